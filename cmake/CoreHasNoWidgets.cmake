@@ -1,0 +1,12 @@
+# The core library is shared by tools and benchmarks that have no windows:
+# fail the configure step when one of its sources includes Qt Widgets.
+get_target_property(_pv_core_sources pvcore SOURCES)
+foreach(_src IN LISTS _pv_core_sources)
+  if(NOT IS_ABSOLUTE "${_src}")
+    continue()
+  endif()
+  file(STRINGS "${_src}" _hits REGEX "#[ \t]*include[ \t]*<(QtWidgets|QtPrintSupport|QWidget|QApplication|QMainWindow|QDialog|QMessageBox|QTextEdit|QLabel)")
+  if(_hits)
+    message(FATAL_ERROR "The core library must not use Qt Widgets: ${_src}: ${_hits}")
+  endif()
+endforeach()

@@ -1,0 +1,30 @@
+#include "platform/shell/ErrorReport.h"
+
+#include "platform/base/Failure.h"
+#include "platform/shell/Dialogs.h"
+
+namespace ErrorReport {
+
+QString MessageText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void Show(const QString& message) {
+    Dialogs::Critical(QStringLiteral("Parlavo 2000"), MessageText(message));
+}
+
+void ShowCurrentException() {
+    try {
+        throw;
+    } catch (const Failure& failure) {
+        Show(failure.message());
+    } catch (const std::exception& e) {
+        Show(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        Show(QStringLiteral("Unknown failure"));
+    }
+}
+
+} // namespace ErrorReport

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+// The program's one error report. Handlers throw; the signal wiring runs each
+// handler inside Guard, which shows the failure in a critical message box
+// titled "Parlavo 2000" and lets the program go on.
+namespace ErrorReport {
+
+// The text shown for a failure's message: a full stop is added when the last
+// character sorts after '.' (a letter, a digit, '?', ...).
+QString MessageText(const QString& message);
+
+// Shows the message box for a failure message (through Dialogs, so tests can
+// see it).
+void Show(const QString& message);
+
+// Shows the failure held by the current exception.
+void ShowCurrentException();
+
+// Runs f; a failure it throws is shown and goes no further.
+template <class F> void Guard(F&& f) noexcept {
+    try {
+        std::forward<F>(f)();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+// Wraps a handler for connecting it to a signal: the returned callable runs
+// the handler inside Guard.
+template <class F> auto Guarded(F f) {
+    return [f = std::move(f)](auto&&... args) mutable {
+        Guard([&] { f(std::forward<decltype(args)>(args)...); });
+    };
+}
+
+} // namespace ErrorReport

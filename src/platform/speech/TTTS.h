@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The speech component: speaks text through libespeak-ng in one of the
+// engine modes ("Default", "Mary", "Mike", "Sam"), and reports the word being
+// heard, audio start and audio stop as signals on the thread that owns it
+// (the GUI thread).
+//
+// Failures are thrown as Failure with these messages:
+//   "The Active property must be FALSE before you can set the %s property"
+//   "The value assigned to the ModeName property is invalid"
+//   "%s out of range (%s-%s)"
+//   "The Active property must be TRUE before the %s method can be called"
+//
+// This header is the component's public contract; its implementation may add
+// private members but keeps these names and meanings.
+class TTTS : public QObject {
+    Q_OBJECT
+public:
+    // Where the sound goes.
+    enum class Output {
+        Device,     // the sound server, through QAudioSink
+        Silent,     // nowhere, consumed at real-time pace (tests that need timing)
+        SilentFast, // nowhere, consumed as fast as it is made (fast tests)
+        WavFile,    // a WAV file (see SetWavFile)
+    };
+
+    explicit TTTS(QObject* parent = nullptr);
+    ~TTTS() override;
+
+    // Output choice; takes effect at the next activation.
+    void SetOutput(Output output);
+    Output GetOutput() const;
+    void SetWavFile(const QString& path);
+
+    // Active true selects the mode named by ModeName, opens the audio output,
+    // applies the stored Speed and Pitch clamped into the mode's range. Any
+    // failure leaves Active false without an error. False releases the engine
+    // and discards everything queued.
+    bool Active() const;
+    void SetActive(bool active);
+    void EnsureActive();
+
+    // Settable only while inactive. "Default" or an installed mode name.
+    QString ModeName() const;
+    void SetModeName(const QString& name);
+    // Names of the installed modes.
+    static QStringList ModeNames();
+
+    // Words per minute and hertz. Inactive: kept for the next activation.
+    // Active: must lie within the mode's range, else "%s out of range (%s-%s)".
+    int Speed() const;
+    void SetSpeed(int wordsPerMinute);
+    int Pitch() const;
+    void SetPitch(int hertz);
+
+    // Queues the text (with engine control tags such as \Pau=500\) and
+    // returns at once. Word offsets index this text.
+    void Speak(const QString& text);
+    // Stops sound, discards the queue and clears AudioPaused.
+    void AudioReset();
+    bool AudioPaused() const;
+    void SetAudioPaused(bool paused);
+
+    // Volume of our own stream, 0..255.
+    void SetVolume(int volume);
+    int Volume() const;
+
+signals:
+    // The word beginning at character `offset` of the text of the Speak call
+    // now heard has reached the sound server.
+    void OnWordPositionEvent(qint64 speechTimeStamp, int offset);
+    void OnAudioStartEvent(qint64 timeStamp);
+    void OnAudioStopEvent(qint64 timeStamp);
+
+private:
+    class Impl;
+    Impl* d;
+};

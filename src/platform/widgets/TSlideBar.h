@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+// Vertical slide bar with the maximum at the top. Setting the position takes
+// a value only within Min..Max, and reports OnChange every time a position is
+// set at run time, taken or not; dragging reports every step. Setting Min or
+// Max does not move the position and makes the page step a tenth of the
+// range (at least 1).
+class TSlideBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSlideBar(QWidget* parent = nullptr);
+
+    int Min() const { return m_min; }
+    int Max() const { return m_max; }
+    int Position() const { return m_position; }
+    int PageSize() const { return m_pageSize; }
+    void SetMin(int min);
+    void SetMax(int max);
+    void SetPosition(int position);
+    void SetPageSize(int pageSize);
+
+signals:
+    void OnChange();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_min = 0;
+    int m_max = 100;
+    int m_position = 0;
+    int m_pageSize = 10;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+// A fresh copy of the shipped files in a temporary folder, removed when the
+// object goes. `path()` ends without a separator; `folder()` with one.
+class TempAppFolder {
+public:
+    TempAppFolder() {
+        const QString source = QStringLiteral(PV_SHIPPED_DIR);
+        QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = QDir(source).relativeFilePath(file);
+            const QString target = m_dir.path() + QLatin1Char('/') + relative;
+            QDir().mkpath(QFileInfo(target).path());
+            QFile::copy(file, target);
+            QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::ReadOther);
+        }
+        QDir().mkpath(m_dir.path() + QStringLiteral("/MyReadings"));
+    }
+    QString path() const { return m_dir.path(); }
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+    QString file(const QString& relative) const { return folder() + relative; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+inline bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+} // namespace TestSupport

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Parlavo 2000
+# needs. Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
+  libqt6svg6 qt6-qpa-plugins
+  libespeak-ng-dev espeak-ng-data espeak-ng
+  libgtest-dev libbenchmark-dev
+  # fonts the forms are laid out in
+  fonts-liberation fonts-dejavu-core
+  # sound: the program plays through PulseAudio; tests use its null sink
+  pulseaudio pulseaudio-utils libpulse0
+  gstreamer1.0-plugins-base
+  # running as a user in a virtual display, and looking at the result
+  xvfb xauth x11-utils imagemagick sox
+  # interop checks of saved documents (tests skip when absent)
+  unrtf
+  # TLS tests of the web fetch
+  openssl ca-certificates
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "setup: all packages present"
+fi
