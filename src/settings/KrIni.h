@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The settings store over pv.ini: the whole file is read once into memory,
 // every read is answered from that copy, and every write changes the copy
 // and then rewrites the file before it returns.
@@ -27,6 +29,18 @@ public:
     void WriteInteger(const QString& section, const QString& key, int value);
 
 private:
+    // A section's header line and the index one past its last line.
+    struct SectionLines {
+        qsizetype header = 0;
+        qsizetype end = 0;
+    };
+
+    void Load();
+    std::optional<SectionLines> FindSection(const QString& section) const;
+    // The index of the key's line within the section, or -1.
+    qsizetype FindKey(const SectionLines& lines, const QString& key) const;
+    void Store() const;
+
     QString m_fileName;
     QStringList m_lines;
 };
