@@ -101,12 +101,6 @@ bool DurableFile::CreateEmpty(const QString& path) {
     return fd.close() && SyncFolder(QFileInfo(target).path());
 }
 
-bool DurableFile::IsReadOnly(const QString& path) {
-    const QByteArray name = QFile::encodeName(ResolveTarget(path));
-    struct stat st {};
-    return ::stat(name.constData(), &st) == 0 && ModeIsReadOnly(st, name);
-}
-
 bool DurableFile::Replace(const QString& path, const QByteArray& content) {
     const QString target = ResolveTarget(path);
     const QByteArray targetName = QFile::encodeName(target);
@@ -132,5 +126,7 @@ bool DurableFile::Replace(const QString& path, const QByteArray& content) {
         ::unlink(tempName.constData());
         return false;
     }
+    // Until the folder is flushed the new name may not survive a power cut:
+    // a failure here is a failed write, and the next write stores it again.
     return SyncFolder(QFileInfo(target).path());
 }

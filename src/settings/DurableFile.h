@@ -21,8 +21,4 @@ public:
     // Replaces the file's content and makes it durable. False when the file
     // cannot be stored; the old file is then untouched.
     static bool Replace(const QString& path, const QByteArray& content);
-
-    // True when the file exists and its permission bits give this process no
-    // right to write it.
-    static bool IsReadOnly(const QString& path);
 };
