@@ -435,3 +435,5 @@ void THttpCli::Finish(int statusCode, const QString& reason) {
         m_waitLoop->quit();
     }
 }
+
+#include "moc_THttpCli.cpp"
