@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -28,10 +29,12 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listener, 4);
         socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener, 4) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        }
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { Serve(); });
     }
@@ -46,7 +49,7 @@ public:
 
 private:
     void Serve() {
-        std::vector<char> block(64 * 1024, 'p');
+        std::vector<char> block(size_t{64} * 1024, 'p');
         while (!m_stop) {
             const int client = accept(m_listener, nullptr, nullptr);
             if (client < 0) {
@@ -93,7 +96,9 @@ long long StatusKiB(const char* field) {
 }
 
 // Starts a new peak-memory measurement (VmHWM restarts from the current RSS).
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 void BM_FetchIntoFile(benchmark::State& state) {
     const long long size = state.range(0);

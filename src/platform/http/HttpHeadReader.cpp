@@ -80,7 +80,7 @@ HttpHeadReader::Step HttpHeadReader::Feed(const char* data, qsizetype len, qsize
     return Step::NeedMore;
 }
 
-HttpHeadReader::Step HttpHeadReader::TakeLine(QByteArray line) {
+HttpHeadReader::Step HttpHeadReader::TakeLine(const QByteArray& line) {
     if (!m_hasStatus) {
         if (line.isEmpty()) {
             return Step::NeedMore; // stray empty lines before the status line

@@ -11,8 +11,8 @@
 // neither make it buffer without end nor hide a header in an endless line.
 class HttpHeadReader {
 public:
-    static constexpr qsizetype MaxLine = 64 * 1024;
-    static constexpr qsizetype MaxHead = 1024 * 1024;
+    static constexpr qsizetype MaxLine = qsizetype{64} * 1024;
+    static constexpr qsizetype MaxHead = qsizetype{1024} * 1024;
 
     enum class Step {
         NeedMore,   // all bytes consumed, the head goes on
@@ -36,7 +36,7 @@ public:
     const QString& Fault() const { return m_fault; }
 
 private:
-    Step TakeLine(QByteArray line);
+    Step TakeLine(const QByteArray& line);
     bool ReadStatusLine(const QByteArray& line);
 
     QByteArray m_line;

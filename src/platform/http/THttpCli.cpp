@@ -16,8 +16,8 @@ const QString AbortedReason = QStringLiteral("Connection aborted on request");
 const QString UnresolvedReason = QStringLiteral("can't resolve hostname to IP address");
 constexpr int ClientFailure = 404;
 constexpr int MaxRedirections = 20;
-constexpr qsizetype BlockSize = 64 * 1024;
-constexpr qint64 SocketBufferSize = 256 * 1024;
+constexpr qsizetype BlockSize = qsizetype{64} * 1024;
+constexpr qint64 SocketBufferSize = qint64{256} * 1024;
 
 // The system's error number behind a socket error, as users know them from
 // other programs.
@@ -164,6 +164,7 @@ void THttpCli::Abort() {
 void THttpCli::Connect() {
     Exchange& x = *m_exchange;
     DropConnection();
+    ++m_generation; // what is still being read belongs to the old connection
     x.phase = Exchange::Phase::Connecting;
     x.head.Reset();
     x.contentLength = -1;
@@ -436,4 +437,6 @@ void THttpCli::Finish(int statusCode, const QString& reason) {
     }
 }
 
-#include "moc_THttpCli.cpp"
+// The meta-object code of this class is compiled here, apart from the
+// library's other moc output.
+#include "moc_THttpCli.cpp" // NOLINT(bugprone-suspicious-include)

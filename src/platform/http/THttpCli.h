@@ -145,7 +145,7 @@ private:
     qint64 m_rcvdCount = 0;
 
     std::unique_ptr<Exchange> m_exchange;
-    quint64 m_generation = 0; // changes whenever a request starts or ends
+    quint64 m_generation = 0; // changes with every request, connection and end
     QByteArray m_block;       // one block read from the connection
     QEventLoop* m_waitLoop = nullptr;
     std::shared_ptr<bool> m_alive;

@@ -12,6 +12,11 @@ void ScriptedServer::SetTls(const QSslCertificate& certificate, const QSslKey& k
     m_key = key;
 }
 
+void ScriptedServer::SetTunnel(const QSslCertificate& certificate, const QSslKey& key) {
+    SetTls(certificate, key);
+    m_tunnel = true;
+}
+
 QString ScriptedServer::Url(const QString& path) const {
     const QString scheme =
         m_certificate.isNull() ? QStringLiteral("http") : QStringLiteral("https");
@@ -33,7 +38,7 @@ void ScriptedServer::incomingConnection(qintptr descriptor) {
     connect(socket, &QSslSocket::readyRead, this,
             [this, socket, buffer] { OnRequestBytes(socket, buffer.get()); });
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-    if (!m_certificate.isNull()) {
+    if (!m_certificate.isNull() && !m_tunnel) {
         socket->setLocalCertificate(m_certificate);
         socket->setPrivateKey(m_key);
         socket->startServerEncryption();
@@ -50,6 +55,15 @@ void ScriptedServer::OnRequestBytes(QTcpSocket* socket, QByteArray* buffer) {
         return;
     }
     m_requests.append(*buffer);
+    if (m_tunnel && buffer->startsWith("CONNECT ")) {
+        buffer->clear();
+        socket->write("HTTP/1.0 200 Connection established\r\n\r\n");
+        auto* tls = static_cast<QSslSocket*>(socket);
+        tls->setLocalCertificate(m_certificate);
+        tls->setPrivateKey(m_key);
+        tls->startServerEncryption();
+        return;
+    }
     const QByteArray target = buffer->split(' ').value(1);
     m_current = socket;
     m_reply = m_replies.value(target, Reply{{"HTTP/1.0 404 Not Found\r\n\r\n"}});

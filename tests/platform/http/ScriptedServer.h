@@ -28,6 +28,9 @@ public:
     void SetReply(const QByteArray& target, const Reply& reply) { m_replies[target] = reply; }
     // Connections are TLS with this certificate and key.
     void SetTls(const QSslCertificate& certificate, const QSslKey& key);
+    // Acts as a proxy that accepts CONNECT and then speaks TLS itself with
+    // this certificate and key, as if it were the server behind the tunnel.
+    void SetTunnel(const QSslCertificate& certificate, const QSslKey& key);
 
     QString Url(const QString& path) const;
     const QList<QByteArray>& Requests() const { return m_requests; }
@@ -49,6 +52,7 @@ private:
     QList<QByteArray> m_requests;
     QSslCertificate m_certificate;
     QSslKey m_key;
+    bool m_tunnel = false;
     QPointer<QTcpSocket> m_current;
     Reply m_reply;
     qsizetype m_next = 0;

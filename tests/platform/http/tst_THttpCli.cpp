@@ -83,6 +83,7 @@ private slots:
     void connectionFailures_data();
     void connectionFailures();
     void httpsVerifiesTheCertificate();
+    void httpsThroughAProxyTunnel();
 
 private:
     QTemporaryDir m_tlsDir;
@@ -441,8 +442,8 @@ void TestHttpCli::hostileOrBrokenResponsesFail_data() {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QByteArray>("body");
 
-    const QByteArray longLine(64 * 1024 + 1, 'x');
-    const QByteArray fullLine(64 * 1024, 'x');
+    const QByteArray longLine(qsizetype{64} * 1024 + 1, 'x');
+    const QByteArray fullLine(qsizetype{64} * 1024, 'x');
     QByteArray hugeHead = "HTTP/1.0 200 OK\r\n";
     for (int i = 0; i < 20; ++i) {
         hugeHead += "X-Filler: " + QByteArray(60000, 'y') + "\r\n";
@@ -604,6 +605,31 @@ void TestHttpCli::httpsVerifiesTheCertificate() {
     QCOMPARE(stream.data(), QByteArray("secret document"));
     QCOMPARE(server.Requests(), QList<QByteArray>{"GET /secret HTTP/1.0\r\n" + Accept + Agent +
                                                   "Host: 127.0.0.1\r\n\r\n"});
+}
+
+void TestHttpCli::httpsThroughAProxyTunnel() {
+    if (m_certificate.isNull() || m_key.isNull()) {
+        QSKIP("needs the openssl tool and a TLS backend");
+    }
+    ScriptedServer proxy;
+    proxy.SetTunnel(m_certificate, m_key);
+    proxy.SetReply("/secret", {{Ok("tunnelled document")}});
+    THttpCli client;
+    client.SetURL(QStringLiteral("https://127.0.0.1/secret"));
+    client.SetProxy(QStringLiteral("127.0.0.1"));
+    client.SetProxyPort(QString::number(proxy.serverPort()));
+    client.SetCaCertificates({m_certificate});
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    client.SetRcvdStream(&stream);
+    const Outcome outcome = Fetch(client);
+
+    QCOMPARE(outcome.raised, false);
+    QCOMPARE(stream.data(), QByteArray("tunnelled document"));
+    QCOMPARE(proxy.Requests(),
+             (QList<QByteArray>{"CONNECT 127.0.0.1:443 HTTP/1.0\r\nHost: 127.0.0.1:443\r\n\r\n",
+                                "GET /secret HTTP/1.0\r\n" + Accept + Agent +
+                                    "Host: 127.0.0.1\r\n\r\n"}));
 }
 
 QTEST_GUILESS_MAIN(TestHttpCli)
