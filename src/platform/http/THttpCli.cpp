@@ -4,6 +4,7 @@
 #include "platform/http/HttpHeadReader.h"
 
 #include <QEventLoop>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QNetworkProxy>
 #include <QSslConfiguration>
@@ -56,6 +57,16 @@ QByteArray HeaderValue(const QString& value) {
         }
     }
     return bytes;
+}
+
+// Writes a block through to the device, so that a full disk shows now and not
+// when the caller closes the file.
+bool WriteBlock(QIODevice& device, const char* data, qsizetype len) {
+    if (device.write(data, len) != len) {
+        return false;
+    }
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    return !file || file->flush();
 }
 
 bool IsTlsError(QAbstractSocket::SocketError error) {
@@ -371,7 +382,7 @@ bool THttpCli::DeliverBody(const char* data, qsizetype len) {
     if (!Busy() || m_generation != generation) {
         return false; // the handler ended the request
     }
-    if (m_rcvdStream && m_rcvdStream->write(data, len) != len) {
+    if (m_rcvdStream && !WriteBlock(*m_rcvdStream, data, len)) {
         Finish(
             ClientFailure,
             QStringLiteral("Cannot write the received data: %1").arg(m_rcvdStream->errorString()));

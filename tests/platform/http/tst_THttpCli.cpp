@@ -78,6 +78,7 @@ private slots:
     void redirectionsAreLimited();
     void abortEndsAWaitingGet_data();
     void abortEndsAWaitingGet();
+    void fullDiskFails();
     void hostileOrBrokenResponsesFail_data();
     void hostileOrBrokenResponsesFail();
     void connectionFailures_data();
@@ -383,18 +384,26 @@ void TestHttpCli::redirectionsAreLimited() {
     }
 }
 
+enum class AbortWhen { TimerAfterFirstBlock, TimerOnSilentServer, InDocDataHandler };
+
 void TestHttpCli::abortEndsAWaitingGet_data() {
-    QTest::addColumn<bool>("afterFirstBlock");
-    QTest::newRow("slow body aborted midway") << true;
-    QTest::newRow("silent server aborted by a timer") << false;
+    QTest::addColumn<AbortWhen>("when");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("slow body aborted midway by a timer")
+        << AbortWhen::TimerAfterFirstBlock << QByteArray("first block");
+    QTest::newRow("silent server aborted by a timer")
+        << AbortWhen::TimerOnSilentServer << QByteArray();
+    // Aborted before the reported block is written.
+    QTest::newRow("aborted by the doc-data handler") << AbortWhen::InDocDataHandler << QByteArray();
 }
 
 void TestHttpCli::abortEndsAWaitingGet() {
-    QFETCH(bool, afterFirstBlock);
+    QFETCH(AbortWhen, when);
+    QFETCH(QByteArray, body);
 
     ScriptedServer server;
     ScriptedServer::Reply reply{{}, true, true};
-    if (afterFirstBlock) {
+    if (when != AbortWhen::TimerOnSilentServer) {
         reply.parts = {Ok("first block"), "never sent"};
     }
     server.SetReply("/slow", reply);
@@ -408,15 +417,22 @@ void TestHttpCli::abortEndsAWaitingGet() {
     QTimer timer;
     timer.setSingleShot(true);
     bool fired = false;
-    connect(&timer, &QTimer::timeout, this, [&] {
+    const auto abort = [&] {
         fired = true;
         QVERIFY(client.Busy());
         client.Abort();
-    });
-    if (afterFirstBlock) {
+    };
+    connect(&timer, &QTimer::timeout, this, abort);
+    switch (when) {
+    case AbortWhen::TimerAfterFirstBlock:
         connect(&client, &THttpCli::OnDocData, this, [&] { timer.start(0); });
-    } else {
+        break;
+    case AbortWhen::TimerOnSilentServer:
         timer.start(50);
+        break;
+    case AbortWhen::InDocDataHandler:
+        connect(&client, &THttpCli::OnDocData, this, abort);
+        break;
     }
     int done = 0;
     connect(&client, &THttpCli::OnRequestDone, this, [&] { ++done; });
@@ -426,7 +442,7 @@ void TestHttpCli::abortEndsAWaitingGet() {
     QCOMPARE(outcome.raised, true);
     QCOMPARE(outcome.status, 404);
     QCOMPARE(outcome.reason, QStringLiteral("Connection aborted on request"));
-    QCOMPARE(stream.data(), afterFirstBlock ? QByteArray("first block") : QByteArray());
+    QCOMPARE(stream.data(), body);
     QVERIFY(!client.Busy());
     QCOMPARE(done, 1);
 
@@ -434,6 +450,26 @@ void TestHttpCli::abortEndsAWaitingGet() {
     client.Abort();
     QCOMPARE(client.StatusCode(), 404);
     QCOMPARE(done, 1);
+}
+
+void TestHttpCli::fullDiskFails() {
+    // A device whose every write fails as on a full disk.
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly)) {
+        QSKIP("needs /dev/full");
+    }
+    ScriptedServer server;
+    server.SetReply("/doc", {{Ok("some text")}});
+    THttpCli client;
+    client.SetURL(server.Url(QStringLiteral("/doc")));
+    client.SetRcvdStream(&full);
+    const Outcome outcome = Fetch(client);
+
+    QCOMPARE(outcome.raised, true);
+    QCOMPARE(outcome.status, 404);
+    QCOMPARE(outcome.reason,
+             QStringLiteral("Cannot write the received data: %1").arg(full.errorString()));
+    QVERIFY2(outcome.reason.contains(QLatin1String("space")), qPrintable(outcome.reason));
 }
 
 void TestHttpCli::hostileOrBrokenResponsesFail_data() {
@@ -472,6 +508,9 @@ void TestHttpCli::hostileOrBrokenResponsesFail_data() {
         << QByteArray("body");
     QTest::newRow("header block over 1 MiB") << QList<QByteArray>{hugeHead} << true
                                              << "Response header larger than 1 MiB" << QByteArray();
+    QTest::newRow("bytes beyond Content-Length are dropped")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nalphaEXTRA"} << true
+        << "OK" << QByteArray("alpha");
     QTest::newRow("body cut short of Content-Length")
         << QList<QByteArray>{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789"} << false
         << "Connection closed before the whole document arrived" << QByteArray("0123456789");
