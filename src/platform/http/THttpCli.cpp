@@ -93,7 +93,7 @@ public:
     HttpAddress address;
     std::optional<HttpProxy> proxy;
     int redirections = 0;
-    QSslSocket* socket = nullptr;
+    QTcpSocket* socket = nullptr; // a QSslSocket for https
     Phase phase = Phase::Connecting;
     HttpHeadReader head;
     qint64 contentLength = -1;
@@ -165,11 +165,9 @@ void THttpCli::Get() {
 }
 
 void THttpCli::Abort() {
-    if (!Busy()) {
-        DropConnection();
-        return;
+    if (Busy()) {
+        Finish(ClientFailure, AbortedReason);
     }
-    Finish(ClientFailure, AbortedReason);
 }
 
 void THttpCli::Connect() {
@@ -181,33 +179,35 @@ void THttpCli::Connect() {
     x.contentLength = -1;
     x.tlsErrors.clear();
 
-    auto* socket = new QSslSocket(this);
+    QSslSocket* tls = x.address.tls ? new QSslSocket(this) : nullptr;
+    QTcpSocket* socket = tls ? tls : new QTcpSocket(this);
     x.socket = socket;
     socket->setProxy(QNetworkProxy::NoProxy);
     socket->setReadBufferSize(SocketBufferSize);
-    if (x.address.tls && !m_caCertificates.isEmpty()) {
-        QSslConfiguration configuration = socket->sslConfiguration();
-        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() +
-                                        m_caCertificates);
-        socket->setSslConfiguration(configuration);
-    }
-
-    connect(socket, &QSslSocket::connected, this, [this] { OnConnected(); });
-    connect(socket, &QSslSocket::encrypted, this, [this] { SendRequest(); });
-    connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
-        for (const QSslError& error : errors) {
-            m_exchange->tlsErrors.append(error.errorString());
+    if (tls) {
+        if (!m_caCertificates.isEmpty()) {
+            QSslConfiguration configuration = tls->sslConfiguration();
+            configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() +
+                                            m_caCertificates);
+            tls->setSslConfiguration(configuration);
         }
-    });
-    connect(socket, &QSslSocket::readyRead, this, [this] { OnReadyRead(); });
-    connect(socket, &QSslSocket::disconnected, this, [this] { OnClosed(); });
-    connect(socket, &QSslSocket::errorOccurred, this,
+        connect(tls, &QSslSocket::encrypted, this, [this] { SendRequest(); });
+        connect(tls, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+            for (const QSslError& error : errors) {
+                m_exchange->tlsErrors.append(error.errorString());
+            }
+        });
+    }
+    connect(socket, &QTcpSocket::connected, this, [this] { OnConnected(); });
+    connect(socket, &QTcpSocket::readyRead, this, [this] { OnReadyRead(); });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { OnClosed(); });
+    connect(socket, &QTcpSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError error) { OnSocketError(error); });
 
     if (x.proxy) {
         socket->connectToHost(x.proxy->host, x.proxy->port);
-    } else if (x.address.tls) {
-        socket->connectToHostEncrypted(QString::fromLatin1(x.address.host), x.address.port);
+    } else if (tls) {
+        tls->connectToHostEncrypted(QString::fromLatin1(x.address.host), x.address.port);
     } else {
         socket->connectToHost(QString::fromLatin1(x.address.host), x.address.port);
     }
@@ -217,7 +217,7 @@ void THttpCli::DropConnection() {
     if (!m_exchange || !m_exchange->socket) {
         return;
     }
-    QSslSocket* socket = std::exchange(m_exchange->socket, nullptr);
+    QTcpSocket* socket = std::exchange(m_exchange->socket, nullptr);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
@@ -332,8 +332,9 @@ bool THttpCli::HeadDone() {
         }
         x.phase = Exchange::Phase::Connecting;
         x.head.Reset();
-        x.socket->setPeerVerifyName(QString::fromLatin1(x.address.host));
-        x.socket->startClientEncryption();
+        auto* tls = static_cast<QSslSocket*>(x.socket); // https only goes through a tunnel
+        tls->setPeerVerifyName(QString::fromLatin1(x.address.host));
+        tls->startClientEncryption();
         return true;
     }
     if (status / 100 == 1) { // an interim answer: the real one follows
