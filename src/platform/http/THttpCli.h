@@ -50,7 +50,9 @@ private:
 //   "Invalid proxy port <text>"
 //   "Unsupported address <url>"                      not http:// or https://
 //   "Invalid address <url>"
-//   "The proxy refused the connection: <status> <reason>"   https tunnel
+//   "The proxy refused the connection: <status> <reason>"
+//        a proxy answering CONNECT with neither success nor an error status
+//        (an error status of the proxy ends the request like a server's)
 //   "TLS failure: <TLS error descriptions>"
 //   "More than 20 redirections"
 //   "Status line or header line longer than 64 KiB"

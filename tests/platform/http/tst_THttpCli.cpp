@@ -647,6 +647,22 @@ void TestHttpCli::httpsVerifiesTheCertificate() {
 }
 
 void TestHttpCli::httpsThroughAProxyTunnel() {
+    {
+        // A proxy refusing the tunnel ends the request with its answer.
+        ScriptedServer refusing;
+        refusing.SetReply("127.0.0.1:443",
+                          {{"HTTP/1.0 407 Proxy Authentication Required\r\n\r\n"}});
+        THttpCli client;
+        client.SetURL(QStringLiteral("https://127.0.0.1/secret"));
+        client.SetProxy(QStringLiteral("127.0.0.1:%1").arg(refusing.serverPort()));
+        const Outcome outcome = Fetch(client);
+        QCOMPARE(outcome.raised, true);
+        QCOMPARE(outcome.status, 407);
+        QCOMPARE(outcome.reason, QStringLiteral("Proxy Authentication Required"));
+        QCOMPARE(
+            refusing.Requests(),
+            QList<QByteArray>{"CONNECT 127.0.0.1:443 HTTP/1.0\r\nHost: 127.0.0.1:443\r\n\r\n"});
+    }
     if (m_certificate.isNull() || m_key.isNull()) {
         QSKIP("needs the openssl tool and a TLS backend");
     }
