@@ -171,6 +171,11 @@ void TestHttpCli::sendsExactlyTheRequest_data() {
         << "1" << false
         << "GET http://www.example.invalid:8080/doc.rtf HTTP/1.0\r\n" + Accept + Agent +
                "Host: www.example.invalid\r\n\r\n";
+    QTest::newRow("proxy, IPv6 address") << "http://[2001:db8::1]:8080/x"
+                                         << "127.0.0.1"
+                                         << "PORT" << false
+                                         << "GET http://[2001:db8::1]:8080/x HTTP/1.0\r\n" +
+                                                Accept + Agent + "Host: [2001:db8::1]\r\n\r\n";
     QTest::newRow("proxy, user in the address")
         << "http://ann:pw@www.example.invalid"
         << "127.0.0.1"
@@ -508,6 +513,9 @@ void TestHttpCli::hostileOrBrokenResponsesFail_data() {
         << QByteArray("body");
     QTest::newRow("header block over 1 MiB") << QList<QByteArray>{hugeHead} << true
                                              << "Response header larger than 1 MiB" << QByteArray();
+    QTest::newRow("redirection to another kind of address")
+        << QList<QByteArray>{Redirect(302, "ftp://127.0.0.1/file")} << false
+        << "Unsupported address ftp://127.0.0.1/file" << QByteArray();
     QTest::newRow("bytes beyond Content-Length are dropped")
         << QList<QByteArray>{"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nalphaEXTRA"} << true
         << "OK" << QByteArray("alpha");
