@@ -1,0 +1,54 @@
+#include "platform/widgets/ImageList.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace {
+
+constexpr int PictureCount = 23;
+
+QPixmap Render(QSvgRenderer& svg, int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    svg.render(&p, QRectF(0, 0, side, side));
+    return pixmap;
+}
+
+QIcon Load(int index) {
+    QSvgRenderer svg(QStringLiteral(":/widgets/icons/%1.svg").arg(index));
+    QIcon icon;
+    if (!svg.isValid())
+        return icon;
+    // Crisp at the menus' size and at twice it on dense screens.
+    icon.addPixmap(Render(svg, 16));
+    icon.addPixmap(Render(svg, 32));
+    return icon;
+}
+
+} // namespace
+
+// The pictures live in this library's resources, which a static library must
+// register itself.
+static void RegisterPictures() {
+    Q_INIT_RESOURCE(widgets_icons);
+}
+
+int ImageList::Count() {
+    return PictureCount;
+}
+
+QIcon ImageList::Icon(int index) {
+    if (!Contains(index))
+        return {};
+    static QList<QIcon> icons = [] {
+        RegisterPictures();
+        QList<QIcon> loaded;
+        for (int i = 0; i < PictureCount; ++i)
+            loaded.append(Load(i));
+        return loaded;
+    }();
+    return icons.at(index);
+}

@@ -1,0 +1,71 @@
+#include "platform/widgets/THemisphereButton.h"
+
+#include "platform/widgets/AccessibleHint.h"
+
+#include <QPainter>
+
+THemisphereButton::THemisphereButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    AccessibleHint::Follow(this);
+}
+
+void THemisphereButton::SetFaceColor(const QColor& color) {
+    m_face = color;
+    update();
+}
+
+bool THemisphereButton::hitButton(const QPoint& pos) const {
+    const QPointF d = QPointF(pos) - QRectF(rect()).center();
+    const double r = qMin(width(), height()) / 2.0;
+    return d.x() * d.x() + d.y() * d.y() <= r * r;
+}
+
+void THemisphereButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const double side = qMin(width(), height()) - 1.0;
+    const QRectF ball(QRectF(rect()).center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    const bool pressed = isDown() || isChecked();
+
+    // Rim: light from the upper left, shadow to the lower right; reversed
+    // while pressed.
+    QLinearGradient rim(ball.topLeft(), ball.bottomRight());
+    const QColor light =
+        m_face.lighter(400).value() < 60 ? QColor(0x6e, 0x6e, 0x6e) : m_face.lighter(220);
+    const QColor dark = m_face.darker(250);
+    rim.setColorAt(0.0, pressed ? dark : light);
+    rim.setColorAt(1.0, pressed ? light : dark);
+    p.setPen(QPen(QColor(0, 0, 0), 1.0));
+    p.setBrush(rim);
+    p.drawEllipse(ball);
+
+    // Dome: a face with a soft highlight above its middle.
+    const QRectF dome = ball.adjusted(2.5, 2.5, -2.5, -2.5);
+    const QPointF glint = pressed
+                              ? dome.center() + QPointF(0, dome.height() * 0.15)
+                              : dome.center() - QPointF(dome.width() * 0.18, dome.height() * 0.22);
+    QRadialGradient face(glint, dome.width() * 0.75);
+    face.setColorAt(0.0, pressed ? m_face : light);
+    face.setColorAt(0.55, m_face);
+    face.setColorAt(1.0, pressed ? m_face.darker(150) : m_face);
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawEllipse(dome);
+
+    // Caption, sunk by a pixel while pressed.
+    p.setFont(font());
+    p.setPen(isEnabled() ? QColor(0xff, 0xff, 0xff) : QColor(0x90, 0x90, 0x90));
+    const QRectF textBox = QRectF(rect()).translated(pressed ? 1 : 0, pressed ? 1 : 0);
+    p.drawText(textBox, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0xff, 0x00, 0x00), 1.0, Qt::DotLine));
+        p.drawEllipse(dome.adjusted(1, 1, -1, -1));
+    }
+}
