@@ -1,5 +1,6 @@
 #include "platform/widgets/ToxMenu.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -12,6 +13,9 @@ void ToxPopupMenu::SetBanner(const QString& caption) {
     m_banner = caption;
     // The items make room for the strip.
     setContentsMargins(caption.isEmpty() ? 0 : BannerWidth, 0, 0, 0);
+    // The menu lays its items out again on a change of style.
+    QEvent relayout(QEvent::StyleChange);
+    QCoreApplication::sendEvent(this, &relayout);
     update();
 }
 
