@@ -25,7 +25,7 @@ QColor ButtonTabBar::CaptionColor(int index) const {
     const bool selected = index == currentIndex();
     if (index == m_hot)
         return selected ? TExtPageControlTag::SelectedHotColor() : TExtPageControlTag::HotColor();
-    return selected ? QColor(0x00, 0x00, 0x00) : QColor(0xff, 0xff, 0xff);
+    return {0x00, 0x00, 0x00};
 }
 
 QSize ButtonTabBar::tabSizeHint(int index) const {
@@ -57,8 +57,13 @@ void ButtonTabBar::paintEvent(QPaintEvent*) {
         const QRect cell = tabRect(i);
         const QRect button = cell.adjusted(0, 0, -TabGap, -1);
         const bool selected = i == currentIndex();
-        p.fillRect(button, selected ? TExtPageControlTag::SelectedTabColor()
-                                    : TExtPageControlTag::TabColor());
+        // A tab under the mouse lights up a little besides its caption's
+        // hot colour.
+        QColor face =
+            selected ? TExtPageControlTag::SelectedTabColor() : TExtPageControlTag::TabColor();
+        if (i == m_hot && !selected)
+            face = face.lighter(118);
+        p.fillRect(button, face);
         // Raised, or pressed in for the selected tab.
         const QColor light(0xff, 0xff, 0xff);
         const QColor dark(0x30, 0x30, 0x30);

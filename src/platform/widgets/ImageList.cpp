@@ -43,12 +43,17 @@ int ImageList::Count() {
 QIcon ImageList::Icon(int index) {
     if (!Contains(index))
         return {};
-    static QList<QIcon> icons = [] {
+    // Loaded once; let go with the application, before its pixmaps' end.
+    static QList<QIcon>* icons = nullptr;
+    if (!icons) {
         RegisterPictures();
-        QList<QIcon> loaded;
+        icons = new QList<QIcon>;
         for (int i = 0; i < PictureCount; ++i)
-            loaded.append(Load(i));
-        return loaded;
-    }();
-    return icons.at(index);
+            icons->append(Load(i));
+        qAddPostRoutine([] {
+            delete icons;
+            icons = nullptr;
+        });
+    }
+    return icons->at(index);
 }

@@ -11,7 +11,7 @@ public:
     // The one instance the skinned menus share.
     static MenuSkinStyle* Instance();
 
-    static QColor GradientTop() { return {0xB9, 0xC7, 0xAE}; }
+    static QColor GradientTop() { return {0xA6, 0xB8, 0x98}; }
     static QColor GradientBottom() { return {0xFF, 0xFF, 0xFF}; }
     static QColor Highlight() { return {0x1C, 0x2F, 0x6E}; }
 

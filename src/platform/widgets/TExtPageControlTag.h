@@ -3,8 +3,9 @@
 #include <QTabWidget>
 
 // Page control whose tabs are drawn as 20-pixel buttons: the selected tab
-// light yellow, the others green, the page a lighter green. Under the mouse
-// the selected tab's caption turns red and the others' black.
+// light yellow, the others green, the page a lighter green. Captions are
+// black; under the mouse the selected tab's caption turns red, and another
+// tab keeps a black caption on a lighter face.
 class TExtPageControlTag : public QTabWidget {
     Q_OBJECT
 public:

@@ -35,8 +35,10 @@ void THemisphereButton::paintEvent(QPaintEvent*) {
     // Rim: light from the upper left, shadow to the lower right; reversed
     // while pressed.
     QLinearGradient rim(ball.topLeft(), ball.bottomRight());
-    const QColor light =
-        m_face.lighter(400).value() < 60 ? QColor(0x6e, 0x6e, 0x6e) : m_face.lighter(220);
+    // The face mixed a third of the way towards white.
+    const auto towardsWhite = [](int c) { return c + (255 - c) * 35 / 100; };
+    const QColor light(towardsWhite(m_face.red()), towardsWhite(m_face.green()),
+                       towardsWhite(m_face.blue()));
     const QColor dark = m_face.darker(250);
     rim.setColorAt(0.0, pressed ? dark : light);
     rim.setColorAt(1.0, pressed ? light : dark);
@@ -44,17 +46,23 @@ void THemisphereButton::paintEvent(QPaintEvent*) {
     p.setBrush(rim);
     p.drawEllipse(ball);
 
-    // Dome: a face with a soft highlight above its middle.
+    // Dome: lit from above while up; pressed in, its hollow is dark above
+    // and catches the light below.
     const QRectF dome = ball.adjusted(2.5, 2.5, -2.5, -2.5);
-    const QPointF glint = pressed
-                              ? dome.center() + QPointF(0, dome.height() * 0.15)
-                              : dome.center() - QPointF(dome.width() * 0.18, dome.height() * 0.22);
-    QRadialGradient face(glint, dome.width() * 0.75);
-    face.setColorAt(0.0, pressed ? m_face : light);
-    face.setColorAt(0.55, m_face);
-    face.setColorAt(1.0, pressed ? m_face.darker(150) : m_face);
     p.setPen(Qt::NoPen);
-    p.setBrush(face);
+    if (pressed) {
+        QLinearGradient hollow(dome.topLeft(), dome.bottomLeft());
+        hollow.setColorAt(0.0, m_face.darker(300));
+        hollow.setColorAt(1.0, light);
+        p.setBrush(hollow);
+    } else {
+        const QPointF glint = dome.center() - QPointF(dome.width() * 0.18, dome.height() * 0.22);
+        QRadialGradient face(glint, dome.width() * 0.75);
+        face.setColorAt(0.0, light);
+        face.setColorAt(0.55, m_face);
+        face.setColorAt(1.0, m_face);
+        p.setBrush(face);
+    }
     p.drawEllipse(dome);
 
     // Caption, sunk by a pixel while pressed.

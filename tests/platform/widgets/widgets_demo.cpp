@@ -83,8 +83,10 @@ QAction* Item(QMenu* menu, const QString& caption, int tag) {
     return action;
 }
 
-QImage GrabMenu(QMenu* menu, QPoint at) {
+QImage GrabMenu(QMenu* menu, QPoint at, QAction* active = nullptr) {
     menu->popup(at);
+    if (active)
+        menu->setActiveAction(active);
     for (int i = 0; i < 10; ++i) {
         QCoreApplication::processEvents();
         QTest::qWait(20);
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
     Item(&popMemo, QStringLiteral("Select A&ll    Ctrl+A"), -1);
     Item(&popMemo, QStringLiteral("&Delete"), -1)->setEnabled(false);
     popMemo.addSeparator();
-    Item(&popMemo, QStringLiteral("Play"), 15);
+    QAction* popPlay = Item(&popMemo, QStringLiteral("Play"), 15);
     Item(&popMemo, QStringLiteral("Pau&se"), 14);
     Item(&popMemo, QStringLiteral("Rewind"), 16);
     Item(&popMemo, QStringLiteral("Paste && Play"), 13);
@@ -167,7 +169,7 @@ int main(int argc, char** argv) {
     Item(&popTray, QStringLiteral("Pause"), 14);
     Item(&popTray, QStringLiteral("Rewind"), 16);
     Item(&popTray, QStringLiteral("Activate"), 21);
-    Item(&popTray, QStringLiteral("Paste && Play"), 17);
+    QAction* trayPastePlay = Item(&popTray, QStringLiteral("Paste && Play"), 17);
 
     // Left: the editor in its panel, the labels and the clock.
     auto* lblParlavo = new QLabel(QStringLiteral("Parlavo 2000"), client);
@@ -226,6 +228,8 @@ int main(int argc, char** argv) {
     window.statusBar()->showMessage(QStringLiteral("Untitled"));
     window.move(0, 0);
     window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
     QTest::qWait(100);
 
     // The window with the Help tab, a link under the mouse and a hot tab.
@@ -275,11 +279,11 @@ int main(int argc, char** argv) {
     }
     Save(sheet, QStringLiteral("icons-x4.png"), 4);
 
-    Save(GrabMenu(&popMemo, window.mapToGlobal(QPoint(120, 120))), QStringLiteral("popMemo-x2.png"),
-         2);
+    Save(GrabMenu(&popMemo, window.mapToGlobal(QPoint(120, 120)), popPlay),
+         QStringLiteral("popMemo-x2.png"), 2);
     popMemo.hide();
-    Save(GrabMenu(&popTray, window.mapToGlobal(QPoint(200, 150))), QStringLiteral("popTray-x2.png"),
-         2);
+    Save(GrabMenu(&popTray, window.mapToGlobal(QPoint(200, 150)), trayPastePlay),
+         QStringLiteral("popTray-x2.png"), 2);
     popTray.hide();
     Save(GrabMenu(file, window.mapToGlobal(QPoint(0, bar->height()))),
          QStringLiteral("menu-file-x2.png"), 2);
