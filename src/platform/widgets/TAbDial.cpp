@@ -1,6 +1,7 @@
 #include "platform/widgets/TAbDial.h"
 
 #include "platform/widgets/AccessibleHint.h"
+#include "platform/widgets/AccessibleRange.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@ TAbDial::TAbDial(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     AccessibleHint::Follow(this);
+    AccessibleRange::Install();
 }
 
 void TAbDial::SetValue(int value) {
@@ -33,6 +35,7 @@ void TAbDial::SetValue(int value) {
         return;
     m_value = bounded;
     update();
+    AccessibleRange::ValueChanged(this, m_value);
 }
 
 void TAbDial::SetRange(int min, int max) {
@@ -85,6 +88,15 @@ void TAbDial::UserSet(int value) {
         return;
     m_value = bounded;
     update();
+    AccessibleRange::ValueChanged(this, m_value);
+}
+
+void TAbDial::ChangeByUser(int value) {
+    if (m_dragging || m_keyHeld)
+        return;
+    BeginChange();
+    UserSet(value);
+    FinishChange();
 }
 
 void TAbDial::BeginChange() {

@@ -19,6 +19,10 @@ public:
     int Max() const { return m_max; }
     void SetRange(int min, int max);
 
+    // A finished change made by the user through assistive technology: moves
+    // the pointer and raises OnValueChanged when the value changed.
+    void ChangeByUser(int value);
+
     // Number of steps of the scale (labels at both ends and between steps).
     static constexpr int ScaleSteps = 5;
     // The scale's labels, from Min to Max.

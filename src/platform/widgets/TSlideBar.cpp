@@ -1,6 +1,7 @@
 #include "platform/widgets/TSlideBar.h"
 
 #include "platform/widgets/AccessibleHint.h"
+#include "platform/widgets/AccessibleRange.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@ const QColor FocusColor(0xff, 0x00, 0x00);
 TSlideBar::TSlideBar(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     AccessibleHint::Follow(this);
+    AccessibleRange::Install();
 }
 
 void TSlideBar::AdjustPageSize() {
@@ -39,6 +41,7 @@ void TSlideBar::SetPosition(int position) {
     if (position >= m_min && position <= m_max && position != m_position) {
         m_position = position;
         update();
+        AccessibleRange::ValueChanged(this, m_position);
     }
     emit OnChange();
 }
@@ -53,6 +56,7 @@ void TSlideBar::UserMove(int position) {
         return;
     m_position = bounded;
     update();
+    AccessibleRange::ValueChanged(this, m_position);
     emit OnChange();
 }
 

@@ -89,6 +89,7 @@ private slots:
     void linkClicksAndIsSkippedByTab();
     void pageControlHotTrackColours();
     void accessibleNamesFollowHintOrCaption();
+    void screenReadersReadAndSetValues();
 };
 
 // --- Slide bar -------------------------------------------------------------
@@ -620,6 +621,40 @@ void WidgetsTest::accessibleNamesFollowHintOrCaption() {
 
     for (QWidget* w : std::initializer_list<QWidget*>{&dial, &bar, &play, &clock})
         QVERIFY(w->focusPolicy() & Qt::TabFocus);
+}
+
+void WidgetsTest::screenReadersReadAndSetValues() {
+    TAbDial dial;
+    dial.SetValue(200);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&dial);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Dial);
+    QAccessibleValueInterface* value = face->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 200);
+    QCOMPARE(value->minimumValue().toInt(), 92);
+    QCOMPARE(value->maximumValue().toInt(), 360);
+    // Set through the reader: a user's change, reported once.
+    QSignalSpy finished(&dial, &TAbDial::OnValueChanged);
+    value->setCurrentValue(250);
+    QCOMPARE(dial.Value(), 250);
+    QCOMPARE(finished.count(), 1);
+    value->setCurrentValue(250);
+    QCOMPARE(finished.count(), 1);
+
+    TSlideBar bar;
+    bar.SetMin(1);
+    bar.SetMax(255);
+    bar.SetPosition(50);
+    QAccessibleInterface* barFace = QAccessible::queryAccessibleInterface(&bar);
+    QCOMPARE(barFace->role(), QAccessible::Slider);
+    QSignalSpy changes(&bar, &TSlideBar::OnChange);
+    barFace->valueInterface()->setCurrentValue(300); // refused, still reported
+    QCOMPARE(bar.Position(), 50);
+    barFace->valueInterface()->setCurrentValue(80);
+    QCOMPARE(bar.Position(), 80);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(barFace->text(QAccessible::Value), QStringLiteral("80"));
 }
 
 QTEST_MAIN(WidgetsTest)
