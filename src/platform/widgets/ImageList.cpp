@@ -36,6 +36,14 @@ static void RegisterPictures() {
     Q_INIT_RESOURCE(widgets_icons);
 }
 
+void ImageList::RegisterResources() {
+    static const bool registered = [] {
+        RegisterPictures();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 int ImageList::Count() {
     return PictureCount;
 }
@@ -46,7 +54,7 @@ QIcon ImageList::Icon(int index) {
     // Loaded once; let go with the application, before its pixmaps' end.
     static QList<QIcon>* icons = nullptr;
     if (!icons) {
-        RegisterPictures();
+        RegisterResources();
         icons = new QList<QIcon>;
         for (int i = 0; i < PictureCount; ++i)
             icons->append(Load(i));

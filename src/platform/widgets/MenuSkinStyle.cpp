@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
@@ -64,6 +65,16 @@ void MenuSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         shade.setColorAt(0.0, GradientTop());
         shade.setColorAt(1.0, GradientBottom());
         painter->fillRect(option->rect, shade);
+        const QPixmap picture =
+            widget ? widget->property(BackgroundProperty).value<QPixmap>() : QPixmap();
+        if (!picture.isNull()) {
+            painter->save();
+            painter->setOpacity(0.16);
+            const QSize size = picture.deviceIndependentSize().toSize();
+            painter->drawPixmap(option->rect.right() - size.width() - 4,
+                                option->rect.bottom() - size.height() - 4, picture);
+            painter->restore();
+        }
         return;
     }
     if (element == PE_FrameMenu) {

@@ -14,6 +14,8 @@ public:
     static QColor GradientTop() { return {0xA6, 0xB8, 0x98}; }
     static QColor GradientBottom() { return {0xFF, 0xFF, 0xFF}; }
     static QColor Highlight() { return {0x1C, 0x2F, 0x6E}; }
+    // Property of a menu holding a picture to show behind its items.
+    static constexpr const char* BackgroundProperty = "pvBackground";
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override;

@@ -24,7 +24,6 @@ double Radians(double degrees) {
 
 TAbDial::TAbDial(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     AccessibleHint::Follow(this);
     AccessibleRange::Install();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/AccessibleHint.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 THemisphereButton::THemisphereButton(QWidget* parent) : QAbstractButton(parent) {
@@ -22,6 +23,16 @@ bool THemisphereButton::hitButton(const QPoint& pos) const {
     const QPointF d = QPointF(pos) - QRectF(rect()).center();
     const double r = qMin(width(), height()) / 2.0;
     return d.x() * d.x() + d.y() * d.y() <= r * r;
+}
+
+void THemisphereButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void THemisphereButton::paintEvent(QPaintEvent*) {

@@ -4,8 +4,8 @@
 #include <QColor>
 
 // Round button with a face colour and a white bold caption, drawn as a lit
-// hemisphere that sinks while pressed. Hand cursor; Space clicks it when it
-// has the focus.
+// hemisphere that sinks while pressed. Hand cursor; Space, Enter and Return
+// click it when it has the focus.
 class THemisphereButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -19,6 +19,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor m_face{0x14, 0x14, 0x14};

@@ -31,6 +31,12 @@ public:
     QString Banner() const { return m_banner; }
     // The banner's strip, empty without a banner.
     QRect BannerRect() const;
+    // A picture shown faintly in the lower right corner behind the items;
+    // a null pixmap shows none.
+    void SetBackground(const QPixmap& picture);
+    QPixmap Background() const;
+    // The program's own background picture for its pop-up menus.
+    static QPixmap DefaultBackground();
 
     static constexpr int BannerWidth = 20;
 

@@ -1,9 +1,14 @@
 #include "platform/widgets/ToxMenu.h"
 
+#include "platform/widgets/ImageList.h"
+#include "platform/widgets/MenuSkinStyle.h"
+
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
+#include <QSvgRenderer>
 
 ToxPopupMenu::ToxPopupMenu(QWidget* parent) : QMenu(parent) {
     ToxMenu::Skin(this);
@@ -17,6 +22,28 @@ void ToxPopupMenu::SetBanner(const QString& caption) {
     QEvent relayout(QEvent::StyleChange);
     QCoreApplication::sendEvent(this, &relayout);
     update();
+}
+
+void ToxPopupMenu::SetBackground(const QPixmap& picture) {
+    setProperty(MenuSkinStyle::BackgroundProperty,
+                picture.isNull() ? QVariant() : QVariant(picture));
+    update();
+}
+
+QPixmap ToxPopupMenu::Background() const {
+    return property(MenuSkinStyle::BackgroundProperty).value<QPixmap>();
+}
+
+QPixmap ToxPopupMenu::DefaultBackground() {
+    ImageList::RegisterResources();
+    QSvgRenderer svg(QStringLiteral(":/widgets/menu-background.svg"));
+    QPixmap picture(96, 96);
+    picture.fill(Qt::transparent);
+    if (svg.isValid()) {
+        QPainter p(&picture);
+        svg.render(&p);
+    }
+    return picture;
 }
 
 QRect ToxPopupMenu::BannerRect() const {
@@ -40,7 +67,6 @@ void ToxPopupMenu::paintEvent(QPaintEvent* event) {
     // The caption reads upwards from the bottom of the strip.
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(12);
-    f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
     p.setRenderHint(QPainter::TextAntialiasing);

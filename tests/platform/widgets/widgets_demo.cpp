@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
     ToxMenu::Skin(bar);
 
     ToxPopupMenu popMemo;
+    popMemo.SetBackground(ToxPopupMenu::DefaultBackground());
     Item(&popMemo, QStringLiteral("Cu&t              Ctrl+X"), 5);
     Item(&popMemo, QStringLiteral("&Copy           Ctrl+C"), 4);
     Item(&popMemo, QStringLiteral("&Paste          Ctrl+V"), 6);
