@@ -8,5 +8,10 @@
 class ImageList {
 public:
     static int Count();
+    static bool Contains(int index) { return index >= 0 && index < Count(); }
+    // The picture at `index`, or a null icon outside the list.
     static QIcon Icon(int index);
+    // Makes this library's pictures (these and the menus' background)
+    // available under ":/widgets/".
+    static void RegisterResources();
 };
