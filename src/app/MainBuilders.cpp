@@ -109,7 +109,10 @@ QMenu* Title(QMenuBar* bar, const char* name, const QString& caption, int tag) {
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
     menu->setAttribute(Qt::WA_WindowPropagation);
+    // A menu-bar title with an icon would show the icon alone: keep the Tag,
+    // drop the picture.
     ToxMenu::SetTag(menu->menuAction(), tag);
+    menu->menuAction()->setIcon(QIcon());
     bar->addMenu(menu);
     return menu;
 }
@@ -320,6 +323,7 @@ void BuildPopupMenus(QWidget* form, MainControls& c) {
 
     c.popTray = new ToxPopupMenu(form);
     c.popTray->setObjectName(QStringLiteral("popTray"));
+    c.popTray->setAttribute(Qt::WA_WindowPropagation);
     c.popTray->SetBanner(QStringLiteral("Parlavo"));
     c.TermintateParlavo1 =
         Item(c.popTray, "TermintateParlavo1", QStringLiteral("Terminate Parlavo"), -1);

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <memory>
 
 namespace {
 
@@ -24,35 +23,50 @@ void HoldSplashForDemo() {
 
 } // namespace
 
-int Program::Run(QApplication& app) {
+StartUp::StartUp() {
     // The window can be hidden to the tray: the program ends on Terminate,
     // not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto splash = std::make_unique<TfrmSplash>();
-    splash->ShowAndPaint();
+    m_splash = std::make_unique<TfrmSplash>();
+    m_splash->ShowAndPaint();
 
     // The title comes before the main window: a second instance finds the
     // first one by it.
     QApplication::setApplicationName(QStringLiteral("Parlavo 2000"));
 
-    TfrmMain frmMain;
-    QObject::connect(&frmMain, &TfrmMain::Terminated, &app, &QCoreApplication::quit,
+    m_splashVisibleAtMain = m_splash->isVisible();
+    m_titleAtMain = QApplication::applicationName();
+    m_main = std::make_unique<TfrmMain>();
+    QObject::connect(m_main.get(), &TfrmMain::Terminated, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    TAboutBox AboutBox(&frmMain);
-    frmMain.SetAboutBox(&AboutBox);
+    m_about = std::make_unique<TAboutBox>(m_main.get());
+    m_main->SetAboutBox(m_about.get());
 
     HoldSplashForDemo();
-    frmMain.hide();
-    splash->hide();
-    splash.reset();
+    m_main->hide();
+    m_splash->hide();
+    m_splash.reset();
+}
 
-    // The event loop's first task: show the main window.
-    QTimer::singleShot(0, &frmMain, [&frmMain] {
-        frmMain.show();
-        frmMain.raise();
-        frmMain.activateWindow();
+StartUp::~StartUp() {
+    // The about box belongs to the main window: it goes first.
+    m_about.reset();
+    m_main.reset();
+}
+
+void StartUp::ScheduleFirstShow() {
+    TfrmMain* main = m_main.get();
+    QTimer::singleShot(0, main, [main] {
+        main->show();
+        main->raise();
+        main->activateWindow();
     });
+}
+
+int Program::Run(QApplication& app) {
+    StartUp start;
+    start.ScheduleFirstShow();
     return app.exec();
 }
