@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -176,6 +177,10 @@ void BuildEditorArea(MainControls& c) {
     QPalette pal = c.Memo1->palette();
     pal.setColor(QPalette::Base, kMemoGreen);
     c.Memo1->setPalette(pal);
+    QPalette bar = c.Memo1->verticalScrollBar()->palette();
+    bar.setColor(QPalette::Window, kBarFace);
+    bar.setColor(QPalette::Button, kBarFace);
+    c.Memo1->verticalScrollBar()->setPalette(bar);
     c.Memo1->setToolTip(QStringLiteral("Click right mouse  button"));
     c.Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     c.Memo1->clear(); // one empty line

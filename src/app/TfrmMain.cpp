@@ -31,6 +31,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     AppFolder = AppFiles::ProgramFolder();
     ReadingsFolder = AppFolder + QStringLiteral("MyReadings");
 
+    // Areas build their controls in design units here, before FormCreate
+    // scales the window for the screen.
     BuildWindow();
     WireHandlers();
     WireSession();

@@ -1,5 +1,6 @@
 #include "platform/shell/TElasticForm.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -9,7 +10,9 @@
 #include <cmath>
 
 TElasticForm::TElasticForm(QWidget* form, QSize designWindow, QSize designScreen)
-    : QObject(form), m_form(form), m_designWindow(designWindow), m_designScreen(designScreen) {}
+    : QObject(form), m_form(form), m_designWindow(designWindow), m_designScreen(designScreen) {
+    m_form->installEventFilter(this);
+}
 
 void TElasticForm::SetAreaSource(AreaSource source) {
     m_area = std::move(source);
@@ -83,21 +86,41 @@ void TElasticForm::Apply(QWidget* w, const Baseline& b) const {
         f.setPixelSize(std::max(1, int(std::lround(b.fontPixels * m_scale))));
         w->setFont(f);
     }
-    if (b.hasGeometry && !IsLaidOut(w))
-        w->setGeometry(ScaledRect(b.geometry));
+    // A layout places its controls and may show and hide them (the pages of a
+    // tab control): only free-standing controls get geometry and visibility.
+    if (!b.hasGeometry || IsLaidOut(w))
+        return;
+    w->setGeometry(ScaledRect(b.geometry));
     if (b.visible == w->isHidden())
         w->setVisible(b.visible);
 }
 
-void TElasticForm::Rescale() {
-    // Controls not met before are in design units.
+QList<QWidget*> TElasticForm::AdoptNewControls() {
+    QList<QWidget*> adopted;
     const QList<QWidget*> controls = m_form->findChildren<QWidget*>();
     for (QWidget* w : controls) {
         if (!IsScaled(w) || m_baselines.contains(w))
             continue;
         m_baselines.insert(w, Record(w, 1.0));
         connect(w, &QObject::destroyed, this, [this](QObject* gone) { m_baselines.remove(gone); });
+        adopted.append(w);
     }
+    return adopted;
+}
+
+bool TElasticForm::eventFilter(QObject* watched, QEvent* event) {
+    // Controls added after the last rescale are scaled before they are seen.
+    if (watched == m_form && event->type() == QEvent::Show) {
+        for (QWidget* w : AdoptNewControls())
+            Apply(w, m_baselines.value(w));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TElasticForm::Rescale() {
+    // Controls not met before are in design units.
+    AdoptNewControls();
+    const QList<QWidget*> controls = m_form->findChildren<QWidget*>();
     if (!m_baselines.contains(m_form)) {
         Baseline own;
         own.geometry = QRect(QPoint(0, 0), m_designWindow);

@@ -21,8 +21,9 @@ class QWidget;
 // Which controls are scaled: every named descendant of the form (its
 // objectName, not one of Qt's own "qt_..." parts) that is not a window of
 // its own and is not placed by a layout; a control placed by a layout only
-// has its font scaled. A control met for the first time is taken to be in
-// design units.
+// has its font scaled. A control met for the first time (at a rescale, or
+// when the form is shown) is taken to be in design units: build controls at
+// their design geometry, then let the scaler size them.
 class TElasticForm : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +58,9 @@ public:
     // A control's design geometry as currently recorded (tests).
     QRect DesignGeometry(const QWidget* control) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Baseline {
         QRect geometry;
@@ -65,6 +69,8 @@ private:
         double fontPixels = 0; // 0: font not set on this control
     };
 
+    // Records the design state of named controls not met before.
+    QList<QWidget*> AdoptNewControls();
     bool IsScaled(const QWidget* w) const;
     bool IsLaidOut(const QWidget* w) const;
     Baseline Record(QWidget* w, double scale) const;

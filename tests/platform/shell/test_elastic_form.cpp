@@ -1,6 +1,7 @@
 #include "platform/shell/TElasticForm.h"
 
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -158,6 +159,43 @@ private slots:
         QCOMPARE(f.unnamed->geometry(), QRect(1, 2, 3, 4));
         QCOMPARE(f.boxed->geometry(), QRect(1000, 200, 200, 200));
         QCOMPARE(f.laidOut->geometry(), QRect(5, 5, 10, 10));
+    }
+
+    // Pages of a tab control are shown and hidden by the control: a rescale
+    // leaves the page the user chose on top.
+    void tabPagesKeepTheirSelection() {
+        Form f;
+        auto* tabs = new QTabWidget(&f.form);
+        tabs->setObjectName(QStringLiteral("tabOptions"));
+        tabs->setGeometry(63, 57, 366, 270);
+        for (const char* name : {"tabSheet1", "tabSheet2"}) {
+            auto* page = new QWidget;
+            page->setObjectName(QLatin1String(name));
+            tabs->addTab(page, QLatin1String(name));
+        }
+        tabs->setCurrentIndex(1);
+        f.form.show();
+        f.RescaleTo(QRect(0, 0, 800, 600));
+        tabs->setCurrentIndex(0);
+        f.RescaleTo(QRect(0, 0, 1280, 1024));
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(tabs->widget(0)->isVisible());
+        QVERIFY(!tabs->widget(1)->isVisible());
+        QCOMPARE(tabs->geometry(), QRect(101, 91, 585, 432));
+    }
+
+    // A control built in design units after the last rescale is scaled when
+    // the form is shown.
+    void laterControlsAreScaledOnShow() {
+        Form f;
+        f.RescaleTo(QRect(0, 0, 1600, 1200));
+        auto* late = new QWidget(&f.form);
+        late->setObjectName(QStringLiteral("lblUpgrade"));
+        late->setGeometry(139, 26, 376, 20);
+        f.form.show();
+        QCOMPARE(late->geometry(), QRect(278, 52, 752, 40));
+        f.RescaleTo(QRect(0, 0, 800, 600));
+        QCOMPARE(late->geometry(), QRect(139, 26, 376, 20));
     }
 };
 
