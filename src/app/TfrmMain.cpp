@@ -88,7 +88,9 @@ void TfrmMain::WireHandlers() {
 
     // The editor's pop-up menu opens at the mouse.
     connect(c.Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { c.popMemo->popup(c.Memo1->viewport()->mapToGlobal(pos)); });
+            ErrorReport::Guarded([this](const QPoint& pos) {
+                c.popMemo->popup(c.Memo1->viewport()->mapToGlobal(pos));
+            }));
 }
 
 void TfrmMain::WireSession() {
@@ -173,8 +175,11 @@ void TfrmMain::popTrayActivateClick() {
 }
 
 void TfrmMain::mnuHelpAboutClick() {
-    if (m_aboutBox)
-        m_aboutBox->ShowModal();
+    if (!m_aboutBox)
+        return;
+    m_aboutBox->ShowModal();
+    activateWindow();
+    c.Memo1->setFocus();
 }
 
 bool TfrmMain::QueryEndSession() {
