@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
