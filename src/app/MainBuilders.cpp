@@ -110,10 +110,8 @@ QMenu* Title(QMenuBar* bar, const char* name, const QString& caption, int tag) {
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
     menu->setAttribute(Qt::WA_WindowPropagation);
-    // A menu-bar title with an icon would show the icon alone: keep the Tag,
-    // drop the picture.
+    // The skinned menu bar draws a title's picture beside its caption.
     ToxMenu::SetTag(menu->menuAction(), tag);
-    menu->menuAction()->setIcon(QIcon());
     bar->addMenu(menu);
     return menu;
 }
