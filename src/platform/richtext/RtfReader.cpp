@@ -190,15 +190,27 @@ private:
     void FlushRun() {
         if (m_run.isEmpty())
             return;
-        // Lone surrogates from broken \u pairs become replacement characters.
+        // Lone surrogates from broken \u pairs become replacement characters;
+        // controls other than tab, and the characters the document uses for
+        // its own structure, are not text.
+        qsizetype out = 0;
         for (qsizetype i = 0; i < m_run.size(); ++i) {
             const QChar c = m_run.at(i);
+            const char16_t u = c.unicode();
             if (c.isHighSurrogate() && i + 1 < m_run.size() && m_run.at(i + 1).isLowSurrogate()) {
-                ++i;
+                m_run[out++] = c;
+                m_run[out++] = m_run.at(++i);
             } else if (c.isSurrogate()) {
-                m_run[i] = QChar::ReplacementCharacter;
+                m_run[out++] = QChar::ReplacementCharacter;
+            } else if ((u >= 0x20 && u != 0x7F && u != 0xFFFC && u != 0xFDD0 && u != 0xFDD1 &&
+                        u != 0x2029) ||
+                       u == '\t') {
+                m_run[out++] = c;
             }
         }
+        m_run.truncate(out);
+        if (m_run.isEmpty())
+            return;
         m_cursor.insertText(m_run, m_runFormat);
         m_run.clear();
     }

@@ -243,7 +243,8 @@ public:
                 delimit = true;
                 continue;
             }
-            if (ch < 0x20 || ch == 0x2029 || ch == 0xFFFC || ch == 0xFDD0 || ch == 0xFDD1)
+            if (ch < 0x20 || ch == 0x7F || ch == 0x2029 || ch == 0xFFFC || ch == 0xFDD0 ||
+                ch == 0xFDD1)
                 continue; // controls, and the document's own marks for objects and frames
             const int b = CodePages::ToCp1252(ch);
             if (b >= 0x80) {

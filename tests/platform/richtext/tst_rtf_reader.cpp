@@ -64,6 +64,7 @@ void TestRtfReader::snippet_data() {
         QString::fromUtf8("‘a’“b” •–—"));
     row("special symbols", "{\\rtf1 a\\~b\\-c\\_d}", QString::fromUtf8("a\u00A0b\u00ADc\u2011d"));
     row("hex byte in cp1252", "{\\rtf1\\ansi caf\\'e9 \\'80}", QString::fromUtf8("café €"));
+    row("control characters are not text", "{\\rtf1 a\\u1?\\u127?\\'01\\u65532?b}", "ab");
     row("line and tab", "{\\rtf1 a\\line b\\tab c}", QString::fromUtf8("a\u2028b\tc"));
     row("literal line ends are ignored", "{\\rtf1 a\r\nb\nc}", "abc");
     row("backslash line end is a paragraph", "{\\rtf1 a\\\nb\\\r\nc}", "a\nb\nc");
