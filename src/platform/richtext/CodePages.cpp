@@ -164,7 +164,7 @@ Decoder::~Decoder() = default;
 void Decoder::Decode(int codePage, QByteArrayView bytes, QString& out) {
     if (bytes.isEmpty())
         return;
-    QStringDecoder* d = m_impl->Find(codePage);
+    QStringDecoder* d = codePage == 1252 ? nullptr : m_impl->Find(codePage);
     if (!d) {
         out.reserve(out.size() + bytes.size());
         for (char c : bytes)

@@ -94,58 +94,178 @@ char16_t UnicodeOf(int param) {
     return char16_t(param < 0 ? param + 65536 : param);
 }
 
-// Destinations whose content is never shown.
-bool IsSkippedDestination(QByteArrayView w) {
-    static const char* const kWords[] = {"aftncn",    "aftnsep",
-                                         "aftnsepc",  "annotation",
-                                         "atnauthor", "atnid",
-                                         "atrfend",   "atrfstart",
-                                         "author",    "background",
-                                         "bkmkend",   "bkmkstart",
-                                         "buptim",    "colorschememapping",
-                                         "comment",   "company",
-                                         "creatim",   "datastore",
-                                         "do",        "doccomm",
-                                         "docvar",    "falt",
-                                         "fchars",    "filetbl",
-                                         "fldinst",   "fontemb",
-                                         "fontfile",  "footer",
-                                         "footerf",   "footerl",
-                                         "footerr",   "footnote",
-                                         "ftncn",     "ftnsep",
-                                         "ftnsepc",   "generator",
-                                         "header",    "headerf",
-                                         "headerl",   "headerr",
-                                         "hlinkbase", "info",
-                                         "keywords",  "latentstyles",
-                                         "lchars",    "listoverridetable",
-                                         "listtable", "manager",
-                                         "mmathPr",   "nonshppict",
-                                         "object",    "objdata",
-                                         "operator",  "panose",
-                                         "pict",      "pn",
-                                         "pntxta",    "pntxtb",
-                                         "printim",   "private",
-                                         "revtbl",    "revtim",
-                                         "rsidtbl",   "shpinst",
-                                         "sp",        "stylesheet",
-                                         "subject",   "tc",
-                                         "tcn",       "template",
-                                         "themedata", "title",
-                                         "txe",       "userprops",
-                                         "xe",        "xmlnstbl"};
-    for (const char* k : kWords) {
-        if (w == QByteArrayView(k))
-            return true;
-    }
-    return false;
+// The control words the reader acts on, found with one lookup.
+enum class Kw : unsigned char {
+    None,
+    SkipDest,
+    FontTable,
+    ColorTable,
+    Upr,
+    F,
+    FCharset,
+    Cpg,
+    U,
+    Uc,
+    Pard,
+    Par,
+    ViewKind,
+    Red,
+    Green,
+    Blue,
+    Ansi,
+    AnsiCpg,
+    Mac,
+    Pc,
+    Pca,
+    Deff,
+    B,
+    I,
+    Ul,
+    UlNone,
+    Strike,
+    V,
+    Super,
+    Sub,
+    NoSuperSub,
+    Plain,
+    Fs,
+    Cf,
+    Cb,
+    Ql,
+    Qc,
+    Qr,
+    Qj,
+    Li,
+    Ri,
+    Fi,
+    Cell,
+    Char
+};
+
+struct Keyword {
+    Kw kw = Kw::None;
+    char16_t ch = 0; // the character a Kw::Char word stands for
+};
+
+Keyword Lookup(QByteArrayView w) {
+    static const QHash<QByteArrayView, Keyword> table = [] {
+        QHash<QByteArrayView, Keyword> t;
+        // Destinations whose content is never shown.
+        for (const char* d : {"aftncn",    "aftnsep",
+                              "aftnsepc",  "annotation",
+                              "atnauthor", "atnid",
+                              "atrfend",   "atrfstart",
+                              "author",    "background",
+                              "bkmkend",   "bkmkstart",
+                              "buptim",    "colorschememapping",
+                              "comment",   "company",
+                              "creatim",   "datastore",
+                              "do",        "doccomm",
+                              "docvar",    "falt",
+                              "fchars",    "filetbl",
+                              "fldinst",   "fontemb",
+                              "fontfile",  "footer",
+                              "footerf",   "footerl",
+                              "footerr",   "footnote",
+                              "ftncn",     "ftnsep",
+                              "ftnsepc",   "generator",
+                              "header",    "headerf",
+                              "headerl",   "headerr",
+                              "hlinkbase", "info",
+                              "keywords",  "latentstyles",
+                              "lchars",    "listoverridetable",
+                              "listtable", "manager",
+                              "mmathPr",   "nonshppict",
+                              "object",    "objdata",
+                              "operator",  "panose",
+                              "pict",      "pn",
+                              "pntxta",    "pntxtb",
+                              "printim",   "private",
+                              "revtbl",    "revtim",
+                              "rsidtbl",   "shpinst",
+                              "sp",        "stylesheet",
+                              "subject",   "tc",
+                              "tcn",       "template",
+                              "themedata", "title",
+                              "txe",       "userprops",
+                              "xe",        "xmlnstbl"})
+            t.insert(QByteArrayView(d), {Kw::SkipDest});
+        // Underline in all its styles.
+        for (const char* u : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave",
+                              "ulldash", "ulth", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd",
+                              "ulthldash", "ululdbwave", "ulw", "ulwave"})
+            t.insert(QByteArrayView(u), {Kw::Ul});
+        const std::pair<const char*, Kw> words[] = {{"fonttbl", Kw::FontTable},
+                                                    {"colortbl", Kw::ColorTable},
+                                                    {"upr", Kw::Upr},
+                                                    {"f", Kw::F},
+                                                    {"fcharset", Kw::FCharset},
+                                                    {"cpg", Kw::Cpg},
+                                                    {"u", Kw::U},
+                                                    {"uc", Kw::Uc},
+                                                    {"pard", Kw::Pard},
+                                                    {"par", Kw::Par},
+                                                    {"page", Kw::Par},
+                                                    {"sect", Kw::Par},
+                                                    {"row", Kw::Par},
+                                                    {"nestrow", Kw::Par},
+                                                    {"viewkind", Kw::ViewKind},
+                                                    {"red", Kw::Red},
+                                                    {"green", Kw::Green},
+                                                    {"blue", Kw::Blue},
+                                                    {"ansi", Kw::Ansi},
+                                                    {"ansicpg", Kw::AnsiCpg},
+                                                    {"mac", Kw::Mac},
+                                                    {"pc", Kw::Pc},
+                                                    {"pca", Kw::Pca},
+                                                    {"deff", Kw::Deff},
+                                                    {"b", Kw::B},
+                                                    {"i", Kw::I},
+                                                    {"ulnone", Kw::UlNone},
+                                                    {"strike", Kw::Strike},
+                                                    {"striked", Kw::Strike},
+                                                    {"v", Kw::V},
+                                                    {"super", Kw::Super},
+                                                    {"sub", Kw::Sub},
+                                                    {"nosupersub", Kw::NoSuperSub},
+                                                    {"plain", Kw::Plain},
+                                                    {"fs", Kw::Fs},
+                                                    {"cf", Kw::Cf},
+                                                    {"cb", Kw::Cb},
+                                                    {"chcbpat", Kw::Cb},
+                                                    {"highlight", Kw::Cb},
+                                                    {"ql", Kw::Ql},
+                                                    {"qc", Kw::Qc},
+                                                    {"qr", Kw::Qr},
+                                                    {"qj", Kw::Qj},
+                                                    {"li", Kw::Li},
+                                                    {"ri", Kw::Ri},
+                                                    {"fi", Kw::Fi},
+                                                    {"cell", Kw::Cell},
+                                                    {"nestcell", Kw::Cell}};
+        for (const auto& [w, k] : words)
+            t.insert(QByteArrayView(w), {k});
+        const std::pair<const char*, char16_t> chars[] = {
+            {"line", u'\u2028'},    {"tab", u'\t'},           {"bullet", u'\u2022'},
+            {"emdash", u'\u2014'},  {"endash", u'\u2013'},    {"emspace", u'\u2003'},
+            {"enspace", u'\u2002'}, {"qmspace", u'\u2005'},   {"lquote", u'\u2018'},
+            {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
+            {"ltrmark", u'\u200E'}, {"rtlmark", u'\u200F'},   {"zwj", u'\u200D'},
+            {"zwnj", u'\u200C'}};
+        for (const auto& [w, c] : chars)
+            t.insert(QByteArrayView(w), {Kw::Char, c});
+        return t;
+    }();
+    return table.value(w);
 }
 
 // Puts text and paragraphs into the document through one cursor, in runs of
 // equal format.
 class DocumentBuilder {
 public:
-    explicit DocumentBuilder(QTextDocument& doc) : m_cursor(&doc) {}
+    // One edit block for the whole document: the cursor then skips the
+    // layout work it does after each single edit.
+    explicit DocumentBuilder(QTextDocument& doc) : m_cursor(&doc) { m_cursor.beginEditBlock(); }
 
     void AddText(QStringView text, const QTextCharFormat& format, const ParaProps& para) {
         if (text.isEmpty())
@@ -167,15 +287,19 @@ public:
     void EndParagraph(const ParaProps& para, const QTextCharFormat& format) {
         OpenParagraph(format);
         FlushRun();
-        m_cursor.setBlockFormat(BlockFormat(para));
+        if (!(para == m_blockPara)) {
+            m_cursor.setBlockFormat(BlockFormat(para));
+            m_blockPara = para;
+        }
         m_parPending = true;
         m_hasContent = true;
     }
 
     void Finish() {
         FlushRun();
-        if (!m_parPending && m_hasContent)
+        if (!m_parPending && m_hasContent && !(m_lastPara == m_blockPara))
             m_cursor.setBlockFormat(BlockFormat(m_lastPara));
+        m_cursor.endEditBlock();
     }
 
 private:
@@ -183,7 +307,8 @@ private:
         if (!m_parPending)
             return;
         FlushRun();
-        m_cursor.insertBlock(QTextBlockFormat(), format);
+        // Most paragraphs repeat the format of the one before.
+        m_cursor.insertBlock(BlockFormat(m_blockPara), format);
         m_parPending = false;
     }
 
@@ -231,6 +356,7 @@ private:
     QString m_run;
     QTextCharFormat m_runFormat;
     ParaProps m_lastPara;
+    ParaProps m_blockPara; // the format the current paragraph has in the document
     bool m_runOpen = false;
     bool m_parPending = false;
     bool m_hasContent = false;
@@ -698,47 +824,49 @@ void RtfParser::Symbol(unsigned char c) {
 
 void RtfParser::Word(QByteArrayView w, bool hasParam, int param) {
     FlushBytes();
+    const Keyword k = Lookup(w);
+    if (k.kw == Kw::None)
+        return;
     GroupState& s = State();
     const bool on = !hasParam || param != 0;
-    auto is = [&w](const char* name) { return w == QByteArrayView(name); };
 
     // Table and destination words first: they decide where text goes.
-    if (is("fonttbl")) {
+    switch (k.kw) {
+    case Kw::FontTable:
         s.dest = Dest::FontTable;
         m_currentFont = -1;
         m_fontTableLevel = m_states.size();
         return;
-    }
-    if (is("colortbl")) {
+    case Kw::ColorTable:
         s.dest = Dest::ColorTable;
         m_colors.clear();
         m_colorBeingRead = ColorEntry();
         return;
-    }
-    if (IsSkippedDestination(w)) {
+    case Kw::SkipDest:
         if (m_states.size() > 1)
             SkipRestOfGroup();
         return;
-    }
-
-    if (is("upr")) {
+    case Kw::Upr:
         m_uprLevel = m_states.size();
         return;
+    default:
+        break;
     }
+
     if (s.dest == Dest::FontTable) {
-        if (is("f")) {
+        if (k.kw == Kw::F) {
             m_currentFont = param;
             m_fonts[param] = FontEntry();
-        } else if (is("fcharset") && m_currentFont >= 0) {
+        } else if (k.kw == Kw::FCharset && m_currentFont >= 0) {
             m_fonts[m_currentFont].codePage = CodePages::FromCharset(param);
-        } else if (is("cpg") && m_currentFont >= 0) {
+        } else if (k.kw == Kw::Cpg && m_currentFont >= 0) {
             m_fonts[m_currentFont].codePage = param;
-        } else if (is("u") && m_currentFont >= 0) {
+        } else if (k.kw == Kw::U && m_currentFont >= 0) {
             AddChar(UnicodeOf(param));
             ToUnicodeSkip();
-        } else if (is("uc")) {
+        } else if (k.kw == Kw::Uc) {
             s.uc = std::max(0, param);
-        } else if ((is("pard") || is("par") || is("viewkind")) &&
+        } else if ((k.kw == Kw::Pard || k.kw == Kw::Par || k.kw == Kw::ViewKind) &&
                    m_states.size() == m_fontTableLevel) {
             // Body text inside a font table that was never closed.
             s.dest = Dest::Text;
@@ -748,169 +876,121 @@ void RtfParser::Word(QByteArrayView w, bool hasParam, int param) {
     }
     if (s.dest == Dest::ColorTable) {
         const int v = std::clamp(param, 0, 255);
-        if (is("red")) {
+        if (k.kw == Kw::Red)
             m_colorBeingRead.r = v;
-            m_colorBeingRead.set = true;
-        } else if (is("green")) {
+        else if (k.kw == Kw::Green)
             m_colorBeingRead.g = v;
-            m_colorBeingRead.set = true;
-        } else if (is("blue")) {
+        else if (k.kw == Kw::Blue)
             m_colorBeingRead.b = v;
-            m_colorBeingRead.set = true;
-        }
+        else
+            return;
+        m_colorBeingRead.set = true;
         return;
     }
     if (s.dest != Dest::Text)
         return;
 
-    switch (w[0]) {
-    case 'a':
-        if (is("ansi"))
-            m_docCodePage = 1252;
-        else if (is("ansicpg"))
-            m_docCodePage = param > 0 ? param : 1252;
+    switch (k.kw) {
+    case Kw::Char:
+        AddChar(k.ch);
         break;
-    case 'b':
-        if (is("b"))
-            s.chr.bold = on;
-        else if (is("bullet"))
-            AddChar(u'\u2022');
+    case Kw::U:
+        AddChar(UnicodeOf(param));
+        ToUnicodeSkip();
         break;
-    case 'c':
-        if (is("cf"))
-            s.chr.fg = std::max(0, param);
-        else if (is("cb") || is("chcbpat"))
-            s.chr.bg = std::max(0, param);
-        else if (is("cell"))
-            m_cellTabPending = true;
+    case Kw::Uc:
+        s.uc = std::max(0, param);
         break;
-    case 'd':
-        if (is("deff")) {
-            m_defaultFont = param;
-            m_cacheValid = false;
-        }
+    case Kw::Par:
+        EndParagraph();
         break;
-    case 'e':
-        if (is("emdash"))
-            AddChar(u'\u2014');
-        else if (is("endash"))
-            AddChar(u'\u2013');
-        else if (is("emspace"))
-            AddChar(u'\u2003');
-        else if (is("enspace"))
-            AddChar(u'\u2002');
+    case Kw::Cell:
+        m_cellTabPending = true;
         break;
-    case 'f':
-        if (is("f"))
-            s.chr.font = param;
-        else if (is("fs"))
-            s.chr.halfPoints = param > 0 ? std::min(param, kMaxHalfPoints) : kDefaultHalfPoints;
-        else if (is("fi"))
-            s.para.firstTwips = param;
+    case Kw::Pard:
+        s.para = ParaProps();
         break;
-    case 'h':
-        if (is("highlight"))
-            s.chr.bg = std::max(0, param);
+    case Kw::Plain:
+        s.chr = CharProps();
         break;
-    case 'i':
-        if (is("i"))
-            s.chr.italic = on;
+    case Kw::Ansi:
+        m_docCodePage = 1252;
         break;
-    case 'l':
-        if (is("line"))
-            AddChar(u'\u2028');
-        else if (is("li"))
-            s.para.leftTwips = param;
-        else if (is("lquote"))
-            AddChar(u'\u2018');
-        else if (is("ldblquote"))
-            AddChar(u'\u201C');
-        else if (is("ltrmark"))
-            AddChar(u'\u200E');
+    case Kw::AnsiCpg:
+        m_docCodePage = param > 0 ? param : 1252;
         break;
-    case 'm':
-        if (is("mac"))
-            m_docCodePage = 10000;
+    case Kw::Mac:
+        m_docCodePage = 10000;
         break;
-    case 'n':
-        if (is("nosupersub"))
-            s.chr.valign = 0;
-        else if (is("nestcell"))
-            m_cellTabPending = true;
-        else if (is("nestrow"))
-            EndParagraph();
+    case Kw::Pc:
+        m_docCodePage = 437;
         break;
-    case 'p':
-        if (is("par") || is("page"))
-            EndParagraph();
-        else if (is("pard"))
-            s.para = ParaProps();
-        else if (is("plain"))
-            s.chr = CharProps();
-        else if (is("pc"))
-            m_docCodePage = 437;
-        else if (is("pca"))
-            m_docCodePage = 850;
+    case Kw::Pca:
+        m_docCodePage = 850;
         break;
-    case 'q':
-        if (is("ql"))
-            s.para.align = Qt::AlignLeft;
-        else if (is("qc"))
-            s.para.align = Qt::AlignHCenter;
-        else if (is("qr"))
-            s.para.align = Qt::AlignRight;
-        else if (is("qj"))
-            s.para.align = Qt::AlignJustify;
-        else if (is("qmspace"))
-            AddChar(u'\u2005');
+    case Kw::Deff:
+        m_defaultFont = param;
+        m_cacheValid = false;
         break;
-    case 'r':
-        if (is("row"))
-            EndParagraph();
-        else if (is("ri"))
-            s.para.rightTwips = param;
-        else if (is("rquote"))
-            AddChar(u'\u2019');
-        else if (is("rdblquote"))
-            AddChar(u'\u201D');
-        else if (is("rtlmark"))
-            AddChar(u'\u200F');
+    case Kw::F:
+        s.chr.font = param;
         break;
-    case 's':
-        if (is("strike") || is("striked"))
-            s.chr.strike = on;
-        else if (is("super"))
-            s.chr.valign = 1;
-        else if (is("sub"))
-            s.chr.valign = 2;
-        else if (is("sect"))
-            EndParagraph();
+    case Kw::Fs:
+        s.chr.halfPoints = param > 0 ? std::min(param, kMaxHalfPoints) : kDefaultHalfPoints;
         break;
-    case 't':
-        if (is("tab"))
-            AddChar(u'\t');
+    case Kw::B:
+        s.chr.bold = on;
         break;
-    case 'u':
-        if (is("u")) {
-            AddChar(UnicodeOf(param));
-            ToUnicodeSkip();
-        } else if (is("uc")) {
-            s.uc = std::max(0, param);
-        } else if (is("ulnone")) {
-            s.chr.underline = false;
-        } else if (w.size() >= 2 && w[1] == 'l' && !is("ulc")) {
-            s.chr.underline = on; // \ul and its styles: \uld, \uldb, \ulwave, ...
-        }
+    case Kw::I:
+        s.chr.italic = on;
         break;
-    case 'v':
-        if (is("v"))
-            s.chr.hidden = on;
+    case Kw::Ul:
+        s.chr.underline = on;
         break;
-    case 'z':
-        if (is("zwj"))
-            AddChar(u'\u200D');
-        else if (is("zwnj"))
-            AddChar(u'\u200C');
+    case Kw::UlNone:
+        s.chr.underline = false;
+        break;
+    case Kw::Strike:
+        s.chr.strike = on;
+        break;
+    case Kw::V:
+        s.chr.hidden = on;
+        break;
+    case Kw::Super:
+        s.chr.valign = 1;
+        break;
+    case Kw::Sub:
+        s.chr.valign = 2;
+        break;
+    case Kw::NoSuperSub:
+        s.chr.valign = 0;
+        break;
+    case Kw::Cf:
+        s.chr.fg = std::max(0, param);
+        break;
+    case Kw::Cb:
+        s.chr.bg = std::max(0, param);
+        break;
+    case Kw::Ql:
+        s.para.align = Qt::AlignLeft;
+        break;
+    case Kw::Qc:
+        s.para.align = Qt::AlignHCenter;
+        break;
+    case Kw::Qr:
+        s.para.align = Qt::AlignRight;
+        break;
+    case Kw::Qj:
+        s.para.align = Qt::AlignJustify;
+        break;
+    case Kw::Li:
+        s.para.leftTwips = param;
+        break;
+    case Kw::Ri:
+        s.para.rightTwips = param;
+        break;
+    case Kw::Fi:
+        s.para.firstTwips = param;
         break;
     default:
         break;
