@@ -51,6 +51,14 @@ QList<QByteArray> NamesOf(int codePage) {
     return {"windows-" + n, "cp" + n, "IBM" + n};
 }
 
+// Code pages that documents name and the system may convert. Others are not
+// looked up at all: a file naming thousands of made-up code pages costs no
+// converter searches.
+bool IsKnown(int cp) {
+    return (cp >= 437 && cp <= 1258) || cp == 1361 || (cp >= 10000 && cp <= 10082) || cp == 20866 ||
+           cp == 21866 || (cp >= 28591 && cp <= 28605) || cp == 65001;
+}
+
 } // namespace
 
 char16_t FromCp1252(unsigned char byte) {
@@ -143,7 +151,7 @@ struct Decoder::Impl {
         if (it != decoders.end())
             return it->get();
         std::shared_ptr<QStringDecoder> found;
-        if (codePage > 0 && codePage != 1252) {
+        if (IsKnown(codePage) && codePage != 1252) {
             for (const QByteArray& name : NamesOf(codePage)) {
                 auto d = std::make_shared<QStringDecoder>(name.constData(),
                                                           QStringConverter::Flag::Stateless);
@@ -164,7 +172,7 @@ Decoder::~Decoder() = default;
 void Decoder::Decode(int codePage, QByteArrayView bytes, QString& out) {
     if (bytes.isEmpty())
         return;
-    QStringDecoder* d = codePage == 1252 ? nullptr : m_impl->Find(codePage);
+    QStringDecoder* d = (codePage == 1252 || !IsKnown(codePage)) ? nullptr : m_impl->Find(codePage);
     if (!d) {
         out.reserve(out.size() + bytes.size());
         for (char c : bytes)
