@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -114,6 +115,7 @@ void RunProgram(benchmark::State& state, const QString& exe, const QStringList& 
     const double before = ChildCpuSeconds();
     for (auto _ : state) {
         QProcess p;
+        p.setWorkingDirectory(QFileInfo(DocumentFile()).path());
         p.start(exe, args);
         p.waitForFinished(-1);
         benchmark::DoNotOptimize(p.readAllStandardOutput().size());
@@ -133,7 +135,7 @@ void BM_PvdocText(benchmark::State& state) {
 BENCHMARK(BM_PvdocText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnrtfText(benchmark::State& state) {
-    RunProgram(state, QStandardPaths::findExecutable("unrtf"), {"--text", DocumentFile()});
+    RunProgram(state, QStandardPaths::findExecutable("unrtf"), {"--text", "--nopict", DocumentFile()});
 }
 BENCHMARK(BM_UnrtfText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
