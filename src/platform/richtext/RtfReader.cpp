@@ -337,7 +337,7 @@ private:
         if (m_run.isEmpty())
             return;
         m_cursor.insertText(m_run, m_runFormat);
-        m_run.clear();
+        m_run.resize(0); // keeps the buffer for the next run
     }
 
     static QTextBlockFormat BlockFormat(const ParaProps& p) {
@@ -674,9 +674,9 @@ int RtfParser::CodePageOf(const GroupState& s) const {
 void RtfParser::FlushBytes() {
     if (m_bytes.isEmpty() || m_states.empty())
         return;
-    m_scratch.clear();
+    m_scratch.resize(0);
     m_decoder.Decode(CodePageOf(State()), m_bytes, m_scratch);
-    m_bytes.clear();
+    m_bytes.resize(0);
     AddText(m_scratch);
 }
 
@@ -720,8 +720,11 @@ const QTextCharFormat& RtfParser::CharFormat(const CharProps& p) {
         return m_cachedFormat;
     QTextCharFormat f;
     auto font = m_fonts.constFind(p.font < 0 ? m_defaultFont : p.font);
-    if (font != m_fonts.constEnd() && !font->name.trimmed().isEmpty())
-        f.setFontFamilies(QStringList{font->name.trimmed()});
+    if (font != m_fonts.constEnd()) {
+        const QString name = font->name.trimmed();
+        if (!name.isEmpty())
+            f.setFontFamilies(QStringList{name});
+    }
     f.setFontPointSize(p.halfPoints / 2.0);
     if (p.bold)
         f.setFontWeight(QFont::Bold);
