@@ -30,19 +30,26 @@ QString Describe(const QTextDocument& doc) {
                    .arg(bf.leftMargin())
                    .arg(bf.rightMargin())
                    .arg(bf.textIndent());
+        // Runs that differ only in their font may merge when read back:
+        // a format is written only where it changes.
+        QString last;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            out += QString("{%1%2%3%4 %5 %6 %7 %8}")
-                       .arg(f.fontWeight() >= QFont::DemiBold)
-                       .arg(f.fontItalic())
-                       .arg(f.fontUnderline())
-                       .arg(f.fontStrikeOut())
-                       .arg(f.fontPointSize())
-                       .arg(f.foreground().style() == Qt::NoBrush ? QString("-")
-                                                                  : f.foreground().color().name())
-                       .arg(f.background().style() == Qt::NoBrush ? QString("-")
-                                                                  : f.background().color().name())
-                       .arg(int(f.verticalAlignment()));
+            const QString tags =
+                QString("{%1%2%3%4 %5 %6 %7 %8}")
+                    .arg(f.fontWeight() >= QFont::DemiBold)
+                    .arg(f.fontItalic())
+                    .arg(f.fontUnderline())
+                    .arg(f.fontStrikeOut())
+                    .arg(f.fontPointSize())
+                    .arg(f.foreground().style() == Qt::NoBrush ? QString("-")
+                                                               : f.foreground().color().name())
+                    .arg(f.background().style() == Qt::NoBrush ? QString("-")
+                                                               : f.background().color().name())
+                    .arg(int(f.verticalAlignment()));
+            if (tags != last)
+                out += tags;
+            last = tags;
             out += it.fragment().text();
         }
         out += '\n';

@@ -66,8 +66,9 @@ inline QString BlockTags(const QTextBlockFormat& f) {
     return tags.join(',');
 }
 
-// One line per paragraph: "[paragraph tags]" then each run as "{tags}text"
-// (runs without tags as bare text). Line breaks show as "\u2028".
+// One line per paragraph: "[paragraph tags]" then the text, with "{tags}"
+// wherever the format changes ("{}" back to plain). Line breaks show as
+// "\u2028".
 inline QString Describe(const QTextDocument& doc, bool withFonts = false) {
     QStringList blocks;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
@@ -75,14 +76,17 @@ inline QString Describe(const QTextDocument& doc, bool withFonts = false) {
         const QString btags = BlockTags(block.blockFormat());
         if (!btags.isEmpty())
             line += "[" + btags + "]";
+        QString last;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             QTextCharFormat format = fragment.charFormat();
             if (!withFonts)
                 format.clearProperty(QTextFormat::FontFamilies);
+            // Neighbours that look the same are one run.
             const QString tags = Tags(format);
-            if (!tags.isEmpty())
+            if (tags != last)
                 line += "{" + tags + "}";
+            last = tags;
             line += fragment.text();
         }
         blocks << line;

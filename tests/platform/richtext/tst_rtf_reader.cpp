@@ -92,19 +92,19 @@ void TestRtfReader::snippet_data() {
         "d\\cell\\row}",
         "a\tb\nc\td");
     // Character formats.
-    row("bold on and off", "{\\rtf1 a\\b b\\b0 c}", "a{b}bc");
+    row("bold on and off", "{\\rtf1 a\\b b\\b0 c}", "a{b}b{}c");
     row("italic underline strike", "{\\rtf1 \\i i\\i0\\ul u\\ulnone\\strike s\\strike0 n}",
-        "{i}i{u}u{s}sn");
-    row("underline styles and ul0", "{\\rtf1\\uldb d\\ul0 n\\ulwave w\\ulnone n}", "{u}dn{u}wn");
-    row("group restores formats", "{\\rtf1 a{\\b\\i b}c}", "a{b,i}bc");
-    row("plain resets", "{\\rtf1\\b\\i\\fs40 a\\plain b}", "{b,i,pt=20}ab");
+        "{i}i{u}u{s}s{}n");
+    row("underline styles and ul0", "{\\rtf1\\uldb d\\ul0 n\\ulwave w\\ulnone n}", "{u}d{}n{u}w{}n");
+    row("group restores formats", "{\\rtf1 a{\\b\\i b}c}", "a{b,i}b{}c");
+    row("plain resets", "{\\rtf1\\b\\i\\fs40 a\\plain b}", "{b,i,pt=20}a{}b");
     row("font size in half points", "{\\rtf1\\fs17 a\\fs48 b}", "{pt=8.5}a{pt=24}b");
-    row("super and sub", "{\\rtf1 a\\super b\\nosupersub c\\sub d}", "a{sup}bc{sub}d");
+    row("super and sub", "{\\rtf1 a\\super b\\nosupersub c\\sub d}", "a{sup}b{}c{sub}d");
     row("hidden text is not shown", "{\\rtf1 a{\\v hidden}b}", "ab");
     row("colours with automatic index 0",
         "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}a\\cf1 b\\cf0 "
         "c\\highlight2 d\\highlight0 e\\cb1 f}",
-        "a{fg=#ff0000}bc{bg=#0000ff}de{bg=#ff0000}f");
+        "a{fg=#ff0000}b{}c{bg=#0000ff}d{}e{bg=#ff0000}f");
     row("colour index out of table is automatic",
         "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}\\cf9 a}", "a");
     // Fonts.
