@@ -377,6 +377,7 @@ private:
     void ControlItem();
     void TextByte(unsigned char c);
     void SkipRestOfGroup();
+    void PopState();
     void Word(QByteArrayView word, bool hasParam, int param);
     void Symbol(unsigned char c);
     void SkipBinary(int count);
@@ -478,6 +479,12 @@ void RtfParser::OpenGroup() {
     m_states.push_back(State());
 }
 
+void RtfParser::PopState() {
+    if (m_states.size() == m_uprLevel)
+        m_uprLevel = 0;
+    m_states.pop_back();
+}
+
 void RtfParser::CloseGroup() {
     FlushBytes();
     m_ucSkip = 0;
@@ -490,9 +497,7 @@ void RtfParser::CloseGroup() {
         // A font entry ends with its group even without a ';'.
         m_fonts[m_currentFont].nameDone = true;
     }
-    if (m_states.size() == m_uprLevel)
-        m_uprLevel = 0;
-    m_states.pop_back();
+    PopState();
     if (closing == Dest::FontTable && (m_states.empty() || State().dest != Dest::FontTable))
         m_currentFont = -1;
     if (m_states.empty())
@@ -511,7 +516,7 @@ void RtfParser::SkipRestOfGroup() {
             ++depth;
         } else if (c == '}') {
             if (--depth == 0) {
-                m_states.pop_back();
+                PopState();
                 if (m_states.empty())
                     m_done = true;
                 return;
