@@ -278,7 +278,7 @@ void TestRtfWriter::interop() {
     QString text;
     if (program == "unrtf") {
         // Its text output is 7-bit; its HTML output keeps every character.
-        p.start(exe, {"--html", path});
+        p.start(exe, {"--html", "--nopict", path});
         QVERIFY(p.waitForFinished(60000));
         text = QTextDocumentFragment::fromHtml(QString::fromUtf8(p.readAllStandardOutput()))
                    .toPlainText();
