@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+
+// Windows code pages as RTF files name them (\ansicpg, \cpg, \fcharset), and
+// the one the editor uses for plain text and for saving: Windows-1252.
+namespace CodePages {
+
+// The Unicode character of a Windows-1252 byte. The five bytes the code page
+// leaves undefined map to the C1 control of the same value, as Windows does.
+char16_t FromCp1252(unsigned char byte);
+
+// The Windows-1252 byte of a character, or -1 when the code page lacks it.
+// C1 controls (U+0080..U+009F) count as lacking.
+int ToCp1252(char16_t ch);
+
+// The code page of a font character set (\fcharsetN); 0 for "the document's
+// code page" (ANSI and default sets) and for sets without a code page.
+int FromCharset(int charset);
+
+// Decodes bytes of one code page into text. Unknown or unavailable code pages
+// decode as Windows-1252. Double-byte code pages (932, 936, 949, 950) are
+// decoded through the system's converters; a lead byte without its trail byte
+// is dropped.
+class Decoder {
+public:
+    Decoder();
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Appends the text of `bytes` in code page `codePage` to `out`.
+    void Decode(int codePage, QByteArrayView bytes, QString& out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace CodePages

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+// The editor's document files: loading by the load rule and saving as RTF.
+// Every failure is raised as a Failure with the program's message.
+namespace DocumentFile {
+
+// The editor's font, in which plain text is shown.
+inline constexpr const char* kPlainTextFamily = "Arial";
+inline constexpr int kPlainTextPixelSize = 12;
+
+// Files larger than this are not loaded ("Failed to Load Stream").
+inline constexpr qint64 kMaxLoadBytes = 256LL * 1024 * 1024;
+
+// Replaces the whole content of `doc` with `bytes`: as RTF when they count as
+// RTF (RtfReader::IsRtf), otherwise as plain text in the editor's font,
+// decoded as UTF-8 when they are valid UTF-8 and as Windows-1252 otherwise.
+// Line feeds, carriage returns and CR LF pairs end paragraphs; NUL characters
+// are dropped.
+void LoadBytes(QByteArrayView bytes, QTextDocument& doc);
+
+// Loads the file at `path` by the same rule. Raises "Cannot open file %s"
+// when the file cannot be opened, and "Failed to Load Stream" when it cannot
+// be read to its end or is too large; the document is then left unchanged.
+void Load(const QString& path, QTextDocument& doc);
+
+// Writes `doc` as RTF to `path`, whatever its extension. The new content is
+// written beside the file and replaces it only when complete, so a failed
+// save leaves the old file as it was. Raises "Cannot create file %s" when the
+// file cannot be written (read-only file, missing or read-only folder) and
+// "Failed to Save Stream" when the RTF cannot be written out.
+void Save(const QTextDocument& doc, const QString& path);
+
+// The text the editor holds: paragraphs and line breaks as line feeds.
+QString PlainText(const QTextDocument& doc);
+
+} // namespace DocumentFile

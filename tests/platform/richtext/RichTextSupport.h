@@ -1,0 +1,97 @@
+#pragma once
+
+// Helpers shared by the rich-text tests: a compact description of a
+// document's text and formats, so that a table row can state what a file
+// must give in one string.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <cmath>
+
+namespace RichTextSupport {
+
+// The formats of a run that differ from plain 12-point text, e.g. "b,i,pt=16".
+inline QString Tags(const QTextCharFormat& f) {
+    QStringList tags;
+    if (f.fontWeight() >= QFont::DemiBold)
+        tags << "b";
+    if (f.fontItalic())
+        tags << "i";
+    if (f.fontUnderline())
+        tags << "u";
+    if (f.fontStrikeOut())
+        tags << "s";
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        tags << "sup";
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        tags << "sub";
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        tags << "f=" + families.first();
+    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() != 12.0)
+        tags << "pt=" + QString::number(f.fontPointSize());
+    if (f.hasProperty(QTextFormat::FontPixelSize))
+        tags << "px=" + QString::number(f.intProperty(QTextFormat::FontPixelSize));
+    if (f.hasProperty(QTextFormat::ForegroundBrush))
+        tags << "fg=" + f.foreground().color().name();
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        tags << "bg=" + f.background().color().name();
+    return tags.join(',');
+}
+
+// Paragraph formats that differ from a plain left-aligned paragraph.
+inline QString BlockTags(const QTextBlockFormat& f) {
+    QStringList tags;
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        tags << "c";
+    else if (a & Qt::AlignJustify)
+        tags << "j";
+    else if (a & Qt::AlignRight)
+        tags << "r";
+    auto twips = [](double px) { return QString::number(std::lround(px * 15)); };
+    if (f.leftMargin() != 0)
+        tags << "li=" + twips(f.leftMargin());
+    if (f.rightMargin() != 0)
+        tags << "ri=" + twips(f.rightMargin());
+    if (f.textIndent() != 0)
+        tags << "fi=" + twips(f.textIndent());
+    return tags.join(',');
+}
+
+// One line per paragraph: "[paragraph tags]" then the text, with "{tags}"
+// wherever the format changes ("{}" back to plain). Line breaks show as
+// "\u2028".
+inline QString Describe(const QTextDocument& doc, bool withFonts = false) {
+    QStringList blocks;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QString line;
+        const QString btags = BlockTags(block.blockFormat());
+        if (!btags.isEmpty())
+            line += "[" + btags + "]";
+        QString last;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!withFonts)
+                format.clearProperty(QTextFormat::FontFamilies);
+            // Neighbours that look the same are one run.
+            const QString tags = Tags(format);
+            if (tags != last)
+                line += "{" + tags + "}";
+            last = tags;
+            line += fragment.text();
+        }
+        blocks << line;
+    }
+    return blocks.join('\n');
+}
+
+} // namespace RichTextSupport

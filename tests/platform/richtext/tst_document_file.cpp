@@ -1,0 +1,186 @@
+// The editor's document files: the load rule (RTF, else plain text) and
+// saving as RTF, with the program's failure messages.
+
+#include "RichTextSupport.h"
+#include "platform/base/Failure.h"
+#include "platform/richtext/DocumentFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <functional>
+
+#include <unistd.h>
+
+using RichTextSupport::Describe;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString FailureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& f) {
+        return f.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestDocumentFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadRule_data();
+    void loadRule();
+    void loadReplacesEverything();
+    void saveAndLoadAgain();
+    void saveReplacesExistingFile();
+    void loadFailures();
+    void saveFailures();
+    void unwritableFileKeepsItsContent();
+};
+
+void TestDocumentFile::loadRule_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("rtf") << QByteArray("{\\rtf1 {\\b bold}}") << "{b}bold";
+    QTest::newRow("ascii text in the editor's font")
+        << QByteArray("plain") << "{f=Arial,px=12}plain";
+    QTest::newRow("utf-8 text") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC")
+                                << QString::fromUtf8("{f=Arial,px=12}café €");
+    QTest::newRow("utf-8 with byte-order mark")
+        << QByteArray("\xEF\xBB\xBFx") << "{f=Arial,px=12}x";
+    QTest::newRow("invalid utf-8 is windows-1252")
+        << QByteArray("caf\xE9 \x80 \x93q\x94") << QString::fromUtf8("{f=Arial,px=12}café € “q”");
+    QTest::newRow("line ends of every kind")
+        << QByteArray("a\r\nb\nc\rd")
+        << "{f=Arial,px=12}a\n{f=Arial,px=12}b\n{f=Arial,px=12}c\n{f=Arial,px=12}d";
+    QTest::newRow("nul characters dropped") << QByteArray("a\0b", 3) << "{f=Arial,px=12}ab";
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("rtf-like text with junk first")
+        << QByteArray("x{\\rtf1 a}") << "{f=Arial,px=12}x{\\rtf1 a}";
+}
+
+void TestDocumentFile::loadRule() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    DocumentFile::LoadBytes(bytes, doc);
+    QCOMPARE(Describe(doc, true), expected);
+}
+
+void TestDocumentFile::loadReplacesEverything() {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(centred);
+    QTextCharFormat big;
+    big.setFontPointSize(40);
+    c.insertText("old one", big);
+    c.insertBlock();
+    c.insertText("old two");
+
+    DocumentFile::LoadBytes("new", doc);
+    QCOMPARE(Describe(doc, true), QString("{f=Arial,px=12}new"));
+    DocumentFile::LoadBytes("{\\rtf1 newer}", doc);
+    QCOMPARE(Describe(doc), QString("newer"));
+}
+
+// A document saved under any extension holds RTF and opens with its formats.
+void TestDocumentFile::saveAndLoadAgain() {
+    QTemporaryDir dir;
+    QTextDocument doc;
+    DocumentFile::LoadBytes(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\qc {\\b bold} and {\\i italic}\\par next}", doc);
+    for (const QString name : {"a.txt", "b.pvs", "c.rtf"}) {
+        const QString path = dir.filePath(name);
+        DocumentFile::Save(doc, path);
+        QVERIFY(ReadAll(path).startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+        QTextDocument back;
+        DocumentFile::Load(path, back);
+        QCOMPARE(Describe(back, true), Describe(doc, true));
+    }
+    // Plain text saved becomes RTF with the same text.
+    QTextDocument plain;
+    DocumentFile::LoadBytes("line one\nline two", plain);
+    DocumentFile::Save(plain, dir.filePath("plain.txt"));
+    QTextDocument back;
+    DocumentFile::Load(dir.filePath("plain.txt"), back);
+    QCOMPARE(DocumentFile::PlainText(back), QString("line one\nline two"));
+}
+
+void TestDocumentFile::saveReplacesExistingFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.pvs");
+    QVERIFY(WriteAll(path, QByteArray(100000, 'x')));
+    QTextDocument doc;
+    doc.setPlainText("short");
+    DocumentFile::Save(doc, path);
+    QTextDocument back;
+    DocumentFile::Load(path, back);
+    QCOMPARE(DocumentFile::PlainText(back), QString("short"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.pvs"});
+}
+
+void TestDocumentFile::loadFailures() {
+    QTemporaryDir dir;
+    QTextDocument doc;
+    doc.setPlainText("kept");
+    const QString missing = dir.filePath("missing.rtf");
+    QCOMPARE(FailureOf([&] { DocumentFile::Load(missing, doc); }), "Cannot open file " + missing);
+    QCOMPARE(FailureOf([&] { DocumentFile::Load(dir.path(), doc); }),
+             "Cannot open file " + dir.path());
+    QCOMPARE(doc.toPlainText(), QString("kept"));
+}
+
+void TestDocumentFile::saveFailures() {
+    QTemporaryDir dir;
+    QTextDocument doc;
+    doc.setPlainText("text");
+    const QString noFolder = dir.filePath("no/such/folder/doc.pvs");
+    QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, noFolder); }),
+             "Cannot create file " + noFolder);
+    QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, dir.path()); }),
+             "Cannot create file " + dir.path());
+}
+
+// A read-only file is not replaced, and a read-only folder takes no new file.
+void TestDocumentFile::unwritableFileKeepsItsContent() {
+    if (geteuid() == 0)
+        QSKIP("running as root: file permissions do not apply");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("locked.pvs");
+    QVERIFY(WriteAll(path, "old content"));
+    QFile::setPermissions(path, QFile::ReadOwner);
+    QTextDocument doc;
+    doc.setPlainText("new");
+    QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, path); }), "Cannot create file " + path);
+    QCOMPARE(ReadAll(path), QByteArray("old content"));
+
+    const QString folder = dir.filePath("ro");
+    QVERIFY(QDir().mkdir(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, folder + "/doc.pvs"); }),
+             "Cannot create file " + folder + "/doc.pvs");
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QTEST_MAIN(TestDocumentFile)
+#include "tst_document_file.moc"

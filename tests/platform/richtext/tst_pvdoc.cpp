@@ -1,0 +1,92 @@
+// The pvdoc command-line tool: text output, conversion, and its exit codes.
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run Pvdoc(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(PV_APP_DIR "/pvdoc"), args);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString Corpus(const char* name) {
+    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/richtext/corpus/") + name;
+}
+
+} // namespace
+
+class TestPvdoc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void text();
+    void convertAndReadBack();
+    void unreadableAndUnwritable();
+    void usage();
+};
+
+void TestPvdoc::text() {
+    const Run r = Pvdoc({"text", Corpus("rtfjs__paragraphs_wordpad7.rtf")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.out),
+             QString::fromUtf8("This is a simple five paragraph document.\n"
+                               "This is the second paragraph with a\n"
+                               "line break and it is centered.\n"
+                               "This is the third paragraph.\n"
+                               "This is the fourth paragraph and it is right aligned.\n"
+                               "And this paragraph is left aligned again.\n"));
+}
+
+void TestPvdoc::convertAndReadBack() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.txt");
+    const QString in = Corpus("striprtf__bytes_cp1251.rtf");
+    QCOMPARE(Pvdoc({"rtf", in, out}).exitCode, 0);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    const Run original = Pvdoc({"text", in});
+    const Run converted = Pvdoc({"text", out});
+    QCOMPARE(converted.exitCode, 0);
+    QCOMPARE(converted.out, original.out);
+    QVERIFY(QString::fromUtf8(converted.out).contains(QString::fromUtf8("Верховний Суд")));
+}
+
+void TestPvdoc::unreadableAndUnwritable() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.rtf");
+    Run r = Pvdoc({"text", missing});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("Cannot open file " + missing.toUtf8()), r.err.constData());
+
+    const QString noFolder = dir.filePath("no/folder/out.rtf");
+    r = Pvdoc({"rtf", Corpus("rtfpipe__minimal.rtf"), noFolder});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("Cannot create file " + noFolder.toUtf8()), r.err.constData());
+    QVERIFY(!QFile::exists(noFolder));
+}
+
+void TestPvdoc::usage() {
+    QCOMPARE(Pvdoc({}).exitCode, 1);
+    QCOMPARE(Pvdoc({"text"}).exitCode, 1);
+    QCOMPARE(Pvdoc({"html", Corpus("rtfpipe__minimal.rtf")}).exitCode, 1);
+}
+
+QTEST_GUILESS_MAIN(TestPvdoc)
+#include "tst_pvdoc.moc"
