@@ -17,8 +17,9 @@ namespace {
 
 constexpr int kBadUse = 2;
 constexpr int kNoSound = 1;
-// What the sound server still holds when the last sample has gone to it.
-constexpr int kDrainMs = 200;
+// Audio stop comes when the last sound is heard; a little more lets the sound
+// server finish with it.
+constexpr int kDrainMs = 50;
 
 int Fail(int status, const QString& message) {
     std::fprintf(stderr, "parlavo-say: %s\n", qPrintable(message));

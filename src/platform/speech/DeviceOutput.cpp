@@ -7,10 +7,12 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QThread>
 #include <QTimerEvent>
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -39,14 +41,18 @@ private:
     SinkDriver& m_driver;
 };
 
-// Lives on the audio thread. Feeds the sink and, by the sink's count of the
-// sound actually played, tells the reporter which words are now heard: a word
-// is reported when its first sample reaches the listener, not when it is
-// handed to the server.
+// Lives on the audio thread. Feeds the sink and tells the reporter which
+// words are now heard: a word is reported when its first sample reaches the
+// listener, not when it is handed to the server. Each block handed over is
+// heard once the server has played what it held before it; the server's free
+// space is freshest right when the sink hands a block over, so that is when
+// the block's start is timed.
 class SinkDriver : public QObject {
 public:
     SinkDriver(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate)
-        : m_queue(queue), m_reporter(reporter), m_sampleRate(sampleRate) {}
+        : m_queue(queue), m_reporter(reporter), m_sampleRate(sampleRate) {
+        m_clock.start();
+    }
 
     bool Open(const QAudioDevice& device, const QAudioFormat& format) {
         m_device = new QueueDevice(*this);
@@ -58,10 +64,8 @@ public:
     }
 
     bool Restart() {
-        m_handed = 0;
-        m_base = -1;
-        m_reported = -1;
-        m_pending.clear();
+        Forget();
+        m_pausedAt = -1;
         m_sink->start(m_device);
         m_timer.start(kWatchMs, Qt::PreciseTimer, this);
         return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState;
@@ -82,22 +86,43 @@ public:
     }
 
     QAudioSink* Sink() const { return m_sink; }
+
+    void Suspend() {
+        m_sink->suspend();
+        m_pausedAt = m_clock.nsecsElapsed();
+    }
+
+    void Resume() {
+        m_sink->resume();
+        if (m_pausedAt < 0)
+            return;
+        const qint64 paused = m_clock.nsecsElapsed() - m_pausedAt;
+        for (Block& block : m_blocks)
+            block.heardAt += paused;
+        m_pausedAt = -1;
+    }
+
     void Wake() {
         if (m_sink)
             emit m_device->readyRead();
     }
 
     qint64 Read(int16_t* out, qint64 max) {
+        const qint64 held = Held(); // before this block goes to the server
         const StreamRead read = m_queue.Read(out, max);
         if (read.generation != m_generation) {
             m_generation = read.generation;
-            m_pending.clear();
+            Forget();
         }
-        if (read.samples > 0 && m_base < 0) {
-            m_base = read.position - read.samples - m_handed;
-            m_reported = read.position - read.samples;
+        if (read.samples > 0) {
+            const qint64 start = read.position - read.samples;
+            if (m_reported < 0)
+                m_reported = start;
+            m_blocks.push_back(
+                {m_clock.nsecsElapsed() + held * 1000000000 / m_sampleRate, start, read.samples});
         }
-        m_handed += read.samples;
+        if (read.samples > 0 || !read.marks.empty())
+            m_handedUpTo = read.position;
         m_pending.insert(m_pending.end(), read.marks.begin(), read.marks.end());
         return read.samples;
     }
@@ -112,19 +137,42 @@ protected:
     }
 
 private:
+    struct Block {
+        qint64 heardAt; // ns on m_clock when its first sample is heard
+        qint64 position;
+        qint64 samples;
+    };
+
+    void Forget() {
+        m_blocks.clear();
+        m_pending.clear();
+        m_reported = -1;
+        m_handedUpTo = -1;
+    }
+
+    // Samples handed to the server and not yet played: the sink's buffer less
+    // its free space.
+    qint64 Held() const {
+        return std::max<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree()) / 2;
+    }
+
     // Reports what has been heard since the last look.
     void Watch() {
-        if (!m_sink)
+        if (!m_sink || m_pausedAt >= 0)
             return;
-        if (m_base < 0) {
+        const qint64 now = m_clock.nsecsElapsed();
+        while (m_blocks.size() > 1 && m_blocks[1].heardAt <= now)
+            m_blocks.pop_front();
+        if (m_blocks.empty()) {
             if (!m_pending.empty()) // marks without sound of their own
-                Report(m_reported < 0 ? m_queue.ReadPosition() : m_reported);
+                Report(m_handedUpTo);
             return;
         }
-        // Rounded to the nearest sample, so that the last one is reached.
-        const qint64 usecs = m_sink->processedUSecs();
-        const qint64 played = std::min(m_handed, (usecs * m_sampleRate + 500000) / 1000000);
-        Report(m_base + played);
+        const Block& block = m_blocks.front();
+        if (block.heardAt > now)
+            return;
+        const qint64 into = (now - block.heardAt) * m_sampleRate / 1000000000;
+        Report(block.position + std::min(block.samples, into));
     }
 
     void Report(qint64 heard) {
@@ -132,9 +180,7 @@ private:
         read.generation = m_generation;
         read.position = heard;
         read.samples = m_reported >= 0 ? std::max<qint64>(0, heard - m_reported) : 0;
-        if (read.samples == 0 && m_pending.empty())
-            return;
-        const bool drained = m_base < 0 || heard >= m_base + m_handed;
+        const bool drained = heard >= m_handedUpTo;
         while (!m_pending.empty()) {
             const StreamMark& mark = m_pending.front();
             const bool reached = mark.sample < heard || (drained && mark.sample <= heard);
@@ -145,7 +191,7 @@ private:
         }
         if (read.samples == 0 && read.marks.empty())
             return;
-        m_reported = heard;
+        m_reported = std::max(m_reported, heard);
         m_reporter.Report(read);
     }
 
@@ -155,11 +201,13 @@ private:
     QueueDevice* m_device = nullptr;
     QAudioSink* m_sink = nullptr;
     QBasicTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_pausedAt = -1; // ns on m_clock, while suspended
     quint64 m_generation = 0;
-    qint64 m_handed = 0;    // samples given to the sink since it started
-    qint64 m_base = -1;     // stream position of the sink's first sample
-    qint64 m_reported = -1; // stream position reported as heard
-    std::deque<StreamMark> m_pending;
+    std::deque<Block> m_blocks;       // handed over, the first one being heard
+    std::deque<StreamMark> m_pending; // handed over, not yet heard
+    qint64 m_reported = -1;           // stream position reported as heard
+    qint64 m_handedUpTo = -1;         // stream position after the last handed sample
 };
 
 qint64 QueueDevice::readData(char* data, qint64 maxSize) {
@@ -242,9 +290,9 @@ void DeviceOutput::SetPaused(bool paused) {
         return;
     s.OnThread([&] {
         if (paused)
-            s.driver->Sink()->suspend();
+            s.driver->Suspend();
         else
-            s.driver->Sink()->resume();
+            s.driver->Resume();
     });
 }
 
