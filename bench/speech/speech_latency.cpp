@@ -2,9 +2,10 @@
 // starts and when word events arrive. It records the default input (the
 // sound server's monitor of the output, e.g. a null sink's monitor) while
 //   A. this process speaks a sentence through TTTS on the sound device,
-//   B. parlavo-say speaks it (if its path is given),
+//   B. parlavo-say speaks it from a file (if its path is given),
 //   C. espeak-ng speaks it,
-// one after the other, and reports for each the time from the request to
+// one after the other, a given number of rounds (usage: speech-latency
+// [PARLAVO-SAY [ROUNDS]]), and reports for each the time from the request to
 // the first sound in the recording, and for A the time of each word event
 // against the moment the word is heard.
 //
@@ -137,11 +138,30 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const long wavOnset = WavOnset(sentence, dir.filePath("s.wav"));
+    const QString sentenceFile = dir.filePath("s.txt");
+    {
+        QFile file(sentenceFile);
+        file.open(QIODevice::WriteOnly);
+        file.write(sentence.toUtf8());
+    }
 
     Recorder recorder;
     if (!recorder.Start()) {
         std::fprintf(stderr, "speech-latency: cannot record the default input\n");
         return 1;
+    }
+    // A first sound wakes the server's sink (a null sink idles at a long
+    // latency); it is not measured.
+    {
+        TTTS tts;
+        tts.SetOutput(TTTS::Output::Device);
+        tts.SetActive(true);
+        bool done = !tts.Active();
+        QObject::connect(&tts, &TTTS::OnAudioStopEvent, [&] { done = true; });
+        if (!done)
+            tts.Speak(QStringLiteral("Ready."));
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     Wait(800);
 
@@ -175,13 +195,15 @@ int main(int argc, char* argv[]) {
         }
         Wait(500);
         if (!say.isEmpty()) {
-            phases.push_back({"parlavo-say", RunProcess(say, {}, sentence.toUtf8())});
+            phases.push_back({"parlavo-say", RunProcess(say, {sentenceFile}, {})});
             Wait(800);
         }
         phases.push_back({"espeak-ng", RunProcess(QStringLiteral("espeak-ng"), {sentence}, {})});
         Wait(800);
     }
     recorder.Pull();
+    recorder.source->stop();
+    delete recorder.source;
 
     std::printf("recording: %zu samples; WAV sound begins at sample %ld\n", recorder.samples.size(),
                 wavOnset);

@@ -58,6 +58,7 @@ qsizetype WordLength(const QString& text, qsizetype offset) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    TTTS tts; // the engine starts up while the arguments are read
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     if (arguments.contains(u"--help") || arguments.contains(u"-h")) {
@@ -72,7 +73,6 @@ int main(int argc, char* argv[]) {
     if (!ReadText(options->input, text, error))
         return Fail(kBadUse, error);
 
-    TTTS tts;
     const bool toFile = !options->wavFile.isEmpty();
     tts.SetOutput(toFile ? TTTS::Output::WavFile : TTTS::Output::Device);
     tts.SetWavFile(options->wavFile);

@@ -14,39 +14,21 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace {
 
-// Sound the server is asked to hold ahead of what is heard. The sink hands
-// over 20 ms at a time, so this must hold a few of those.
-constexpr int kServerBufferMs = 60;
-// How often the heard position is checked for words that have begun.
-constexpr int kWatchMs = 4;
+// Sound the server is asked to hold ahead of what is heard.
+constexpr int kServerBufferMs = 50;
+// How often the server is topped up and the heard position checked for
+// words that have begun.
+constexpr int kTickMs = 4;
 
-class SinkDriver;
-
-// The sink pulls samples from the queue through this device.
-class QueueDevice : public QIODevice {
-public:
-    explicit QueueDevice(SinkDriver& driver) : m_driver(driver) {}
-    bool isSequential() const override { return true; }
-    // The stream never ends: when the queue is empty the sink waits for more.
-    bool atEnd() const override { return false; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override;
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    SinkDriver& m_driver;
-};
-
-// Lives on the audio thread. Feeds the sink and tells the reporter which
-// words are now heard: a word is reported when its first sample reaches the
-// listener, not when it is handed to the server. Each block handed over is
-// heard once the server has played what it held before it; the server's free
-// space is freshest right when the sink hands a block over, so that is when
-// the block's start is timed.
+// Lives on the audio thread. Keeps the sound server topped up from the queue
+// and tells the reporter which words are now heard: a word is reported when
+// its first sample reaches the listener, not when it is handed to the server.
+// Each block handed over is heard once the server has played what it held
+// before it (its buffer less its free space at that moment).
 class SinkDriver : public QObject {
 public:
     SinkDriver(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate)
@@ -55,9 +37,6 @@ public:
     }
 
     bool Open(const QAudioDevice& device, const QAudioFormat& format) {
-        m_device = new QueueDevice(*this);
-        m_device->setParent(this);
-        m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         m_sink = new QAudioSink(device, format, this);
         m_sink->setBufferSize(qsizetype(m_sampleRate) * 2 * kServerBufferMs / 1000);
         return Restart();
@@ -66,13 +45,15 @@ public:
     bool Restart() {
         Forget();
         m_pausedAt = -1;
-        m_sink->start(m_device);
-        m_timer.start(kWatchMs, Qt::PreciseTimer, this);
-        return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState;
+        m_io = m_sink->start();
+        m_timer.start(kTickMs, Qt::PreciseTimer, this);
+        return m_io && m_sink->error() == QAudio::NoError &&
+               m_sink->state() != QAudio::StoppedState;
     }
 
     void Close() {
         m_timer.stop();
+        m_io = nullptr;
         if (m_sink)
             m_sink->stop();
     }
@@ -102,14 +83,18 @@ public:
         m_pausedAt = -1;
     }
 
-    void Wake() {
-        if (m_sink)
-            emit m_device->readyRead();
-    }
+    void Wake() { Feed(); }
 
-    qint64 Read(int16_t* out, qint64 max) {
-        const qint64 held = Held(); // before this block goes to the server
-        const StreamRead read = m_queue.Read(out, max);
+    // Tops the server up from the queue.
+    void Feed() {
+        if (!m_io || m_pausedAt >= 0)
+            return;
+        const qint64 free = m_sink->bytesFree() / 2;
+        if (free <= 0)
+            return;
+        const qint64 held = m_sink->bufferSize() / 2 - free; // not yet played
+        m_buffer.resize(size_t(free));
+        const StreamRead read = m_queue.Read(m_buffer.data(), free);
         if (read.generation != m_generation) {
             m_generation = read.generation;
             Forget();
@@ -124,7 +109,8 @@ public:
         if (read.samples > 0 || !read.marks.empty())
             m_handedUpTo = read.position;
         m_pending.insert(m_pending.end(), read.marks.begin(), read.marks.end());
-        return read.samples;
+        if (read.samples > 0)
+            m_io->write(reinterpret_cast<const char*>(m_buffer.data()), read.samples * 2);
     }
 
 protected:
@@ -133,6 +119,7 @@ protected:
             QObject::timerEvent(event);
             return;
         }
+        Feed();
         Watch();
     }
 
@@ -148,12 +135,6 @@ private:
         m_pending.clear();
         m_reported = -1;
         m_handedUpTo = -1;
-    }
-
-    // Samples handed to the server and not yet played: the sink's buffer less
-    // its free space.
-    qint64 Held() const {
-        return std::max<qint64>(0, m_sink->bufferSize() - m_sink->bytesFree()) / 2;
     }
 
     // Reports what has been heard since the last look.
@@ -198,8 +179,9 @@ private:
     SampleQueue& m_queue;
     PlaybackReporter& m_reporter;
     int m_sampleRate;
-    QueueDevice* m_device = nullptr;
     QAudioSink* m_sink = nullptr;
+    QIODevice* m_io = nullptr; // the sink's input while started
+    std::vector<int16_t> m_buffer;
     QBasicTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_pausedAt = -1; // ns on m_clock, while suspended
@@ -209,10 +191,6 @@ private:
     qint64 m_reported = -1;           // stream position reported as heard
     qint64 m_handedUpTo = -1;         // stream position after the last handed sample
 };
-
-qint64 QueueDevice::readData(char* data, qint64 maxSize) {
-    return m_driver.Read(reinterpret_cast<int16_t*>(data), maxSize / 2) * 2;
-}
 
 } // namespace
 
