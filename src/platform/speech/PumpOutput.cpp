@@ -70,6 +70,8 @@ void PumpOutput::Run() {
         }
         if (read.samples == 0) {
             clocked = false;
+            if (m_queue.Closed())
+                break;
             if (read.marks.empty())
                 m_queue.WaitReadable(50);
         }
