@@ -473,6 +473,13 @@ void TestTTTS::wavFileHoldsTheSound() {
     for (qsizetype i = 44; i + 1 < wav.size(); i += 2)
         loud += qAbs(qFromLittleEndian<qint16>(wav.constData() + i)) > 1000;
     QVERIFY(loud > 1000);
+
+    // The engine's volume tag silences what follows it.
+    const QByteArray quiet = WavOf(QStringLiteral("\\Vol=0\\One second or so of speech."),
+                                   "Default", dir.filePath("quiet.wav"));
+    QVERIFY(quiet.size() > 44 + 22050);
+    for (qsizetype i = 44; i + 1 < quiet.size(); i += 2)
+        QVERIFY(qAbs(qFromLittleEndian<qint16>(quiet.constData() + i)) < 100);
 }
 
 void TestTTTS::unopenableOutputLeavesInactive() {
