@@ -53,20 +53,25 @@ void PumpOutput::Run() {
             if (m_wake.wait_until(lock, due, [&] { return m_stop.load(); }))
                 break;
         }
-        const StreamRead read = m_queue.Read(buffer.data(), chunk);
+        StreamRead read;
+        {
+            std::lock_guard step(m_step);
+            read = m_queue.Read(buffer.data(), chunk);
+            if (read.samples > 0)
+                Consume(buffer.data(), read.samples);
+            m_reporter.Report(read);
+            for (const StreamMark& mark : read.marks) {
+                if (mark.kind == StreamMark::Kind::End)
+                    Drained();
+            }
+        }
         if (read.samples > 0) {
-            Consume(buffer.data(), read.samples);
             if (!clocked) {
                 clocked = true;
                 clockStart = Clock::now();
                 played = 0;
             }
             played += read.samples;
-        }
-        m_reporter.Report(read);
-        for (const StreamMark& mark : read.marks) {
-            if (mark.kind == StreamMark::Kind::End)
-                Drained();
         }
         if (read.samples == 0) {
             clocked = false;

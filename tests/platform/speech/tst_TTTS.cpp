@@ -393,7 +393,7 @@ void TestTTTS::pauseAndResumeMidText() {
     QVERIFY(heard.WaitWords(3));
     tts.SetAudioPaused(true);
     QVERIFY(tts.AudioPaused());
-    QTest::qWait(30); // events already on their way
+    QCoreApplication::processEvents(); // the words heard before the pause
     const int wordsAtPause = heard.Words().size();
     QTest::qWait(400);
     QCOMPARE(heard.Words().size(), wordsAtPause);
