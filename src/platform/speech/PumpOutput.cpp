@@ -93,12 +93,13 @@ struct WavFileOutput::File {
 
     void WriteHeader() {
         QByteArray header(44, '\0');
-        char* h = header.data();
-        auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
-        auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
-        memcpy(h, "RIFF", 4);
+        auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, header.data() + at); };
+        auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, header.data() + at); };
+        auto tag = [&](int at, const char* fourCC) { header.replace(at, 4, fourCC, 4); };
+        tag(0, "RIFF");
         put32(4, quint32(36 + dataBytes));
-        memcpy(h + 8, "WAVEfmt ", 8);
+        tag(8, "WAVE");
+        tag(12, "fmt ");
         put32(16, 16);
         put16(20, 1); // PCM
         put16(22, 1); // mono
@@ -106,7 +107,7 @@ struct WavFileOutput::File {
         put32(28, quint32(sampleRate * 2));
         put16(32, 2);
         put16(34, 16);
-        memcpy(h + 36, "data", 4);
+        tag(36, "data");
         put32(40, quint32(dataBytes));
         const qint64 at = file.pos();
         file.seek(0);
