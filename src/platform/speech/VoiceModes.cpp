@@ -1,0 +1,73 @@
+#include "platform/speech/VoiceModes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// The engine modes. Speeds are words per minute as espeak-ng takes them (its
+// own rate limits are 80..450); every range covers the speed dial's 92..360.
+// Pitch is the median speaking pitch, in hertz, measured on each voice
+// reading an English sentence at espeak-ng's pitch 0, 25, 50, 75 and 100
+// (autocorrelation over voiced 40 ms frames); the ends are the mode's range
+// and a value in hertz is placed on the engine's scale between those points.
+//
+//  mode     voice      who                          speed wpm (default)  pitch Hz (default)
+//  Default  en         espeak-ng's own male voice   80..450 (175)        66..170 (101)
+//  Mary     en-us+f3   a woman, American English    80..400 (170)        146..329 (206)
+//  Mike     en-us+m3   a man, American English      80..420 (175)        70..172 (104)
+//  Sam      en+m7      a man, British, darker       80..380 (160)        73..170 (90)
+//                      timbre and a lower voice
+constexpr VoiceMode kModes[] = {
+    {"Default", "en", 80, 450, 175, {66, 81, 101, 130, 170}, 101},
+    {"Mary", "en-us+f3", 80, 400, 170, {146, 171, 206, 259, 329}, 206},
+    {"Mike", "en-us+m3", 80, 420, 175, {70, 85, 104, 134, 172}, 104},
+    {"Sam", "en+m7", 80, 380, 160, {73, 87, 106, 132, 170}, 90},
+};
+
+} // namespace
+
+int VoiceMode::ClampSpeed(int wpm) const {
+    return std::clamp(wpm, minSpeed, maxSpeed);
+}
+
+int VoiceMode::ClampPitch(int hertz) const {
+    return std::clamp(hertz, MinPitch(), MaxPitch());
+}
+
+int VoiceMode::EnginePitch(int hertz) const {
+    const int clamped = ClampPitch(hertz);
+    for (int i = 0; i < 4; ++i) {
+        const int low = pitchCurve[i];
+        const int high = pitchCurve[i + 1];
+        if (clamped <= high) {
+            const double within = high > low ? double(clamped - low) / (high - low) : 0.0;
+            return int(std::lround(25.0 * (i + within)));
+        }
+    }
+    return 100;
+}
+
+namespace VoiceModes {
+
+const VoiceMode* Find(const QString& name) {
+    for (const VoiceMode& mode : kModes) {
+        if (name == QLatin1String(mode.name))
+            return &mode;
+    }
+    return nullptr;
+}
+
+const VoiceMode& Default() {
+    return kModes[0];
+}
+
+QStringList Names() {
+    QStringList names;
+    for (const VoiceMode& mode : kModes)
+        names << mode.Name();
+    return names;
+}
+
+} // namespace VoiceModes
