@@ -135,7 +135,8 @@ void BM_PvdocText(benchmark::State& state) {
 BENCHMARK(BM_PvdocText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnrtfText(benchmark::State& state) {
-    RunProgram(state, QStandardPaths::findExecutable("unrtf"), {"--text", "--nopict", DocumentFile()});
+    RunProgram(state, QStandardPaths::findExecutable("unrtf"),
+               {"--text", "--nopict", DocumentFile()});
 }
 BENCHMARK(BM_UnrtfText)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -95,7 +95,8 @@ void TestRtfReader::snippet_data() {
     row("bold on and off", "{\\rtf1 a\\b b\\b0 c}", "a{b}b{}c");
     row("italic underline strike", "{\\rtf1 \\i i\\i0\\ul u\\ulnone\\strike s\\strike0 n}",
         "{i}i{u}u{s}s{}n");
-    row("underline styles and ul0", "{\\rtf1\\uldb d\\ul0 n\\ulwave w\\ulnone n}", "{u}d{}n{u}w{}n");
+    row("underline styles and ul0", "{\\rtf1\\uldb d\\ul0 n\\ulwave w\\ulnone n}",
+        "{u}d{}n{u}w{}n");
     row("group restores formats", "{\\rtf1 a{\\b\\i b}c}", "a{b,i}b{}c");
     row("plain resets", "{\\rtf1\\b\\i\\fs40 a\\plain b}", "{b,i,pt=20}a{}b");
     row("font size in half points", "{\\rtf1\\fs17 a\\fs48 b}", "{pt=8.5}a{pt=24}b");
