@@ -14,7 +14,6 @@ packages=(
   fonts-liberation fonts-dejavu-core
   # sound: the program plays through PulseAudio; tests use its null sink
   pulseaudio pulseaudio-utils libpulse0 libpulse-dev
-  gstreamer1.0-plugins-base
   # running as a user in a virtual display, and looking at the result
   xvfb xauth x11-utils imagemagick sox
   # interop checks of saved documents (tests skip when absent)

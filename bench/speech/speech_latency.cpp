@@ -1,7 +1,8 @@
 // speech-latency: measures, against the sound actually played, when speech
 // starts and when word events arrive. It records the default input (the
 // sound server's monitor of the output, e.g. a null sink's monitor) while
-//   A. this process speaks a sentence through TTTS on the sound device,
+//   A. this process speaks a sentence through TTTS on the sound device (after
+//      a first sentence and AudioReset, as the program does),
 //   B. parlavo-say speaks it from a file (if its path is given),
 //   C. espeak-ng speaks it,
 // one after the other, a given number of rounds (usage: speech-latency
@@ -206,10 +207,21 @@ int main(int argc, char* argv[]) {
             }
             std::vector<WordAt> words;
             bool done = false;
+            qint64 origin = 0; // stream ms where the sound being timed began
+            QObject::connect(&tts, &TTTS::OnAudioStartEvent, [&](qint64 stamp) { origin = stamp; });
             QObject::connect(&tts, &TTTS::OnWordPositionEvent, [&](qint64 stamp, int offset) {
-                words.push_back({offset, stamp, NowMs()});
+                words.push_back({offset, stamp - origin, NowMs()});
             });
             QObject::connect(&tts, &TTTS::OnAudioStopEvent, [&] { done = true; });
+            // As the program does: something spoken before, and the engine
+            // reset before the sentence.
+            tts.Speak(QStringLiteral("Ready."));
+            while (!done)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            Wait(300);
+            tts.AudioReset();
+            words.clear();
+            done = false;
             phases.push_back({"TTTS in process", NowMs()});
             tts.Speak(sentence);
             while (!done)
