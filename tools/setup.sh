@@ -6,15 +6,14 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libqt6svg6 qt6-qpa-plugins
   libespeak-ng-dev espeak-ng-data espeak-ng
   libgtest-dev libbenchmark-dev
   # fonts the forms are laid out in
   fonts-liberation fonts-dejavu-core
   # sound: the program plays through PulseAudio; tests use its null sink
-  pulseaudio pulseaudio-utils libpulse0
-  gstreamer1.0-plugins-base
+  pulseaudio pulseaudio-utils libpulse0 libpulse-dev
   # running as a user in a virtual display, and looking at the result
   xvfb xauth x11-utils imagemagick sox
   # interop checks of saved documents (tests skip when absent)

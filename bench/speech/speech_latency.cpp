@@ -1,7 +1,8 @@
 // speech-latency: measures, against the sound actually played, when speech
 // starts and when word events arrive. It records the default input (the
 // sound server's monitor of the output, e.g. a null sink's monitor) while
-//   A. this process speaks a sentence through TTTS on the sound device,
+//   A. this process speaks a sentence through TTTS on the sound device (after
+//      a first sentence and AudioReset, as the program does),
 //   B. parlavo-say speaks it from a file (if its path is given),
 //   C. espeak-ng speaks it,
 // one after the other, a given number of rounds (usage: speech-latency
@@ -16,17 +17,21 @@
 
 #include "platform/speech/TTTS.h"
 
-#include <QAudioSource>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <pulse/sample.h>
+#include <pulse/simple.h>
+#include <pulse/timeval.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,38 +51,56 @@ void Wait(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Records the default input (the monitor) on a thread of its own.
 struct Recorder {
-    QAudioSource* source = nullptr;
-    QIODevice* io = nullptr;
+    pa_simple* source = nullptr;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    mutable std::mutex mutex;
     std::vector<int16_t> samples;
     double sampleZeroMs = 1e18;
 
+    ~Recorder() {
+        Finish();
+        if (source)
+            pa_simple_free(source);
+    }
+    void Finish() {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
     bool Start() {
-        QAudioFormat format;
-        format.setSampleRate(kRate);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        source = new QAudioSource(QMediaDevices::defaultAudioInput(), format);
-        source->setBufferSize(kRate * 2 / 100);
-        io = source->start();
-        if (!io)
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(pa_usec_to_bytes(5 * PA_USEC_PER_MSEC, &spec));
+        source = pa_simple_new(nullptr, "speech-latency", PA_STREAM_RECORD, nullptr, "monitor",
+                               &spec, nullptr, &attr, nullptr);
+        if (!source)
             return false;
-        QObject::connect(io, &QIODevice::readyRead, [this] { Pull(); });
+        thread = std::thread([this] { Run(); });
         return true;
     }
-    void Pull() {
-        const double now = NowMs();
-        const QByteArray bytes = io->readAll();
-        const size_t n = size_t(bytes.size() / 2);
-        const size_t at = samples.size();
-        samples.resize(at + n);
-        memcpy(samples.data() + at, bytes.constData(), n * 2);
-        if (n > 0)
+    void Run() {
+        std::vector<int16_t> block(kRate / 200);
+        while (!stop) {
+            if (pa_simple_read(source, block.data(), block.size() * 2, nullptr) < 0)
+                return;
+            const double now = NowMs();
+            std::lock_guard lock(mutex);
+            samples.insert(samples.end(), block.begin(), block.end());
             sampleZeroMs = std::min(sampleZeroMs, now - double(samples.size()) * 1000.0 / kRate);
+        }
     }
-    double TimeOf(size_t sample) const { return sampleZeroMs + double(sample) * 1000.0 / kRate; }
+    double TimeOf(size_t sample) const {
+        std::lock_guard lock(mutex);
+        return sampleZeroMs + double(sample) * 1000.0 / kRate;
+    }
     // First loud sample captured at or after `ms`.
     long OnsetAfter(double ms) const {
+        std::lock_guard lock(mutex);
         const double first = (ms - sampleZeroMs) * kRate / 1000.0;
         for (size_t i = size_t(std::max(0.0, first)); i < samples.size(); ++i)
             if (std::abs(int(samples[i])) > kLoud)
@@ -184,10 +207,21 @@ int main(int argc, char* argv[]) {
             }
             std::vector<WordAt> words;
             bool done = false;
+            qint64 origin = 0; // stream ms where the sound being timed began
+            QObject::connect(&tts, &TTTS::OnAudioStartEvent, [&](qint64 stamp) { origin = stamp; });
             QObject::connect(&tts, &TTTS::OnWordPositionEvent, [&](qint64 stamp, int offset) {
-                words.push_back({offset, stamp, NowMs()});
+                words.push_back({offset, stamp - origin, NowMs()});
             });
             QObject::connect(&tts, &TTTS::OnAudioStopEvent, [&] { done = true; });
+            // As the program does: something spoken before, and the engine
+            // reset before the sentence.
+            tts.Speak(QStringLiteral("Ready."));
+            while (!done)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            Wait(300);
+            tts.AudioReset();
+            words.clear();
+            done = false;
             phases.push_back({"TTTS in process", NowMs()});
             tts.Speak(sentence);
             while (!done)
@@ -214,9 +248,7 @@ int main(int argc, char* argv[]) {
         phases.push_back({"espeak-ng", RunProcess(QStringLiteral("espeak-ng"), {sentence}, {})});
         Wait(800);
     }
-    recorder.Pull();
-    recorder.source->stop();
-    delete recorder.source;
+    recorder.Finish();
 
     std::printf("recording: %zu samples; WAV sound begins at sample %ld\n", recorder.samples.size(),
                 wavOnset);

@@ -89,7 +89,8 @@ private:
     std::unique_ptr<File> m_file;
 };
 
-// The sound server, through QAudioSink on a thread of its own.
+// The sound server (PulseAudio, or PipeWire through its pulse server), over
+// libpulse with a main loop on a thread of its own.
 class DeviceOutput : public AudioOutput {
 public:
     DeviceOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate);

@@ -3,15 +3,8 @@
 #include "platform/speech/PlaybackReporter.h"
 #include "platform/speech/SampleQueue.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBasicTimer>
-#include <QElapsedTimer>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QThread>
-#include <QTimerEvent>
+#include <pulse/pulseaudio.h>
+
 #include <algorithm>
 #include <deque>
 #include <vector>
@@ -19,196 +12,382 @@
 namespace {
 
 // Sound the server is asked to hold ahead of what is heard.
-constexpr int kServerBufferMs = 50;
-// How often the server is topped up and the heard position checked for
-// words that have begun.
-constexpr int kTickMs = 4;
+constexpr pa_usec_t kTargetLatencyUs = 40 * PA_USEC_PER_MSEC;
+// Sound the server waits for before it starts playing.
+constexpr pa_usec_t kPrebufferUs = 10 * PA_USEC_PER_MSEC;
+// How often the heard position is checked for words that have begun.
+constexpr pa_usec_t kWatchUs = 4 * PA_USEC_PER_MSEC;
+// How long opening the connection to the server may take.
+constexpr pa_usec_t kConnectUs = 2 * PA_USEC_PER_SEC;
 
-// Lives on the audio thread. Keeps the sound server topped up from the queue
-// and tells the reporter which words are now heard: a word is reported when
-// its first sample reaches the listener, not when it is handed to the server.
-// Each block handed over is heard once the server has played what it held
-// before it (its buffer less its free space at that moment).
-class SinkDriver : public QObject {
+// Holds the lock of a threaded main loop for a scope.
+class LoopLock {
 public:
-    SinkDriver(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate)
-        : m_queue(queue), m_reporter(reporter), m_sampleRate(sampleRate) {
-        m_clock.start();
+    explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) {
+        pa_threaded_mainloop_lock(loop);
     }
-
-    bool Open(const QAudioDevice& device, const QAudioFormat& format) {
-        m_sink = new QAudioSink(device, format, this);
-        m_sink->setBufferSize(qsizetype(m_sampleRate) * 2 * kServerBufferMs / 1000);
-        return Restart();
-    }
-
-    bool Restart() {
-        Forget();
-        m_pausedAt = -1;
-        m_io = m_sink->start();
-        m_timer.start(kTickMs, Qt::PreciseTimer, this);
-        return m_io && m_sink->error() == QAudio::NoError &&
-               m_sink->state() != QAudio::StoppedState;
-    }
-
-    void Close() {
-        m_timer.stop();
-        m_io = nullptr;
-        if (m_sink)
-            m_sink->stop();
-    }
-
-    // Deletes the sink while this object is whole: the sink runs the event
-    // loop as it goes.
-    void Shutdown() {
-        Close();
-        delete m_sink;
-        m_sink = nullptr;
-    }
-
-    QAudioSink* Sink() const { return m_sink; }
-
-    void Suspend() {
-        m_sink->suspend();
-        m_pausedAt = m_clock.nsecsElapsed();
-    }
-
-    void Resume() {
-        m_sink->resume();
-        if (m_pausedAt < 0)
-            return;
-        const qint64 paused = m_clock.nsecsElapsed() - m_pausedAt;
-        for (Block& block : m_blocks)
-            block.heardAt += paused;
-        m_pausedAt = -1;
-    }
-
-    void Wake() { Feed(); }
-
-    // Tops the server up from the queue.
-    void Feed() {
-        if (!m_io || m_pausedAt >= 0)
-            return;
-        const qint64 free = m_sink->bytesFree() / 2;
-        if (free <= 0)
-            return;
-        const qint64 held = m_sink->bufferSize() / 2 - free; // not yet played
-        m_buffer.resize(size_t(free));
-        const StreamRead read = m_queue.Read(m_buffer.data(), free);
-        if (read.generation != m_generation) {
-            m_generation = read.generation;
-            Forget();
-        }
-        if (read.samples > 0) {
-            const qint64 start = read.position - read.samples;
-            if (m_reported < 0)
-                m_reported = start;
-            m_blocks.push_back(
-                {m_clock.nsecsElapsed() + held * 1000000000 / m_sampleRate, start, read.samples});
-        }
-        if (read.samples > 0 || !read.marks.empty())
-            m_handedUpTo = read.position;
-        m_pending.insert(m_pending.end(), read.marks.begin(), read.marks.end());
-        if (read.samples > 0)
-            m_io->write(reinterpret_cast<const char*>(m_buffer.data()), read.samples * 2);
-    }
-
-protected:
-    void timerEvent(QTimerEvent* event) override {
-        if (event->timerId() != m_timer.timerId()) {
-            QObject::timerEvent(event);
-            return;
-        }
-        Feed();
-        Watch();
-    }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
 
 private:
-    struct Block {
-        qint64 heardAt; // ns on m_clock when its first sample is heard
-        qint64 position;
-        qint64 samples;
-    };
-
-    void Forget() {
-        m_blocks.clear();
-        m_pending.clear();
-        m_reported = -1;
-        m_handedUpTo = -1;
-    }
-
-    // Reports what has been heard since the last look.
-    void Watch() {
-        if (!m_sink || m_pausedAt >= 0)
-            return;
-        const qint64 now = m_clock.nsecsElapsed();
-        while (m_blocks.size() > 1 && m_blocks[1].heardAt <= now)
-            m_blocks.pop_front();
-        if (m_blocks.empty()) {
-            if (!m_pending.empty()) // marks without sound of their own
-                Report(m_handedUpTo);
-            return;
-        }
-        const Block& block = m_blocks.front();
-        if (block.heardAt > now)
-            return;
-        const qint64 into = (now - block.heardAt) * m_sampleRate / 1000000000;
-        Report(block.position + std::min(block.samples, into));
-    }
-
-    void Report(qint64 heard) {
-        StreamRead read;
-        read.generation = m_generation;
-        read.position = heard;
-        read.samples = m_reported >= 0 ? std::max<qint64>(0, heard - m_reported) : 0;
-        const bool drained = heard >= m_handedUpTo;
-        while (!m_pending.empty()) {
-            const StreamMark& mark = m_pending.front();
-            const bool reached = mark.sample < heard || (drained && mark.sample <= heard);
-            if (!reached)
-                break;
-            read.marks.push_back(mark);
-            m_pending.pop_front();
-        }
-        if (read.samples == 0 && read.marks.empty())
-            return;
-        m_reported = std::max(m_reported, heard);
-        m_reporter.Report(read);
-    }
-
-    SampleQueue& m_queue;
-    PlaybackReporter& m_reporter;
-    int m_sampleRate;
-    QAudioSink* m_sink = nullptr;
-    QIODevice* m_io = nullptr; // the sink's input while started
-    std::vector<int16_t> m_buffer;
-    QBasicTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_pausedAt = -1; // ns on m_clock, while suspended
-    quint64 m_generation = 0;
-    std::deque<Block> m_blocks;       // handed over, the first one being heard
-    std::deque<StreamMark> m_pending; // handed over, not yet heard
-    qint64 m_reported = -1;           // stream position reported as heard
-    qint64 m_handedUpTo = -1;         // stream position after the last handed sample
+    pa_threaded_mainloop* m_loop;
 };
 
 } // namespace
 
+// One connection to the sound server with one playback stream. Everything
+// here runs either on the main loop's thread (its callbacks) or under its
+// lock. The server is kept topped up from the queue; which word is heard is
+// told by the stream's own clock: the stream time is the position of the
+// sample reaching the listener, so each block written is tagged with the
+// stream index it was written at.
 struct DeviceOutput::Sink {
     SampleQueue& queue;
     PlaybackReporter& reporter;
     int sampleRate;
-    QThread thread;
-    SinkDriver* driver = nullptr; // lives on `thread`
-    QObject* context = nullptr;   // lives on `thread`, for calls run there
+    pa_sample_spec spec{};
 
-    Sink(SampleQueue& q, PlaybackReporter& r, int rate) : queue(q), reporter(r), sampleRate(rate) {}
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    pa_time_event* watch = nullptr;
+    pa_time_event* deadline = nullptr;
+    bool timedOut = false;
+    bool corked = false;
+    bool flushing = false;
 
-    // Runs `f` on the audio thread and waits for it.
-    template <typename F> void OnThread(F f) {
-        QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
+    struct Block {
+        int64_t index;   // stream byte index of its first sample
+        qint64 position; // queue position of its first sample
+        qint64 samples;
+    };
+    std::vector<int16_t> buffer;
+    int64_t writeIndex = 0; // stream byte index of the next write
+    quint64 generation = 0;
+    std::deque<Block> blocks;       // written, the first one being heard
+    std::deque<StreamMark> pending; // written, not yet heard
+    qint64 reported = -1;           // queue position reported as heard
+    qint64 handedUpTo = -1;         // queue position after the last written sample
+
+    Sink(SampleQueue& q, PlaybackReporter& r, int rate) : queue(q), reporter(r), sampleRate(rate) {
+        spec.format = PA_SAMPLE_S16LE;
+        spec.rate = uint32_t(rate);
+        spec.channels = 1;
     }
+
+    bool Open();
+    void Close();
+    bool WaitReady();
+    void Wait(pa_operation* operation);
+    void Feed();
+    void Watch();
+    int64_t HeardIndex() const;
+    void Report(qint64 heard);
+    void Forget();
+    void ArmWatch();
+    void Cork(bool cork);
+    void Flush();
+    void SetVolume(int volume);
+
+    static void Signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
 };
+
+bool DeviceOutput::Sink::Open() {
+    loop = pa_threaded_mainloop_new();
+    if (!loop)
+        return false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Parlavo 2000");
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "accessibility");
+    context = pa_context_new_with_proplist(api, "Parlavo 2000", props);
+    pa_proplist_free(props);
+    if (!context)
+        return false;
+    pa_context_set_state_callback(
+        context, [](pa_context*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); },
+        loop);
+    // A server that is not running is not started for us: no sound then.
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return false;
+    if (pa_threaded_mainloop_start(loop) < 0)
+        return false;
+
+    LoopLock lock(loop);
+    deadline = pa_context_rttime_new(
+        context, pa_rtclock_now() + kConnectUs,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            auto* sink = static_cast<Sink*>(self);
+            sink->timedOut = true;
+            Signal(sink->loop);
+        },
+        this);
+    if (!WaitReady())
+        return false;
+
+    stream = pa_stream_new(context, "Speech", &spec, nullptr);
+    if (!stream)
+        return false;
+    pa_stream_set_state_callback(
+        stream, [](pa_stream*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); },
+        loop);
+    pa_stream_set_write_callback(
+        stream, [](pa_stream*, size_t, void* self) { static_cast<Sink*>(self)->Feed(); }, this);
+    pa_buffer_attr attr;
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
+    attr.prebuf = uint32_t(pa_usec_to_bytes(kPrebufferUs, &spec));
+    attr.minreq = uint32_t(-1);
+    attr.fragsize = uint32_t(-1);
+    const auto flags =
+        pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                          PA_STREAM_ADJUST_LATENCY | PA_STREAM_NOT_MONOTONIC);
+    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        return false;
+    if (!WaitReady())
+        return false;
+    api->time_free(deadline);
+    deadline = nullptr;
+    watch = pa_context_rttime_new(
+        context, PA_USEC_INVALID,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            auto* sink = static_cast<Sink*>(self);
+            sink->Feed();
+            sink->Watch();
+            sink->ArmWatch();
+        },
+        this);
+    Feed();
+    return true;
+}
+
+// Waits, under the lock, until the context and the stream (if any) are ready,
+// one of them fails, or the connection takes too long.
+bool DeviceOutput::Sink::WaitReady() {
+    for (;;) {
+        const pa_context_state_t c = pa_context_get_state(context);
+        if (!PA_CONTEXT_IS_GOOD(c) || timedOut)
+            return false;
+        if (c == PA_CONTEXT_READY) {
+            if (!stream)
+                return true;
+            const pa_stream_state_t s = pa_stream_get_state(stream);
+            if (!PA_STREAM_IS_GOOD(s))
+                return false;
+            if (s == PA_STREAM_READY)
+                return true;
+        }
+        pa_threaded_mainloop_wait(loop);
+    }
+}
+
+// Waits, under the lock, for an operation whose callback signals the loop.
+void DeviceOutput::Sink::Wait(pa_operation* operation) {
+    if (!operation)
+        return;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING &&
+           PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        pa_threaded_mainloop_wait(loop);
+    pa_operation_unref(operation);
+}
+
+void DeviceOutput::Sink::Close() {
+    if (loop) {
+        {
+            LoopLock lock(loop);
+            pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+            if (watch)
+                api->time_free(watch);
+            if (deadline)
+                api->time_free(deadline);
+            watch = deadline = nullptr;
+            if (stream) {
+                pa_stream_set_write_callback(stream, nullptr, nullptr);
+                pa_stream_set_state_callback(stream, nullptr, nullptr);
+                pa_stream_disconnect(stream);
+                pa_stream_unref(stream);
+                stream = nullptr;
+            }
+            if (context) {
+                pa_context_set_state_callback(context, nullptr, nullptr);
+                pa_context_disconnect(context);
+                pa_context_unref(context);
+                context = nullptr;
+            }
+        }
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+        loop = nullptr;
+    } else if (context) {
+        pa_context_unref(context);
+        context = nullptr;
+    }
+}
+
+// Tops the server up from the queue.
+void DeviceOutput::Sink::Feed() {
+    if (!stream || corked || flushing || pa_stream_get_state(stream) != PA_STREAM_READY)
+        return;
+    const size_t writable = pa_stream_writable_size(stream);
+    if (writable == size_t(-1) || writable < 2)
+        return;
+    buffer.resize(writable / 2);
+    const StreamRead read = queue.Read(buffer.data(), qsizetype(buffer.size()));
+    if (read.generation != generation) {
+        generation = read.generation;
+        Forget();
+    }
+    if (read.samples > 0) {
+        const qint64 start = read.position - read.samples;
+        if (reported < 0)
+            reported = start;
+        const size_t bytes = size_t(read.samples) * 2;
+        blocks.push_back({writeIndex, start, read.samples});
+        pa_stream_write(stream, buffer.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
+        writeIndex += int64_t(bytes);
+    }
+    if (read.samples > 0 || !read.marks.empty())
+        handedUpTo = read.position;
+    pending.insert(pending.end(), read.marks.begin(), read.marks.end());
+    // The end of what was queued: play it even if it is shorter than what
+    // the server waits for before it starts.
+    if (std::any_of(read.marks.begin(), read.marks.end(),
+                    [](const StreamMark& m) { return m.kind == StreamMark::Kind::End; })) {
+        if (pa_operation* o = pa_stream_trigger(stream, nullptr, nullptr))
+            pa_operation_unref(o);
+    }
+    ArmWatch();
+}
+
+// Keeps the watch running while something written is still to be heard.
+void DeviceOutput::Sink::ArmWatch() {
+    if (!watch)
+        return;
+    const bool needed = !blocks.empty() || !pending.empty();
+    pa_context_rttime_restart(context, watch,
+                              needed ? pa_rtclock_now() + kWatchUs : PA_USEC_INVALID);
+}
+
+// The stream byte index of the sample reaching the listener now, or -1 when
+// the stream has not told yet. While the server plays, the stream's clock
+// runs on between its reports; while it waits (before the start or when all
+// written has been played) the last report holds, and a stream that has
+// played everything written has been heard to the end.
+int64_t DeviceOutput::Sink::HeardIndex() const {
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    if (!timing)
+        return -1;
+    if (timing->playing) {
+        pa_usec_t time = 0;
+        if (pa_stream_get_time(stream, &time) < 0)
+            return -1;
+        return int64_t(pa_usec_to_bytes(time, &spec));
+    }
+    if (!timing->write_index_corrupt && timing->read_index >= writeIndex)
+        return writeIndex;
+    const int64_t latency = int64_t(pa_usec_to_bytes(timing->sink_usec, &spec));
+    return std::max<int64_t>(0, timing->read_index - latency);
+}
+
+// Reports what has been heard since the last look.
+void DeviceOutput::Sink::Watch() {
+    if (!stream || corked || flushing)
+        return;
+    if (blocks.empty()) {
+        if (!pending.empty()) // marks without sound of their own
+            Report(handedUpTo);
+        return;
+    }
+    const int64_t heardIndex = HeardIndex();
+    if (heardIndex < 0)
+        return;
+    while (blocks.size() > 1 && blocks[1].index <= heardIndex)
+        blocks.pop_front();
+    const Block& block = blocks.front();
+    if (block.index > heardIndex)
+        return;
+    const qint64 into = (heardIndex - block.index) / 2;
+    const bool done = into >= block.samples && blocks.size() == 1;
+    Report(block.position + std::min(block.samples, into));
+    if (done)
+        blocks.clear();
+}
+
+void DeviceOutput::Sink::Report(qint64 heard) {
+    StreamRead read;
+    read.generation = generation;
+    read.position = heard;
+    read.samples = reported >= 0 ? std::max<qint64>(0, heard - reported) : 0;
+    const bool drained = heard >= handedUpTo;
+    while (!pending.empty()) {
+        const StreamMark& mark = pending.front();
+        const bool reached = mark.sample < heard || (drained && mark.sample <= heard);
+        if (!reached)
+            break;
+        read.marks.push_back(mark);
+        pending.pop_front();
+    }
+    if (read.samples == 0 && read.marks.empty())
+        return;
+    reported = std::max(reported, heard);
+    reporter.Report(read);
+}
+
+void DeviceOutput::Sink::Forget() {
+    blocks.clear();
+    pending.clear();
+    reported = -1;
+    handedUpTo = -1;
+}
+
+void DeviceOutput::Sink::Cork(bool cork) {
+    if (!stream || cork == corked)
+        return;
+    Wait(pa_stream_cork(
+        stream, cork ? 1 : 0,
+        [](pa_stream*, int, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); },
+        loop));
+    corked = cork;
+    if (!cork) {
+        Feed();
+        ArmWatch();
+    }
+}
+
+// Drops what the server holds; the stream goes on from where the server's
+// write index now stands, which a fresh timing report tells.
+void DeviceOutput::Sink::Flush() {
+    if (!stream)
+        return;
+    flushing = true;
+    auto signal = [](pa_stream*, int, void* loop) {
+        Signal(static_cast<pa_threaded_mainloop*>(loop));
+    };
+    Wait(pa_stream_flush(stream, signal, loop));
+    Wait(pa_stream_update_timing_info(stream, signal, loop));
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    if (timing && !timing->write_index_corrupt)
+        writeIndex = timing->write_index;
+    flushing = false;
+    Forget();
+    generation = queue.Generation();
+    if (corked) {
+        Wait(pa_stream_cork(stream, 0, signal, loop));
+        corked = false;
+    }
+    Feed();
+}
+
+void DeviceOutput::Sink::SetVolume(int volume) {
+    if (!stream)
+        return;
+    pa_cvolume levels;
+    pa_cvolume_set(&levels, spec.channels, pa_sw_volume_from_linear(double(volume) / 255.0));
+    if (pa_operation* o = pa_context_set_sink_input_volume(context, pa_stream_get_index(stream),
+                                                           &levels, nullptr, nullptr))
+        pa_operation_unref(o);
+}
 
 DeviceOutput::DeviceOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate)
     : m_sink(std::make_unique<Sink>(queue, reporter, sampleRate)) {}
@@ -218,75 +397,49 @@ DeviceOutput::~DeviceOutput() {
 }
 
 bool DeviceOutput::Start() {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return false;
-    QAudioFormat format;
-    format.setSampleRate(m_sink->sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-
     Sink& s = *m_sink;
-    s.driver = new SinkDriver(s.queue, s.reporter, s.sampleRate);
-    s.driver->moveToThread(&s.thread);
-    s.context = new QObject;
-    s.context->moveToThread(&s.thread);
-    s.thread.setObjectName(QStringLiteral("speech-audio"));
-    s.thread.start();
-    bool started = false;
-    s.OnThread([&] { started = s.driver->Open(device, format); });
-    SinkDriver* driver = s.driver;
-    s.queue.SetReadableCallback([driver] {
-        // The sink stops asking for samples when there are none; this wakes it.
-        QMetaObject::invokeMethod(
-            driver, [driver] { driver->Wake(); }, Qt::QueuedConnection);
+    if (!s.Open()) {
+        s.Close();
+        return false;
+    }
+    pa_threaded_mainloop* loop = s.loop;
+    s.queue.SetReadableCallback([&s, loop] {
+        // The server is fed when it asks; this feeds it when the queue, empty
+        // when it last asked, has something again.
+        LoopLock lock(loop);
+        s.Feed();
     });
-    if (!started)
-        Stop();
-    return started;
+    return true;
 }
 
 void DeviceOutput::Stop() {
     Sink& s = *m_sink;
-    if (!s.driver)
+    if (!s.loop)
         return;
     s.queue.SetReadableCallback(nullptr);
-    s.OnThread([&] {
-        s.driver->Shutdown();
-        delete s.driver;
-    });
-    s.driver = nullptr;
-    s.thread.quit();
-    s.thread.wait();
-    delete s.context;
-    s.context = nullptr;
+    s.Close();
 }
 
 void DeviceOutput::SetPaused(bool paused) {
     Sink& s = *m_sink;
-    if (!s.driver)
+    if (!s.loop)
         return;
-    s.OnThread([&] {
-        if (paused)
-            s.driver->Suspend();
-        else
-            s.driver->Resume();
-    });
+    LoopLock lock(s.loop);
+    s.Cork(paused);
 }
 
 void DeviceOutput::Flush() {
     Sink& s = *m_sink;
-    if (!s.driver)
+    if (!s.loop)
         return;
-    s.OnThread([&] {
-        s.driver->Close();
-        s.driver->Restart();
-    });
+    LoopLock lock(s.loop);
+    s.Flush();
 }
 
 void DeviceOutput::SetVolume(int volume) {
     Sink& s = *m_sink;
-    if (!s.driver)
+    if (!s.loop)
         return;
-    s.OnThread([&] { s.driver->Sink()->setVolume(qreal(volume) / 255.0); });
+    LoopLock lock(s.loop);
+    s.SetVolume(std::clamp(volume, 0, 255));
 }

@@ -22,7 +22,7 @@ class TTTS : public QObject {
 public:
     // Where the sound goes.
     enum class Output {
-        Device,     // the sound server, through QAudioSink
+        Device,     // the sound server, through libpulse
         Silent,     // nowhere, consumed at real-time pace (tests that need timing)
         SilentFast, // nowhere, consumed as fast as it is made (fast tests)
         WavFile,    // a WAV file (see SetWavFile)
