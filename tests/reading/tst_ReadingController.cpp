@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -328,35 +329,38 @@ void tst_ReadingController::noticeOverTheLimit() {
 
 // The word selected for a word event at `offset`.
 void tst_ReadingController::highlight_data() {
-    QTest::addColumn<QString>("html");
+    // Plain text, or rich text when it starts with '<'.
+    QTest::addColumn<QString>("document");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<int>("selectionStart");
-    auto plain = [](const char* text) { return QString::fromUtf8(text).toHtmlEscaped(); };
-    QTest::newRow("plain word") << plain("say it now") << 4 << "it" << 4;
-    QTest::newRow("tab joins the next word") << plain("one\ttwo three") << 0 << "one\ttwo" << 0;
-    QTest::newRow("punctuation belongs") << plain("Well, \"yes!\" then") << 6 << "\"yes!\"" << 6;
-    QTest::newRow("last word, no break after") << plain("read the end") << 9 << "end" << 9;
-    QTest::newRow("offset at the end") << plain("abc") << 3 << "" << 3;
-    QTest::newRow("offset past the end") << plain("abc") << 40 << "" << 3;
+    QTest::newRow("plain word") << "say it now" << 4 << "it" << 4;
+    QTest::newRow("tab joins the next word") << "one\ttwo three" << 0 << "one\ttwo" << 0;
+    QTest::newRow("punctuation belongs") << "Well, \"yes!\" then" << 6 << "\"yes!\"" << 6;
+    QTest::newRow("last word, no break after") << "read the end" << 9 << "end" << 9;
+    QTest::newRow("offset at the end") << "abc" << 3 << "" << 3;
+    QTest::newRow("offset past the end") << "abc" << 40 << "" << 3;
     QTest::newRow("line break ends a word")
         << QStringLiteral("<p>first line</p><p>second</p>") << 6 << "line" << 6;
     QTest::newRow("word after a paragraph break")
         << QStringLiteral("<p>first line</p><p>second one</p>") << 11 << "second" << 11;
-    QTest::newRow("soft line break") << QStringLiteral("one<br>two") << 0 << "one" << 0;
+    QTest::newRow("soft line break") << QStringLiteral("<p>one<br>two</p>") << 0 << "one" << 0;
     QTest::newRow("no-break space ends a word")
-        << QStringLiteral("one&nbsp;two") << 0 << "one" << 0;
-    QTest::newRow("space at the offset") << plain("a  b") << 1 << "" << 1;
+        << QStringLiteral("<p>one&nbsp;two</p>") << 0 << "one" << 0;
+    QTest::newRow("space at the offset") << "a  b" << 1 << "" << 1;
 }
 
 void tst_ReadingController::highlight() {
-    QFETCH(QString, html);
+    QFETCH(QString, document);
     QFETCH(int, offset);
     QFETCH(QString, selected);
     QFETCH(int, selectionStart);
 
     Rig rig(TTTS::Output::SilentFast);
-    rig.memo->setHtml(html);
+    if (document.startsWith(QLatin1Char('<')))
+        rig.memo->setHtml(document);
+    else
+        rig.memo->setPlainText(document);
     rig.reading->TTS1WordPositionEvent(0, offset);
     const QTextCursor c = rig.memo->textCursor();
     QCOMPARE(c.selection().toPlainText(), selected);
