@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class PlaybackReporter;
+class SampleQueue;
+
+// Where the samples of a SampleQueue go. An output takes samples from the
+// queue at its own pace and tells the reporter what it has handed on.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // False when the output cannot be opened.
+    virtual bool Start() = 0;
+    // Stops taking samples; called before the output goes.
+    virtual void Stop() = 0;
+    // Holds (true) or lets go (false) of what the output has already taken.
+    virtual void SetPaused(bool) {}
+    // Drops whatever the output has taken but not yet played.
+    virtual void Flush() {}
+    // Stream volume 0..255.
+    virtual void SetVolume(int volume) = 0;
+};
+
+// Takes samples on its own thread, either as fast as they come or at the
+// pace of real sound, and hands them to Consume().
+class PumpOutput : public AudioOutput {
+public:
+    PumpOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate, bool realTime);
+    ~PumpOutput() override;
+    bool Start() override;
+    void Stop() override;
+    void SetVolume(int volume) override { m_volume = volume; }
+
+protected:
+    virtual bool Open() { return true; }
+    virtual void Consume(const int16_t*, qsizetype) {}
+    virtual void Drained() {}
+    virtual void Close() {}
+    int Volume() const { return m_volume; }
+
+private:
+    void Run();
+
+    SampleQueue& m_queue;
+    PlaybackReporter& m_reporter;
+    int m_sampleRate;
+    bool m_realTime;
+    std::atomic<int> m_volume{255};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+};
+
+// Nowhere: samples are only counted.
+class SilentOutput : public PumpOutput {
+public:
+    using PumpOutput::PumpOutput;
+};
+
+// A 16-bit mono WAV file, written as fast as the samples come; the header is
+// brought up to date whenever the queue drains and when the output stops.
+class WavFileOutput : public PumpOutput {
+public:
+    WavFileOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate,
+                  const QString& path);
+    ~WavFileOutput() override;
+
+protected:
+    bool Open() override;
+    void Consume(const int16_t* samples, qsizetype count) override;
+    void Drained() override;
+    void Close() override;
+
+private:
+    struct File;
+    std::unique_ptr<File> m_file;
+};
+
+// The sound server, through QAudioSink on a thread of its own.
+class DeviceOutput : public AudioOutput {
+public:
+    DeviceOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate);
+    ~DeviceOutput() override;
+    bool Start() override;
+    void Stop() override;
+    void SetPaused(bool paused) override;
+    void Flush() override;
+    void SetVolume(int volume) override;
+
+private:
+    struct Sink;
+    std::unique_ptr<Sink> m_sink;
+};

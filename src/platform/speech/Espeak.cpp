@@ -1,0 +1,40 @@
+#include "platform/speech/Espeak.h"
+
+#include <espeak-ng/speak_lib.h>
+
+namespace {
+
+constexpr int kBufferMs = 20; // samples per synthesis callback, in ms
+
+struct Engine {
+    int sampleRate = 0;
+    Engine() {
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBufferMs, nullptr,
+                                           espeakINITIALIZE_DONT_EXIT);
+        sampleRate = rate > 0 ? rate : 0;
+    }
+};
+
+Engine& Instance() {
+    static Engine engine;
+    return engine;
+}
+
+} // namespace
+
+namespace Espeak {
+
+bool Available() {
+    return Instance().sampleRate > 0;
+}
+
+int SampleRate() {
+    return Instance().sampleRate;
+}
+
+std::mutex& Lock() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace Espeak

@@ -1,0 +1,30 @@
+#include "platform/speech/PlaybackReporter.h"
+
+PlaybackReporter::PlaybackReporter(int sampleRate, std::function<void(const SpeechEvent&)> post)
+    : m_sampleRate(sampleRate), m_post(std::move(post)) {}
+
+qint64 PlaybackReporter::Milliseconds(qint64 sample) const {
+    return m_sampleRate > 0 ? sample * 1000 / m_sampleRate : 0;
+}
+
+void PlaybackReporter::Report(const StreamRead& read) {
+    if (read.generation != m_generation) {
+        m_generation = read.generation;
+        m_playing = false;
+    }
+    if (read.samples > 0 && !m_playing) {
+        m_playing = true;
+        m_post(SpeechEvent{SpeechEvent::Kind::AudioStart,
+                           Milliseconds(read.position - read.samples), 0, read.generation});
+    }
+    for (const StreamMark& mark : read.marks) {
+        if (mark.kind == StreamMark::Kind::Word) {
+            m_post(SpeechEvent{SpeechEvent::Kind::Word, Milliseconds(mark.sample), mark.offset,
+                               read.generation});
+        } else if (m_playing) {
+            m_playing = false;
+            m_post(SpeechEvent{SpeechEvent::Kind::AudioStop, Milliseconds(mark.sample), 0,
+                               read.generation});
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/speech/SampleQueue.h"
+
+#include <functional>
+
+// What the owner of the speech component hears about, in the order the sound
+// reaches the output.
+struct SpeechEvent {
+    enum class Kind { AudioStart, Word, AudioStop };
+    Kind kind;
+    qint64 timeStamp;   // ms of sound since the output opened
+    int offset = 0;     // Word: character offset into the spoken text
+    quint64 generation; // the queue's generation the sound belonged to
+};
+
+// Turns what an output has taken from the queue into events: audio start at
+// the first sample after silence, a word when its first sample is handed on,
+// audio stop when everything queued has been. Runs on the output's thread;
+// `post` must hand the event over to the owner's thread.
+class PlaybackReporter {
+public:
+    PlaybackReporter(int sampleRate, std::function<void(const SpeechEvent&)> post);
+    void Report(const StreamRead& read);
+
+private:
+    qint64 Milliseconds(qint64 sample) const;
+
+    int m_sampleRate;
+    std::function<void(const SpeechEvent&)> m_post;
+    bool m_playing = false;
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,149 @@
+#include "platform/speech/AudioOutput.h"
+
+#include "platform/speech/PlaybackReporter.h"
+#include "platform/speech/SampleQueue.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <chrono>
+#include <vector>
+
+PumpOutput::PumpOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate,
+                       bool realTime)
+    : m_queue(queue), m_reporter(reporter), m_sampleRate(sampleRate), m_realTime(realTime) {}
+
+PumpOutput::~PumpOutput() {
+    Stop();
+}
+
+bool PumpOutput::Start() {
+    if (!Open())
+        return false;
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void PumpOutput::Stop() {
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_queue.Close();
+    m_thread.join();
+    Close();
+}
+
+void PumpOutput::Run() {
+    using Clock = std::chrono::steady_clock;
+    // Real time goes in steps of 10 ms, so a word is reported within 10 ms
+    // of the moment its sound would play.
+    const qsizetype chunk = m_realTime ? m_sampleRate / 100 : 4096;
+    std::vector<int16_t> buffer(size_t(std::max<qsizetype>(chunk, 1)));
+    bool clocked = false;
+    Clock::time_point clockStart;
+    qint64 played = 0;
+    while (!m_stop) {
+        if (m_realTime && clocked) {
+            const auto due =
+                clockStart + std::chrono::microseconds(played * 1000000 / m_sampleRate);
+            std::unique_lock lock(m_mutex);
+            if (m_wake.wait_until(lock, due, [&] { return m_stop.load(); }))
+                break;
+        }
+        const StreamRead read = m_queue.Read(buffer.data(), chunk);
+        if (read.samples > 0) {
+            Consume(buffer.data(), read.samples);
+            if (!clocked) {
+                clocked = true;
+                clockStart = Clock::now();
+                played = 0;
+            }
+            played += read.samples;
+        }
+        m_reporter.Report(read);
+        for (const StreamMark& mark : read.marks) {
+            if (mark.kind == StreamMark::Kind::End)
+                Drained();
+        }
+        if (read.samples == 0) {
+            clocked = false;
+            if (read.marks.empty())
+                m_queue.WaitReadable(50);
+        }
+    }
+}
+
+// --- WAV file -------------------------------------------------------------
+
+struct WavFileOutput::File {
+    QFile file;
+    qint64 dataBytes = 0;
+    int sampleRate;
+    File(const QString& path, int rate) : file(path), sampleRate(rate) {}
+
+    void WriteHeader() {
+        QByteArray header(44, '\0');
+        char* h = header.data();
+        auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
+        auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
+        memcpy(h, "RIFF", 4);
+        put32(4, quint32(36 + dataBytes));
+        memcpy(h + 8, "WAVEfmt ", 8);
+        put32(16, 16);
+        put16(20, 1); // PCM
+        put16(22, 1); // mono
+        put32(24, quint32(sampleRate));
+        put32(28, quint32(sampleRate * 2));
+        put16(32, 2);
+        put16(34, 16);
+        memcpy(h + 36, "data", 4);
+        put32(40, quint32(dataBytes));
+        const qint64 at = file.pos();
+        file.seek(0);
+        file.write(header);
+        file.seek(std::max<qint64>(at, 44));
+        file.flush();
+    }
+};
+
+WavFileOutput::WavFileOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate,
+                             const QString& path)
+    : PumpOutput(queue, reporter, sampleRate, false),
+      m_file(std::make_unique<File>(path, sampleRate)) {}
+
+WavFileOutput::~WavFileOutput() {
+    Stop();
+}
+
+bool WavFileOutput::Open() {
+    if (!m_file->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    m_file->WriteHeader();
+    return true;
+}
+
+void WavFileOutput::Consume(const int16_t* samples, qsizetype count) {
+    const int volume = Volume();
+    QByteArray bytes(count * 2, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        const int scaled = volume >= 255 ? samples[i] : samples[i] * volume / 255;
+        qToLittleEndian<qint16>(qint16(scaled), out + i * 2);
+    }
+    m_file->file.write(bytes);
+    m_file->dataBytes += bytes.size();
+}
+
+void WavFileOutput::Drained() {
+    m_file->WriteHeader();
+}
+
+void WavFileOutput::Close() {
+    if (m_file->file.isOpen()) {
+        m_file->WriteHeader();
+        m_file->file.close();
+    }
+}

@@ -1,0 +1,242 @@
+#include "platform/speech/Synthesizer.h"
+
+#include "platform/speech/Espeak.h"
+#include "platform/speech/SampleQueue.h"
+#include "platform/speech/VoiceModes.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+
+struct Synthesizer::Context {
+    Synthesizer* synth;
+    quint64 generation;
+    qint64 base;                                   // stream position of the run's first sample
+    qsizetype start;                               // the run's first character in the spoken text
+    qsizetype length;                              // the run's length in UTF-16 units
+    const std::vector<qsizetype>* codePointStarts; // empty when all are one unit
+    bool aborted = false;
+};
+
+namespace {
+
+thread_local Synthesizer::Context* t_context = nullptr;
+
+// The engine counts code points and skips control characters; the text it
+// gets has them as spaces so that its positions map back one to one.
+QString EngineText(const QString& run, std::vector<qsizetype>& codePointStarts) {
+    QString text = run;
+    bool wide = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            wide = true;
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format) {
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+                text[i] = u' ';
+        }
+    }
+    if (wide) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            codePointStarts.push_back(i);
+            if (text[i].isHighSurrogate())
+                ++i;
+        }
+    }
+    return text;
+}
+
+bool EndsClause(const QString& text, const SpeechStep& step) {
+    for (qsizetype i = step.start + step.length - 1; i >= step.start; --i) {
+        const QChar c = text[i];
+        if (c.isSpace())
+            continue;
+        return c == u'.' || c == u'!' || c == u'?' || c == u';' || c == u':' || c == u',';
+    }
+    return false;
+}
+
+int OnSynth(short* wav, int count, espeak_EVENT* events) {
+    Synthesizer::Context* context = t_context;
+    if (!context || context->aborted)
+        return 1;
+    return Synthesizer::Callback(*context, wav, count, events) ? 0 : 1;
+}
+
+} // namespace
+
+bool Synthesizer::Callback(Context& context, short* wav, int count, espeak_EVENT* events) {
+    Synthesizer& self = *context.synth;
+    for (espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+        if (e->type != espeakEVENT_WORD || e->length <= 0 || e->text_position <= 0)
+            continue;
+        qsizetype index = e->text_position - 1;
+        if (!context.codePointStarts->empty()) {
+            index = std::min<qsizetype>(index, qsizetype(context.codePointStarts->size()) - 1);
+            index = (*context.codePointStarts)[size_t(index)];
+        }
+        index = std::min(index, context.length - 1);
+        const StreamMark mark{StreamMark::Kind::Word, context.base + e->sample,
+                              int(context.start + index)};
+        if (!self.m_queue.AddMark(mark, context.generation)) {
+            context.aborted = true;
+            return false;
+        }
+    }
+    if (wav && count > 0 && !self.m_queue.Push(wav, count, context.generation)) {
+        context.aborted = true;
+        return false;
+    }
+    self.ApplyLiveChanges();
+    return true;
+}
+
+Synthesizer::Synthesizer(SampleQueue& queue, const VoiceMode& mode, int speed, int pitch)
+    : m_queue(queue), m_mode(mode), m_liveSpeed(speed), m_livePitch(pitch), m_speed(speed),
+      m_pitch(pitch) {
+    m_thread = std::thread([this] { Run(); });
+}
+
+Synthesizer::~Synthesizer() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    m_queue.Close();
+    m_thread.join();
+}
+
+void Synthesizer::Speak(const QString& text) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(Job{text, m_queue.Generation()});
+    }
+    m_wake.notify_all();
+}
+
+void Synthesizer::Discard() {
+    std::lock_guard lock(m_mutex);
+    m_jobs.clear();
+}
+
+void Synthesizer::SetSpeed(int wpm) {
+    m_liveSpeed = wpm;
+    ++m_liveVersion;
+}
+
+void Synthesizer::SetPitch(int hertz) {
+    m_livePitch = hertz;
+    ++m_liveVersion;
+}
+
+void Synthesizer::Run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        SpeakJob(job);
+        bool idle = false;
+        {
+            std::lock_guard lock(m_mutex);
+            idle = m_jobs.empty();
+        }
+        if (idle)
+            m_queue.AddMark(StreamMark{StreamMark::Kind::End, m_queue.WritePosition(), 0},
+                            job.generation);
+    }
+}
+
+void Synthesizer::ApplyVoice() {
+    espeak_SetVoiceByName(m_mode.espeakVoice);
+    m_appliedVersion = m_liveVersion;
+    m_speed = m_mode.ClampSpeed(m_liveSpeed);
+    m_pitch = m_mode.ClampPitch(m_livePitch);
+    m_volume = 100;
+    espeak_SetParameter(espeakRATE, m_speed, 0);
+    espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
+    espeak_SetParameter(espeakVOLUME, m_volume, 0);
+}
+
+void Synthesizer::ApplyLiveChanges() {
+    const int version = m_liveVersion;
+    if (version == m_appliedVersion)
+        return;
+    m_appliedVersion = version;
+    const int speed = m_mode.ClampSpeed(m_liveSpeed);
+    const int pitch = m_mode.ClampPitch(m_livePitch);
+    if (speed != m_speed) {
+        m_speed = speed;
+        espeak_SetParameter(espeakRATE, m_speed, 0);
+    }
+    if (pitch != m_pitch) {
+        m_pitch = pitch;
+        espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
+    }
+}
+
+void Synthesizer::SpeakJob(const Job& job) {
+    std::lock_guard engine(Espeak::Lock());
+    espeak_SetSynthCallback(OnSynth);
+    ApplyVoice();
+    const std::vector<SpeechStep> steps = SpeechScript::Parse(job.text);
+    const int rate = Espeak::SampleRate();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const SpeechStep& step = steps[i];
+        bool ok = true;
+        switch (step.kind) {
+        case SpeechStep::Kind::Text:
+            ok = SpeakRun(job.text, step, i + 1 == steps.size(), job.generation);
+            break;
+        case SpeechStep::Kind::Pause:
+            ok = m_queue.PushSilence(qint64(std::min(step.value, 60000)) * rate / 1000,
+                                     job.generation);
+            break;
+        case SpeechStep::Kind::Speed:
+            m_speed = m_mode.ClampSpeed(step.value);
+            espeak_SetParameter(espeakRATE, m_speed, 0);
+            break;
+        case SpeechStep::Kind::Pitch:
+            m_pitch = m_mode.ClampPitch(step.value);
+            espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
+            break;
+        case SpeechStep::Kind::Volume:
+            m_volume = int(qint64(std::min(step.value, 65535)) * 100 / 65535);
+            espeak_SetParameter(espeakVOLUME, m_volume, 0);
+            break;
+        case SpeechStep::Kind::Reset:
+            ApplyVoice();
+            break;
+        }
+        if (!ok)
+            break;
+    }
+    espeak_SetSynthCallback(nullptr);
+}
+
+bool Synthesizer::SpeakRun(const QString& text, const SpeechStep& step, bool last,
+                           quint64 generation) {
+    std::vector<qsizetype> codePointStarts;
+    const QByteArray utf8 = EngineText(text.mid(step.start, step.length), codePointStarts).toUtf8();
+    const bool endPause = last || EndsClause(text, step);
+    Context context{this,       generation,  m_queue.WritePosition(),
+                    step.start, step.length, &codePointStarts};
+    t_context = &context;
+    const unsigned flags = espeakCHARS_UTF8 | (endPause ? espeakENDPAUSE : 0);
+    espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, flags, nullptr,
+                 nullptr);
+    t_context = nullptr;
+
+    return !context.aborted && m_queue.Generation() == generation && !m_queue.Closed();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/speech/SpeechScript.h"
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <espeak-ng/speak_lib.h>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class SampleQueue;
+struct VoiceMode;
+
+// Speaks queued texts in order on its own thread with espeak-ng, writing the
+// samples and word marks into a SampleQueue. Synthesis runs clause by clause
+// and waits whenever the queue is full, so the first sound comes after the
+// first clause whatever the text's length.
+class Synthesizer {
+public:
+    Synthesizer(SampleQueue& queue, const VoiceMode& mode, int speed, int pitch);
+    ~Synthesizer();
+    Synthesizer(const Synthesizer&) = delete;
+    Synthesizer& operator=(const Synthesizer&) = delete;
+
+    // Queues a text for the queue's present generation.
+    void Speak(const QString& text);
+    // Drops the texts not yet begun; the queue's Clear() stops the one being
+    // spoken.
+    void Discard();
+    // New speed (wpm) and pitch (Hz) for what is synthesised from now on.
+    void SetSpeed(int wpm);
+    void SetPitch(int hertz);
+
+    struct Context; // the synthesis in progress, seen by the engine callback
+    static bool Callback(Context& context, short* wav, int count, espeak_EVENT* events);
+
+private:
+    struct Job {
+        QString text;
+        quint64 generation;
+    };
+    void Run();
+    void SpeakJob(const Job& job);
+    bool SpeakRun(const QString& text, const SpeechStep& step, bool last, quint64 generation);
+    void ApplyVoice();
+    void ApplyLiveChanges();
+
+    SampleQueue& m_queue;
+    const VoiceMode& m_mode;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+
+    // Live values from the owner, applied by the synthesis thread.
+    std::atomic<int> m_liveSpeed;
+    std::atomic<int> m_livePitch;
+    std::atomic<int> m_liveVersion{0};
+    int m_appliedVersion = 0;
+    // Values in effect on the synthesis thread (tags change them).
+    int m_speed;
+    int m_pitch;
+    int m_volume = 100;
+
+    std::thread m_thread;
+};

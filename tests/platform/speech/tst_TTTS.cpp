@@ -1,0 +1,480 @@
+#include "platform/base/Failure.h"
+#include "platform/speech/TTTS.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+// Everything the component raised, in order.
+struct Heard {
+    struct Event {
+        char kind; // 's' start, 'w' word, 'e' stop
+        qint64 stamp;
+        int offset;
+    };
+    QList<Event> events;
+
+    explicit Heard(TTTS& tts) {
+        QObject::connect(&tts, &TTTS::OnAudioStartEvent, &tts, [this](qint64 t) {
+            events.append({'s', t, -1});
+        });
+        QObject::connect(&tts, &TTTS::OnWordPositionEvent, &tts, [this](qint64 t, int offset) {
+            events.append({'w', t, offset});
+        });
+        QObject::connect(&tts, &TTTS::OnAudioStopEvent, &tts, [this](qint64 t) {
+            events.append({'e', t, -1});
+        });
+    }
+    QList<int> Words() const {
+        QList<int> offsets;
+        for (const Event& e : events)
+            if (e.kind == 'w')
+                offsets.append(e.offset);
+        return offsets;
+    }
+    int Count(char kind) const {
+        return int(std::count_if(events.begin(), events.end(),
+                                 [kind](const Event& e) { return e.kind == kind; }));
+    }
+    QString Kinds() const {
+        QString s;
+        for (const Event& e : events)
+            s += QLatin1Char(e.kind);
+        return s;
+    }
+    qint64 Duration() const {
+        qint64 start = -1, stop = -1;
+        for (const Event& e : events) {
+            if (e.kind == 's' && start < 0)
+                start = e.stamp;
+            if (e.kind == 'e')
+                stop = e.stamp;
+        }
+        return stop - start;
+    }
+    bool WaitStops(int stops = 1) {
+        return QTest::qWaitFor([&] { return Count('e') >= stops; }, 20000);
+    }
+    bool WaitWords(int words) {
+        return QTest::qWaitFor([&] { return Words().size() >= words; }, 20000);
+    }
+};
+
+QString MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.message();
+    }
+    return QString();
+}
+
+const QString kLongText = QStringLiteral(
+    "One two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+    "fifteen sixteen seventeen eighteen nineteen twenty.");
+
+QList<int> WordStarts(const QString& text) {
+    QList<int> starts;
+    for (int i = 0; i < text.size(); ++i)
+        if (!text[i].isSpace() && (i == 0 || text[i - 1].isSpace()))
+            starts.append(i);
+    return starts;
+}
+
+} // namespace
+
+class TestTTTS : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wordOffsetsIndexTheText_data();
+    void wordOffsetsIndexTheText();
+    void queuedTextsFollowInOrder();
+    void failuresCarryTheirMessages_data();
+    void failuresCarryTheirMessages();
+    void modeNameOnlyWhileInactive();
+    void speedAndPitchHeldThenClamped_data();
+    void speedAndPitchHeldThenClamped();
+    void speedAndPitchCheckedWhileActive();
+    void modesSoundDifferent();
+    void pauseTagLengthensTheSound();
+    void speedTagAndResetTag();
+    void pauseAndResumeMidText();
+    void resetMidTextDiscardsEverything();
+    void deactivationSilencesAndReactivationSpeaks();
+    void wavFileHoldsTheSound();
+    void unopenableOutputLeavesInactive();
+};
+
+void TestTTTS::wordOffsetsIndexTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("offsets");
+    QTest::newRow("plain") << QStringLiteral("Hello world") << QList<int>{0, 6};
+    QTest::newRow("non-ASCII letters")
+        << QStringLiteral("Héllo wörld, naïve café") << QList<int>{0, 6, 13, 19};
+    QTest::newRow("tab") << QStringLiteral("one\ttwo three") << QList<int>{0, 4, 8};
+    QTest::newRow("line breaks") << QStringLiteral("one\r\ntwo\nthree") << QList<int>{0, 5, 9};
+    QTest::newRow("punctuation") << QStringLiteral("Stop. Go, now!  (Then) quit?")
+                                 << QList<int>{0, 6, 10, 17, 23};
+    QTest::newRow("word at the very end") << QStringLiteral("last") << QList<int>{0};
+    QTest::newRow("control characters") << QStringLiteral("a\x01 b\x7f c") << QList<int>{0, 3, 6};
+    QTest::newRow("beyond the basic plane")
+        << QStringLiteral("x \U0001D11E yes") << QList<int>{0, 5}; // the clef is not spoken
+    QTest::newRow("tags keep offsets")
+        << QStringLiteral("Hello \\Pau=100\\ world \\Rst\\end") << QList<int>{0, 16, 27};
+    QTest::newRow("unknown tag skipped")
+        << QStringLiteral("a \\Foo=bar\\ b \\Xyz\\c") << QList<int>{0, 12, 19};
+    QTest::newRow("lone backslash spoken") << QStringLiteral("a \\ b") << QList<int>{0, 2, 4};
+}
+
+void TestTTTS::wordOffsetsIndexTheText() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, offsets);
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetActive(true);
+    QVERIFY(tts.Active());
+    Heard heard(tts);
+    tts.Speak(text);
+    QVERIFY(heard.WaitStops());
+    QCOMPARE(heard.Words(), offsets);
+    QCOMPARE(heard.events.first().kind, 's');
+    QCOMPARE(heard.events.last().kind, 'e');
+}
+
+void TestTTTS::queuedTextsFollowInOrder() {
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetActive(true);
+    Heard heard(tts);
+    const QString first = QStringLiteral("The first text is here.");
+    const QString second = QStringLiteral("And a second one.");
+    tts.Speak(first);
+    tts.Speak(second);
+    QVERIFY(heard.WaitStops());
+    QTest::qWait(50);
+    QCOMPARE(heard.Words(), WordStarts(first) + WordStarts(second));
+    QCOMPARE(heard.Count('s'), 1);
+    QCOMPARE(heard.Count('e'), 1);
+}
+
+void TestTTTS::failuresCarryTheirMessages_data() {
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<std::function<void(TTTS&)>>("action");
+    QTest::addColumn<QString>("message");
+    using Action = std::function<void(TTTS&)>;
+    const QString inactive =
+        QStringLiteral("The Active property must be TRUE before the %1 method can be called");
+    QTest::newRow("Speak inactive")
+        << false << Action([](TTTS& t) { t.Speak("x"); }) << inactive.arg("Speak");
+    QTest::newRow("AudioReset inactive")
+        << false << Action([](TTTS& t) { t.AudioReset(); }) << inactive.arg("AudioReset");
+    QTest::newRow("AudioPaused inactive")
+        << false << Action([](TTTS& t) { t.SetAudioPaused(true); }) << inactive.arg("AudioPaused");
+    QTest::newRow("AudioPaused false inactive")
+        << false << Action([](TTTS& t) { t.SetAudioPaused(false); }) << inactive.arg("AudioPaused");
+    QTest::newRow("ModeName active")
+        << true << Action([](TTTS& t) { t.SetModeName("Mary"); })
+        << QStringLiteral("The Active property must be FALSE before you can set the ModeName "
+                          "property");
+    QTest::newRow("unknown mode") << false << Action([](TTTS& t) {
+        t.SetModeName("Marilyn");
+    }) << QStringLiteral("The value assigned to the ModeName property is invalid");
+    QTest::newRow("mode name is exact")
+        << false << Action([](TTTS& t) { t.SetModeName("mary"); })
+        << QStringLiteral("The value assigned to the ModeName property is invalid");
+    QTest::newRow("speed below") << true << Action([](TTTS& t) { t.SetSpeed(79); })
+                                 << QStringLiteral("Speed out of range (80-450)");
+    QTest::newRow("speed above") << true << Action([](TTTS& t) { t.SetSpeed(451); })
+                                 << QStringLiteral("Speed out of range (80-450)");
+    QTest::newRow("pitch below") << true << Action([](TTTS& t) { t.SetPitch(49); })
+                                 << QStringLiteral("Pitch out of range (50-150)");
+    QTest::newRow("pitch above") << true << Action([](TTTS& t) { t.SetPitch(151); })
+                                 << QStringLiteral("Pitch out of range (50-150)");
+    QTest::newRow("no failure: speed inactive")
+        << false << Action([](TTTS& t) { t.SetSpeed(5000); }) << QString();
+    QTest::newRow("no failure: pause twice") << true << Action([](TTTS& t) {
+        t.SetAudioPaused(true);
+        t.SetAudioPaused(true);
+    }) << QString();
+}
+
+void TestTTTS::failuresCarryTheirMessages() {
+    QFETCH(bool, active);
+    QFETCH(std::function<void(TTTS&)>, action);
+    QFETCH(QString, message);
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetActive(active);
+    QCOMPARE(tts.Active(), active);
+    QCOMPARE(MessageOf([&] { action(tts); }), message);
+}
+
+void TestTTTS::modeNameOnlyWhileInactive() {
+    const QStringList names = TTTS::ModeNames();
+    for (const char* name : {"Default", "Mary", "Mike", "Sam"})
+        QVERIFY2(names.contains(QLatin1String(name)), name);
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    QCOMPARE(tts.ModeName(), QStringLiteral("Default"));
+    tts.SetModeName(QStringLiteral("Sam"));
+    tts.SetActive(true);
+    QVERIFY(!MessageOf([&] { tts.SetModeName(QStringLiteral("Sam")); }).isEmpty());
+    QCOMPARE(tts.ModeName(), QStringLiteral("Sam"));
+    tts.SetActive(false);
+    tts.SetModeName(QStringLiteral("Mike"));
+    QCOMPARE(tts.ModeName(), QStringLiteral("Mike"));
+    // A refused name leaves the mode as it was.
+    QVERIFY(!MessageOf([&] { tts.SetModeName(QStringLiteral("Nobody")); }).isEmpty());
+    QCOMPARE(tts.ModeName(), QStringLiteral("Mike"));
+}
+
+void TestTTTS::speedAndPitchHeldThenClamped_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("pitch");
+    QTest::addColumn<int>("activeSpeed");
+    QTest::addColumn<int>("activePitch");
+    QTest::newRow("Mary below") << "Mary" << 0 << 0 << 80 << 100;
+    QTest::newRow("Mary above") << "Mary" << 1000 << 1000 << 400 << 300;
+    QTest::newRow("Mike inside") << "Mike" << 92 << 120 << 92 << 120;
+    QTest::newRow("Sam dial top") << "Sam" << 360 << 100 << 360 << 100;
+    QTest::newRow("engine's own") << "Default" << -1 << -1 << 175 << 100;
+}
+
+void TestTTTS::speedAndPitchHeldThenClamped() {
+    QFETCH(QString, mode);
+    QFETCH(int, speed);
+    QFETCH(int, pitch);
+    QFETCH(int, activeSpeed);
+    QFETCH(int, activePitch);
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetModeName(mode);
+    tts.SetSpeed(speed);
+    tts.SetPitch(pitch);
+    QCOMPARE(tts.Speed(), speed);
+    QCOMPARE(tts.Pitch(), pitch);
+    tts.SetActive(true);
+    QCOMPARE(tts.Speed(), activeSpeed);
+    QCOMPARE(tts.Pitch(), activePitch);
+    tts.SetActive(false);
+    QCOMPARE(tts.Speed(), activeSpeed);
+}
+
+void TestTTTS::speedAndPitchCheckedWhileActive() {
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetModeName(QStringLiteral("Mary"));
+    tts.SetActive(true);
+    tts.SetSpeed(360);
+    tts.SetPitch(250);
+    QCOMPARE(tts.Speed(), 360);
+    QCOMPARE(tts.Pitch(), 250);
+    QCOMPARE(MessageOf([&] { tts.SetSpeed(401); }), QStringLiteral("Speed out of range (80-400)"));
+    QCOMPARE(MessageOf([&] { tts.SetPitch(99); }), QStringLiteral("Pitch out of range (100-300)"));
+    // A refused value leaves the one in effect.
+    QCOMPARE(tts.Speed(), 360);
+    QCOMPARE(tts.Pitch(), 250);
+    // The dial's whole span is accepted by every mode.
+    for (const QString& mode : TTTS::ModeNames()) {
+        tts.SetActive(false);
+        tts.SetModeName(mode);
+        tts.SetActive(true);
+        tts.SetSpeed(92);
+        tts.SetSpeed(360);
+        QCOMPARE(tts.Speed(), 360);
+    }
+}
+
+namespace {
+
+// Duration in ms of a text spoken in `mode`, as heard through the silent sink.
+qint64 SpokenLength(const QString& text, const QString& mode = QStringLiteral("Default"),
+                    int speed = -1) {
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetModeName(mode);
+    tts.SetSpeed(speed);
+    tts.SetActive(true);
+    Heard heard(tts);
+    tts.Speak(text);
+    if (!heard.WaitStops())
+        return -1;
+    return heard.Duration();
+}
+
+QByteArray WavOf(const QString& text, const QString& mode, const QString& path) {
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::WavFile);
+    tts.SetWavFile(path);
+    tts.SetModeName(mode);
+    tts.SetActive(true);
+    Heard heard(tts);
+    tts.Speak(text);
+    heard.WaitStops();
+    tts.SetActive(false);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+void TestTTTS::modesSoundDifferent() {
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Good morning.");
+    QList<QByteArray> sounds;
+    for (const char* mode : {"Mary", "Mike", "Sam"})
+        sounds.append(WavOf(text, QLatin1String(mode), dir.filePath(QLatin1String(mode))));
+    for (const QByteArray& sound : sounds)
+        QVERIFY(sound.size() > 44 + 2 * 22050 / 4);
+    QVERIFY(sounds[0] != sounds[1]);
+    QVERIFY(sounds[1] != sounds[2]);
+    QVERIFY(sounds[0] != sounds[2]);
+}
+
+void TestTTTS::pauseTagLengthensTheSound() {
+    const qint64 plain = SpokenLength(QStringLiteral("Hello there world"));
+    const QString tagged = QStringLiteral("Hello there \\Pau=800\\world");
+    const qint64 paused = SpokenLength(tagged);
+    QVERIFY2(plain > 0 && paused > 0, "no sound");
+    // The pause, and the phrase before it ending as a phrase does.
+    const qint64 added = paused - plain;
+    QVERIFY2(added > 780 && added < 1100, qPrintable(QString::number(added)));
+
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetActive(true);
+    Heard heard(tts);
+    tts.Speak(tagged);
+    QVERIFY(heard.WaitStops());
+    QCOMPARE(heard.Words(), (QList<int>{0, 6, 21}));
+    // The word after the pause is heard about 800 ms after the one before it.
+    const qint64 gap = heard.events[3].stamp - heard.events[2].stamp;
+    QVERIFY2(gap > 800, qPrintable(QString::number(gap)));
+}
+
+void TestTTTS::speedTagAndResetTag() {
+    const QString words = QStringLiteral("this sentence is spoken at some speed or other");
+    const qint64 slow = SpokenLength(QStringLiteral("\\Spd=100\\") + words);
+    const qint64 fast = SpokenLength(QStringLiteral("\\Spd=400\\") + words);
+    const qint64 reset = SpokenLength(QStringLiteral("\\Spd=400\\\\Rst\\") + words, "Default", 100);
+    QVERIFY2(slow > 2 * fast, qPrintable(QStringLiteral("%1 %2").arg(slow).arg(fast)));
+    QVERIFY2(qAbs(reset - slow) < slow / 10,
+             qPrintable(QStringLiteral("%1 %2").arg(reset).arg(slow)));
+    // The speed set while active is the one heard.
+    QVERIFY(SpokenLength(words, "Mike", 100) > 2 * SpokenLength(words, "Mike", 400));
+}
+
+void TestTTTS::pauseAndResumeMidText() {
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::Silent);
+    tts.SetSpeed(450);
+    tts.SetActive(true);
+    Heard heard(tts);
+    tts.Speak(kLongText);
+    QVERIFY(heard.WaitWords(3));
+    tts.SetAudioPaused(true);
+    QVERIFY(tts.AudioPaused());
+    QTest::qWait(30); // events already on their way
+    const int wordsAtPause = heard.Words().size();
+    QTest::qWait(400);
+    QCOMPARE(heard.Words().size(), wordsAtPause);
+    QCOMPARE(heard.Count('e'), 0);
+    tts.SetAudioPaused(false);
+    QVERIFY(!tts.AudioPaused());
+    QVERIFY(heard.WaitStops());
+    // Every word once, in order: nothing skipped or repeated.
+    QCOMPARE(heard.Words(), WordStarts(kLongText));
+    QCOMPARE(heard.Kinds().left(1), QStringLiteral("s"));
+    QCOMPARE(heard.Count('s'), 1);
+}
+
+void TestTTTS::resetMidTextDiscardsEverything() {
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::Silent);
+    tts.SetActive(true);
+    Heard heard(tts);
+    tts.Speak(kLongText);
+    tts.Speak(kLongText);
+    QVERIFY(heard.WaitWords(2));
+    tts.SetAudioPaused(true);
+    tts.AudioReset();
+    QVERIFY(!tts.AudioPaused());
+    QVERIFY(heard.WaitStops());
+    QTest::qWait(300);
+    const int wordsBefore = heard.Words().size();
+    QVERIFY(wordsBefore < 6);
+    QCOMPARE(heard.Kinds().right(1), QStringLiteral("e"));
+    QCOMPARE(heard.Count('e'), 1);
+
+    // The next text starts afresh.
+    heard.events.clear();
+    tts.SetOutput(TTTS::Output::SilentFast); // takes effect at the next activation only
+    tts.Speak(QStringLiteral("New words"));
+    QVERIFY(heard.WaitStops());
+    QCOMPARE(heard.Kinds(), QStringLiteral("swwe"));
+    QCOMPARE(heard.Words(), (QList<int>{0, 4}));
+}
+
+void TestTTTS::deactivationSilencesAndReactivationSpeaks() {
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::Silent);
+    tts.SetActive(true);
+    Heard heard(tts);
+    tts.Speak(kLongText);
+    QVERIFY(heard.WaitWords(1));
+    tts.SetActive(false);
+    QVERIFY(!tts.Active());
+    QVERIFY(heard.WaitStops());
+    QTest::qWait(200);
+    const int words = heard.Words().size();
+    QVERIFY(words < 5);
+    QCOMPARE(heard.Count('e'), 1);
+
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetActive(true);
+    heard.events.clear();
+    tts.Speak(QStringLiteral("Again"));
+    QVERIFY(heard.WaitStops());
+    QCOMPARE(heard.Kinds(), QStringLiteral("swe"));
+}
+
+void TestTTTS::wavFileHoldsTheSound() {
+    QTemporaryDir dir;
+    const QByteArray wav =
+        WavOf(QStringLiteral("One second or so of speech."), "Default", dir.filePath("out.wav"));
+    QVERIFY(wav.size() > 44);
+    QCOMPARE(wav.left(4), QByteArray("RIFF"));
+    QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
+    QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(1));
+    QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 24), quint32(22050));
+    QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(wav.size() - 44));
+    // Not silence.
+    int loud = 0;
+    for (qsizetype i = 44; i + 1 < wav.size(); i += 2)
+        loud += qAbs(qFromLittleEndian<qint16>(wav.constData() + i)) > 1000;
+    QVERIFY(loud > 1000);
+}
+
+void TestTTTS::unopenableOutputLeavesInactive() {
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::WavFile);
+    tts.SetWavFile(QStringLiteral("/nonexistent-folder/x/out.wav"));
+    tts.SetActive(true);
+    QVERIFY(!tts.Active());
+    tts.EnsureActive();
+    QVERIFY(!tts.Active());
+    QCOMPARE(MessageOf([&] { tts.Speak("x"); }),
+             QStringLiteral("The Active property must be TRUE before the Speak method can be "
+                            "called"));
+}
+
+QTEST_GUILESS_MAIN(TestTTTS)
+#include "tst_TTTS.moc"
