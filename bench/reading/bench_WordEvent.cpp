@@ -5,6 +5,7 @@
 #include "reading/ReadingController.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,9 @@ QList<int> WordStarts(const QString& text) {
     return starts;
 }
 
-void WordEvent(benchmark::State& state) {
+// One word event: the handler alone (select the word, scroll it into view),
+// or with the editor's repaint of the moved selection that follows it.
+void WordEvent(benchmark::State& state, bool repaint) {
     QWidget window;
     auto* memo = new QTextEdit(&window);
     auto* scanner = new TKITTScanner(&window);
@@ -54,19 +57,35 @@ void WordEvent(benchmark::State& state) {
     const QList<int> starts = WordStarts(text);
     const qsizetype first = starts.size() / 2;
     qsizetype next = first;
-    reading.TTS1WordPositionEvent(0, starts[next]); // lays the document out once
-    QApplication::processEvents();
+    // The editor lays a long document out in steps while the program idles;
+    // let it finish before measuring.
+    reading.TTS1WordPositionEvent(0, starts[next]);
+    int lastHeight = -1;
+    for (int still = 0; still < 20;) {
+        QApplication::processEvents();
+        const int height = memo->verticalScrollBar()->maximum();
+        still = height == lastHeight ? still + 1 : 0;
+        lastHeight = height;
+    }
     for (auto _ : state) {
         next = next + 1 < starts.size() ? next + 1 : first;
         reading.TTS1WordPositionEvent(0, starts[next]);
-        QApplication::processEvents(); // repaint of the moved selection
+        if (repaint)
+            QApplication::processEvents();
     }
     state.SetLabel(QStringLiteral("%1 bytes").arg(text.size()).toStdString());
 }
 
 } // namespace
 
-BENCHMARK(WordEvent)->Arg(1024)->Arg(1024 * 1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WordEvent, Handler, false)
+    ->Arg(1024)
+    ->Arg(1024 * 1024)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WordEvent, HandlerAndRepaint, true)
+    ->Arg(1024)
+    ->Arg(1024 * 1024)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
