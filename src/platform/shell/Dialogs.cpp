@@ -35,7 +35,9 @@ void message(const QString& kind, QMessageBox::Icon icon, const QString& title,
 
 } // namespace
 
-void Dialogs::SetParent(QWidget* parent) { state().parent = parent; }
+void Dialogs::SetParent(QWidget* parent) {
+    state().parent = parent;
+}
 
 QString Dialogs::GetOpenFileName(const QString& caption, const QString& folder,
                                  const QString& filter) {
@@ -70,10 +72,18 @@ void Dialogs::Warning(const QString& title, const QString& text) {
     message(QStringLiteral("warning"), QMessageBox::Warning, title, text);
 }
 
-void Dialogs::SetTestMode(bool on) { state().testMode = on; }
-bool Dialogs::TestMode() { return state().testMode; }
-void Dialogs::AnswerNextFileName(const QString& path) { state().fileAnswers.enqueue(path); }
-QList<Dialogs::Message>& Dialogs::Shown() { return state().shown; }
+void Dialogs::SetTestMode(bool on) {
+    state().testMode = on;
+}
+bool Dialogs::TestMode() {
+    return state().testMode;
+}
+void Dialogs::AnswerNextFileName(const QString& path) {
+    state().fileAnswers.enqueue(path);
+}
+QList<Dialogs::Message>& Dialogs::Shown() {
+    return state().shown;
+}
 
 void Dialogs::Reset() {
     state().fileAnswers.clear();

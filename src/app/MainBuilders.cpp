@@ -1,0 +1,343 @@
+#include "app/MainBuilders.h"
+
+#include "app/Pictures.h"
+#include "help/Addresses.h"
+#include "platform/shell/TSpeedButton.h"
+#include "platform/shell/ToxForm.h"
+#include "platform/widgets/TAbClock.h"
+#include "platform/widgets/TAbDial.h"
+#include "platform/widgets/TExtPageControlTag.h"
+#include "platform/widgets/THemisphereButton.h"
+#include "platform/widgets/TKITTScanner.h"
+#include "platform/widgets/TSlideBar.h"
+#include "platform/widgets/ToxMenu.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextEdit>
+
+namespace MainBuilders {
+
+namespace {
+
+const QColor kMemoGreen(0x73, 0x8C, 0x63);
+const QColor kDarkPanel(0x35, 0x35, 0x35);
+const QColor kButtonFace(0x14, 0x14, 0x14);
+const QColor kBarFace(0xD4, 0xD0, 0xC8);
+
+QFont Arial(int pixels, bool bold = false) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+template <class W> W* Named(W* widget, const char* name, const QRect& geometry) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+void Fill(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void TextColor(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    w->setPalette(pal);
+}
+
+QFrame* Panel(QWidget* parent, const char* name, const QRect& geometry, const QColor& color) {
+    auto* panel = Named(new QFrame(parent), name, geometry);
+    panel->setFrameShape(QFrame::NoFrame);
+    Fill(panel, color);
+    return panel;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QRect& geometry, const QString& caption,
+              const QFont& font, const QColor& color) {
+    auto* label = Named(new QLabel(caption, parent), name, geometry);
+    label->setFont(font);
+    TextColor(label, color);
+    return label;
+}
+
+THemisphereButton* RoundButton(QWidget* parent, const char* name, const QRect& geometry,
+                               const QString& caption, int fontPixels, const QString& hint) {
+    auto* button = Named(new THemisphereButton(parent), name, geometry);
+    button->setText(caption);
+    button->setFont(Arial(fontPixels, true));
+    button->SetFaceColor(kButtonFace);
+    button->setToolTip(hint);
+    return button;
+}
+
+TSlideBar* SlideBar(QFrame* panel, const char* name, int min, int max, int position, int page,
+                    const QString& hint) {
+    auto* bar = Named(new TSlideBar(panel), name, QRect(0, 0, 21, 83));
+    bar->SetMin(min);
+    bar->SetMax(max);
+    bar->SetPageSize(page);
+    bar->SetPosition(position);
+    bar->setToolTip(hint);
+    return bar;
+}
+
+QAction* Item(QMenu* menu, const char* name, const QString& caption, int tag,
+              const QKeySequence& shortcut = {}) {
+    auto* action = new QAction(caption, menu);
+    action->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    ToxMenu::SetTag(action, tag);
+    menu->addAction(action);
+    return action;
+}
+
+QMenu* Title(QMenuBar* bar, const char* name, const QString& caption, int tag) {
+    auto* menu = new QMenu(caption, bar);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    menu->setAttribute(Qt::WA_WindowPropagation);
+    // A menu-bar title with an icon would show the icon alone: keep the Tag,
+    // drop the picture.
+    ToxMenu::SetTag(menu->menuAction(), tag);
+    menu->menuAction()->setIcon(QIcon());
+    bar->addMenu(menu);
+    return menu;
+}
+
+} // namespace
+
+void BuildFrame(QWidget* form, MainControls& c) {
+    c.oxForm1 = new ToxForm(form);
+    Named(c.oxForm1->CaptionBar(), "oxForm1Caption",
+          QRect(kBorder, kBorder, kClientWidth, kCaptionHeight))
+        ->setFont(Arial(11, true));
+
+    c.oxMenu1 = Named(new QMenuBar(form), "oxMenu1",
+                      QRect(kBorder, kBorder + kCaptionHeight, kClientWidth, kMenuHeight));
+    c.oxMenu1->setNativeMenuBar(false);
+    QPalette bar = c.oxMenu1->palette();
+    bar.setColor(QPalette::Window, kBarFace);
+    bar.setColor(QPalette::Button, kBarFace);
+    bar.setColor(QPalette::WindowText, Qt::black);
+    bar.setColor(QPalette::ButtonText, Qt::black);
+    c.oxMenu1->setPalette(bar);
+    c.oxMenu1->setAutoFillBackground(true);
+
+    c.client =
+        Named(new QWidget(form), "ClientArea",
+              QRect(kBorder, kBorder + kCaptionHeight + kMenuHeight, kClientWidth, kClientHeight));
+}
+
+void BuildDecorations(MainControls& c) {
+    c.imgBackGround = Named(new QLabel(c.client), "imgBackGround", QRect(0, 0, 631, 403));
+    c.imgBackGround->setScaledContents(true);
+    c.imgBackGround->setPixmap(Pictures::Background(QSize(1260, 804)));
+
+    c.lblParlavo = Label(c.client, "lblParlavo", QRect(28, 28, 100, 15),
+                         QStringLiteral("Parlavo 2000"), Arial(12), QColor(0xC0, 0xC0, 0xC0));
+
+    c.lblUpgrade = Label(c.client, "lblUpgrade", QRect(139, 26, 376, 20),
+                         QStringLiteral("Latest version available at ") +
+                             Addresses::MakerWebSite() + QStringLiteral("   - Click here"),
+                         Arial(13), Qt::white);
+    c.lblUpgrade->setAlignment(Qt::AlignCenter);
+    Fill(c.lblUpgrade, Qt::red);
+    c.lblUpgrade->setCursor(Qt::PointingHandCursor);
+    c.lblUpgrade->hide();
+
+    c.lblQuillmoor =
+        Label(c.client, "lblQuillmoor", QRect(32, 345, 103, 14),
+              QStringLiteral("Quillmoor Software"), Arial(11), QColor(0x80, 0x80, 0x80));
+}
+
+void BuildEditorArea(MainControls& c) {
+    c.panMemo = Panel(c.client, "panMemo", QRect(61, 55, 371, 274), kMemoGreen);
+
+    c.Memo1 = Named(new QTextEdit(c.panMemo), "Memo1", QRect(6, 5, 359, 265));
+    c.Memo1->setFrameShape(QFrame::NoFrame);
+    c.Memo1->setAcceptRichText(true);
+    c.Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    c.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    c.Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    c.Memo1->setFont(Arial(12));
+    QPalette pal = c.Memo1->palette();
+    pal.setColor(QPalette::Base, kMemoGreen);
+    c.Memo1->setPalette(pal);
+    QPalette bar = c.Memo1->verticalScrollBar()->palette();
+    bar.setColor(QPalette::Window, kBarFace);
+    bar.setColor(QPalette::Button, kBarFace);
+    c.Memo1->verticalScrollBar()->setPalette(bar);
+    c.Memo1->setToolTip(QStringLiteral("Click right mouse  button"));
+    c.Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    c.Memo1->clear(); // one empty line
+}
+
+void BuildOptionsPanel(MainControls& c) {
+    c.panOptions = Panel(c.client, "panOptions", QRect(63, 57, 366, 270), kMemoGreen);
+    c.panOptions->hide();
+
+    c.tabOptions =
+        Named(new TExtPageControlTag(c.panOptions), "tabOptions", QRect(-3, 1, 376, 269));
+    auto sheet = [&](const char* name, const QString& caption) {
+        auto* page = new QWidget;
+        page->setObjectName(QLatin1String(name));
+        c.tabOptions->addTab(page, caption);
+        return page;
+    };
+    c.tabSheet1 = sheet("tabSheet1", QStringLiteral("Options"));
+    c.tabSheet2 = sheet("tabSheet2", QStringLiteral("Voice Settings"));
+    c.tabSheet3 = sheet("tabSheet3", QStringLiteral("Help"));
+    c.tabSample = sheet("tabSample", QStringLiteral("Challenge"));
+    c.tabSamples = sheet("tabSamples", QStringLiteral("Samples"));
+    c.tabOptions->setCurrentWidget(c.tabSheet2);
+
+    c.btnOptionOK = Named(new QPushButton(QStringLiteral("OK"), c.panOptions), "btnOptionOK",
+                          QRect(269, 225, 87, 38));
+    c.btnOptionOK->setIcon(c.btnOptionOK->style()->standardIcon(QStyle::SP_DialogOkButton));
+}
+
+void BuildControlColumn(MainControls& c) {
+    QWidget* w = c.client;
+    c.btnPlay = RoundButton(w, "btnPlay", QRect(482, 57, 37, 37), QStringLiteral(">"), 21,
+                            QStringLiteral("Play"));
+    c.btnPlay->setCursor(Qt::PointingHandCursor);
+    c.btnPause = RoundButton(w, "btnPause", QRect(495, 105, 37, 37), QStringLiteral("[]"), 15,
+                             QStringLiteral("Pause/Play Resume"));
+    c.btnPopUp = RoundButton(w, "btnPopUp", QRect(486, 237, 37, 37), QStringLiteral("..."), 19,
+                             QStringLiteral("Menu"));
+    c.btnHelp = RoundButton(w, "btnHelp", QRect(478, 288, 37, 37), QStringLiteral("?"), 19,
+                            QStringLiteral("Help, options and settings"));
+
+    c.panVolume = Panel(w, "panVolume", QRect(447, 49, 21, 83), kDarkPanel);
+    c.slbVol = SlideBar(c.panVolume, "slbVol", 1, 255, 50, 25, QStringLiteral("Volume"));
+
+    c.dialSpeed = Named(new TAbDial(w), "dialSpeed", QRect(471, 152, 74, 75));
+    c.dialSpeed->SetRange(92, 360);
+    c.dialSpeed->SetValue(92);
+    c.dialSpeed->setToolTip(QStringLiteral("Adjust SPEED of voice - 3 sec. delay"));
+
+    c.panFont = Panel(w, "panFont", QRect(446, 225, 21, 83), kDarkPanel);
+    c.slbFont = SlideBar(c.panFont, "slbFont", 3, 48, 12, 4, QStringLiteral("Font size"));
+
+    c.panFace = Panel(w, "panFace", QRect(553, 270, 39, 39), Qt::black);
+    c.imgFace = Named(new QLabel(c.panFace), "imgFace", QRect(3, 3, 33, 33));
+    c.imgFace->setScaledContents(true);
+
+    c.KITTScanner1 = Named(new TKITTScanner(w), "KITTScanner1", QRect(553, 311, 36, 4));
+    Fill(c.KITTScanner1, kDarkPanel);
+    c.KITTScanner1->SetLedsLit(1);
+    c.KITTScanner1->SetScanSpeed(150);
+
+    // The decoration lies behind the arrows: created first, drawn first.
+    c.imgFaceNextPrev = Named(new QLabel(w), "imgFaceNextPrev", QRect(549, 321, 41, 36));
+    c.imgFaceNextPrev->setScaledContents(true);
+    c.imgFaceNextPrev->setPixmap(Pictures::FaceNextPrev(QSize(82, 72)));
+    c.btnPreviousFace = Named(new TSpeedButton(TSpeedButton::Glyph::LeftArrow, w),
+                              "btnPreviousFace", QRect(556, 327, 10, 25));
+    c.btnPreviousFace->setToolTip(QStringLiteral("Change voice"));
+    c.btnNextFace = Named(new TSpeedButton(TSpeedButton::Glyph::RightArrow, w), "btnNextFace",
+                          QRect(576, 327, 10, 25));
+    c.btnNextFace->setToolTip(QStringLiteral("Change voice"));
+
+    c.AbClock1 = Named(new TAbClock(w), "AbClock1", QRect(211, 340, 76, 26));
+
+    c.btnGreen = Named(new TSpeedButton(TSpeedButton::Glyph::Picture, w), "btnGreen",
+                       QRect(475, 353, 29, 18));
+    c.btnGreen->setIcon(Pictures::Brightness());
+    c.btnGreen->setToolTip(QStringLiteral("Adjust brightness"));
+}
+
+void BuildStatusBar(MainControls& c) {
+    c.StatusBar1 = Named(new QStatusBar(c.client), "StatusBar1", QRect(0, 403, 632, 21));
+    c.StatusBar1->setSizeGripEnabled(false);
+    Fill(c.StatusBar1, kBarFace);
+    TextColor(c.StatusBar1, Qt::black);
+}
+
+void BuildMainMenu(QWidget* form, MainControls& c) {
+    (void)form;
+    c.mnuFile = Title(c.oxMenu1, "mnuFile", QStringLiteral("&File"), 22);
+    c.mnuFileNew = Item(c.mnuFile, "mnuFileNew", QStringLiteral("&New"), 0,
+                        QKeySequence(Qt::CTRL | Qt::Key_N));
+    c.mnuFileOpen = Item(c.mnuFile, "mnuFileOpen", QStringLiteral("&Open"), 1,
+                         QKeySequence(Qt::CTRL | Qt::Key_O));
+    c.mnuFileClose = Item(c.mnuFile, "mnuFileClose", QStringLiteral("&Close"), -1);
+    c.mnuFileSave = Item(c.mnuFile, "mnuFileSave", QStringLiteral("&Save"), 2,
+                         QKeySequence(Qt::CTRL | Qt::Key_S));
+    c.Saveas1 = Item(c.mnuFile, "Saveas1", QStringLiteral("Sa&ve As..."), -1);
+    c.mnuFilePrint = Item(c.mnuFile, "mnuFilePrint", QStringLiteral("&Print"), 3,
+                          QKeySequence(Qt::CTRL | Qt::Key_P));
+    c.mnuFileExit = Item(c.mnuFile, "mnuFileExit", QStringLiteral("E&xit to System Tray"), 22,
+                         QKeySequence(Qt::CTRL | Qt::Key_T));
+    c.Terminate1 = Item(c.mnuFile, "Terminate1", QStringLiteral("Terminate Parlavo"), -1,
+                        QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // The key names in these captions are text only: no shortcut is bound.
+    c.mnuEdit = Title(c.oxMenu1, "mnuEdit", QStringLiteral("&Edit"), 0);
+    c.mnuCut = Item(c.mnuEdit, "mnuCut", QStringLiteral("Cu&t              Ctrl+X"), 5);
+    c.mnuCopy = Item(c.mnuEdit, "mnuCopy", QStringLiteral("&Copy           Ctrl+C"), 4);
+    c.mnuPaste = Item(c.mnuEdit, "mnuPaste", QStringLiteral("&Paste          Ctrl+V"), 6);
+    c.SelectAllCtrlA1 =
+        Item(c.mnuEdit, "SelectAllCtrlA1", QStringLiteral("Select A&ll    Ctrl+A"), -1);
+    c.Delete1 = Item(c.mnuEdit, "Delete1", QStringLiteral("&Delete        Delete"), -1);
+    c.mnuFind =
+        Item(c.mnuEdit, "mnuFind", QStringLiteral("&Find"), 7, QKeySequence(Qt::CTRL | Qt::Key_F));
+    c.Options1 = Item(c.mnuEdit, "Options1", QStringLiteral("&Options"), -1);
+
+    c.mnuHelp = Title(c.oxMenu1, "mnuHelp", QStringLiteral("&Help"), 0);
+    c.mnuHelpContents = Item(c.mnuHelp, "mnuHelpContents", QStringLiteral("&Contents"), 12);
+    c.mnuHelpHome = Item(c.mnuHelp, "mnuHelpHome", Addresses::MakerWebSite(), 19);
+    c.mnuMail =
+        Item(c.mnuHelp, "mnuMail", QStringLiteral("Email ") + Addresses::SupportEmail(), 20);
+    c.mnuHelpAbout = Item(c.mnuHelp, "mnuHelpAbout", QStringLiteral("&About"), 11);
+
+    ToxMenu::Skin(c.oxMenu1);
+}
+
+void BuildPopupMenus(QWidget* form, MainControls& c) {
+    c.popMemo = new ToxPopupMenu(form);
+    c.popMemo->setObjectName(QStringLiteral("popMemo"));
+    c.popMemo->setAttribute(Qt::WA_WindowPropagation);
+    c.popCut = Item(c.popMemo, "popCut", QStringLiteral("Cu&t              Ctrl+X"), 5);
+    c.popCopy = Item(c.popMemo, "popCopy", QStringLiteral("&Copy           Ctrl+C"), 4);
+    c.popPaste = Item(c.popMemo, "popPaste", QStringLiteral("&Paste          Ctrl+V"), 6);
+    c.SelectAll1 = Item(c.popMemo, "SelectAll1", QStringLiteral("Select A&ll    Ctrl+A"), -1);
+    c.Delete2 = Item(c.popMemo, "Delete2", QStringLiteral("&Delete"), -1);
+    c.popPlay = Item(c.popMemo, "popPlay", QStringLiteral("Play"), 15);
+    c.popPause = Item(c.popMemo, "popPause", QStringLiteral("Pau&se"), 14);
+    c.popRewind = Item(c.popMemo, "popRewind", QStringLiteral("Rewind"), 16);
+    c.popPastePlay = Item(c.popMemo, "popPastePlay", QStringLiteral("Paste && Play"), 13);
+    c.popPlaySelection = Item(c.popMemo, "popPlaySelection", QStringLiteral("Play Selection"), 17);
+    c.OptionsSettings1 =
+        Item(c.popMemo, "OptionsSettings1", QStringLiteral("Options && Settings"), -1);
+    ToxMenu::Skin(c.popMemo);
+
+    c.popTray = new ToxPopupMenu(form);
+    c.popTray->setObjectName(QStringLiteral("popTray"));
+    c.popTray->setAttribute(Qt::WA_WindowPropagation);
+    c.popTray->SetBanner(QStringLiteral("Parlavo"));
+    c.TermintateParlavo1 =
+        Item(c.popTray, "TermintateParlavo1", QStringLiteral("Terminate Parlavo"), -1);
+    c.popTrayPlay = Item(c.popTray, "popTrayPlay", QStringLiteral("Play"), 15);
+    c.popTrayPause = Item(c.popTray, "popTrayPause", QStringLiteral("Pause"), 14);
+    c.popTrayRewind = Item(c.popTray, "popTrayRewind", QStringLiteral("Rewind"), 16);
+    c.popTrayActivate = Item(c.popTray, "popTrayActivate", QStringLiteral("Activate"), 21);
+    c.popTrayPastePlay = Item(c.popTray, "popTrayPastePlay", QStringLiteral("Paste && Play"), 17);
+    ToxMenu::Skin(c.popTray);
+}
+
+} // namespace MainBuilders

@@ -1,0 +1,123 @@
+#pragma once
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+class QTextEdit;
+class TSpeedButton;
+class QWidget;
+class TAbClock;
+class TAbDial;
+class TBevelPanel;
+class TExtPageControlTag;
+class THemisphereButton;
+class TKITTScanner;
+class TSlideBar;
+class ToxForm;
+class ToxPopupMenu;
+
+// Every control of the main window by its design name, for the objects that
+// own an area of behaviour. The window owns the controls; these are plain
+// pointers into it.
+struct MainControls {
+    // Client area: everything below the caption bar and the menu bar.
+    QWidget* client = nullptr;
+
+    // Pictures and labels.
+    QLabel* imgBackGround = nullptr;
+    QLabel* lblParlavo = nullptr;
+    QLabel* lblUpgrade = nullptr;
+    QLabel* lblQuillmoor = nullptr;
+
+    // Editor.
+    QFrame* panMemo = nullptr;
+    QTextEdit* Memo1 = nullptr;
+
+    // Options panel (its pages are filled by their own areas).
+    QFrame* panOptions = nullptr;
+    TExtPageControlTag* tabOptions = nullptr;
+    QWidget* tabSheet1 = nullptr;  // "Options"
+    QWidget* tabSheet2 = nullptr;  // "Voice Settings"
+    QWidget* tabSheet3 = nullptr;  // "Help"
+    QWidget* tabSample = nullptr;  // "Challenge"
+    QWidget* tabSamples = nullptr; // "Samples"
+    QPushButton* btnOptionOK = nullptr;
+
+    // Control column.
+    THemisphereButton* btnPlay = nullptr;
+    THemisphereButton* btnPause = nullptr;
+    THemisphereButton* btnPopUp = nullptr;
+    THemisphereButton* btnHelp = nullptr;
+    QFrame* panVolume = nullptr;
+    TSlideBar* slbVol = nullptr;
+    TAbDial* dialSpeed = nullptr;
+    QFrame* panFont = nullptr;
+    TSlideBar* slbFont = nullptr;
+    QFrame* panFace = nullptr;
+    QLabel* imgFace = nullptr;
+    TKITTScanner* KITTScanner1 = nullptr;
+    QLabel* imgFaceNextPrev = nullptr;
+    TSpeedButton* btnPreviousFace = nullptr;
+    TSpeedButton* btnNextFace = nullptr;
+    TAbClock* AbClock1 = nullptr;
+    TSpeedButton* btnGreen = nullptr;
+
+    QStatusBar* StatusBar1 = nullptr;
+
+    // Skin: caption bar and tray icon.
+    ToxForm* oxForm1 = nullptr;
+
+    // Main menu.
+    QMenuBar* oxMenu1 = nullptr;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileNew = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileClose = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* Saveas1 = nullptr;
+    QAction* mnuFilePrint = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QAction* Terminate1 = nullptr;
+
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuCut = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuPaste = nullptr;
+    QAction* SelectAllCtrlA1 = nullptr;
+    QAction* Delete1 = nullptr;
+    QAction* mnuFind = nullptr;
+    QAction* Options1 = nullptr;
+
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpHome = nullptr;
+    QAction* mnuMail = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+    // Editor pop-up menu.
+    ToxPopupMenu* popMemo = nullptr;
+    QAction* popCut = nullptr;
+    QAction* popCopy = nullptr;
+    QAction* popPaste = nullptr;
+    QAction* SelectAll1 = nullptr;
+    QAction* Delete2 = nullptr;
+    QAction* popPlay = nullptr;
+    QAction* popPause = nullptr;
+    QAction* popRewind = nullptr;
+    QAction* popPastePlay = nullptr;
+    QAction* popPlaySelection = nullptr;
+    QAction* OptionsSettings1 = nullptr;
+
+    // Tray menu.
+    ToxPopupMenu* popTray = nullptr;
+    QAction* TermintateParlavo1 = nullptr;
+    QAction* popTrayPlay = nullptr;
+    QAction* popTrayPause = nullptr;
+    QAction* popTrayRewind = nullptr;
+    QAction* popTrayActivate = nullptr;
+    QAction* popTrayPastePlay = nullptr;
+};

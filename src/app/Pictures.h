@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+// The program's own pictures, drawn as SVG and rendered at the size asked.
+namespace Pictures {
+
+// Renders one of the program's SVG pictures ("background", "logo", ...);
+// an empty size renders at the picture's own size.
+QPixmap Render(const QString& name, QSize size = QSize());
+
+// Main window background, 630 x 402 in design units.
+QPixmap Background(QSize size = QSize());
+// Product logo, 269 x 57.
+QPixmap Logo(QSize size = QSize());
+// Decoration behind the voice arrows, 41 x 36.
+QPixmap FaceNextPrev(QSize size = QSize());
+// Glyph of the brightness button.
+QIcon Brightness();
+// Window icon (16 to 64 pixels) and the 16 x 16 tray icon.
+QIcon WindowIcon();
+QIcon TrayIcon();
+
+} // namespace Pictures

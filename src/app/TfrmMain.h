@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/MainControls.h"
+#include "platform/shell/ErrorReport.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QSessionManager;
+class TAboutBox;
+class TElasticForm;
+
+// The main window: the composition root of the program. It builds the
+// controls (see MainBuilders), owns them and the objects behind each area of
+// behaviour, and wires their signals to the handlers through the error
+// report. Its own handlers are the window's life: creation, show, hide,
+// close and terminate.
+//
+// Closing the visible window only hides it; the program lives on until
+// "Terminate Parlavo" or a close request that reaches the hidden window.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    MainControls& Controls() { return c; }
+    TElasticForm* ElasticForm1() const { return m_elastic; }
+
+    // The about box shown by Help > "&About" (created by the program entry).
+    void SetAboutBox(TAboutBox* box);
+
+    // After a control's visibility, colour or geometry changed at run time:
+    // keep the change across the next proportional rescale.
+    void ElasticRefresh(QWidget* control);
+
+    // Full path of a file shipped in the program's folder, found by the name
+    // the program uses for it ("help\pvClear.rtf").
+    QString AppFile(const QString& name) const;
+
+    // State of the window's life.
+    bool AllowClose = false;
+    QString AppFolder;      // the program's folder, ending in a separator
+    QString ReadingsFolder; // AppFolder + "MyReadings"
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    void FormCloseQuery(bool& CanClose);
+    void Terminate1Click();
+    void TermintateParlavo1Click();
+    void mnuFileExitClick();
+    void oxForm1ButtonClick(const QString& caption);
+    void oxForm1TrayClick();
+    void popTrayActivateClick();
+    void mnuHelpAboutClick();
+
+    // The desktop session asks to end (log-out, shut-down): refused once
+    // while the window is shown (the window hides), granted while it is
+    // hidden, and then the program ends. Answers whether it was granted.
+    bool QueryEndSession();
+
+signals:
+    // The window granted a close request: the program ends.
+    void Terminated();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Runs a handler from a signal, inside the error report.
+    template <class Sender, class Signal, class Handler>
+    void Wire(Sender* sender, Signal signal, Handler handler) {
+        connect(sender, signal, this, ErrorReport::Guarded([handler](auto&&...) { handler(); }));
+    }
+
+    void BuildWindow();
+    void WireHandlers();
+    void WireSession();
+    // Reads the command line at creation; served by the hand-off area.
+    void ReadCommandLine();
+
+    MainControls c;
+    TElasticForm* m_elastic = nullptr;
+    QPointer<TAboutBox> m_aboutBox;
+};

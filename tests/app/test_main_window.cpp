@@ -1,0 +1,348 @@
+#include "app/MainControls.h"
+#include "app/TfrmMain.h"
+#include "platform/base/AppFiles.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/TElasticForm.h"
+#include "platform/shell/ToxForm.h"
+#include "platform/widgets/ToxMenu.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::TempAppFolder> m_folder;
+    std::unique_ptr<TfrmMain> m_frm;
+
+    TfrmMain& frm() { return *m_frm; }
+
+private slots:
+    void init() {
+        Dialogs::SetTestMode(true);
+        Dialogs::Reset();
+        m_folder = std::make_unique<TestSupport::TempAppFolder>();
+        AppFiles::SetProgramFolder(m_folder->path());
+        m_frm = std::make_unique<TfrmMain>();
+        m_frm->ElasticForm1()->SetAreaSource([] { return QRect(0, 0, 800, 600); });
+        m_frm->ElasticForm1()->Rescale();
+    }
+
+    void cleanup() {
+        m_frm.reset();
+        AppFiles::SetProgramFolder(QString());
+        m_folder.reset();
+    }
+
+    void startsHiddenWithTheProgramFolders() {
+        QVERIFY(frm().isHidden());
+        QCOMPARE(frm().AppFolder, m_folder->folder());
+        QVERIFY(frm().AppFolder.endsWith(QLatin1Char('/')));
+        QCOMPARE(frm().ReadingsFolder, m_folder->folder() + QStringLiteral("MyReadings"));
+        QVERIFY(QFileInfo(frm().ReadingsFolder).isDir());
+    }
+
+    // Closing the visible window (close button, Alt+F4) only hides it; the
+    // program ends on a close that reaches the hidden window.
+    void closeHidesTheVisibleWindowAndEndsTheHiddenOne() {
+        QSignalSpy terminated(&frm(), &TfrmMain::Terminated);
+        frm().show();
+        QVERIFY(!frm().AllowClose);
+        QVERIFY(!frm().close());
+        QVERIFY(frm().isHidden());
+        QVERIFY(frm().AllowClose);
+        QCOMPARE(terminated.count(), 0);
+
+        frm().show(); // back from the tray
+        QVERIFY(!frm().AllowClose);
+        frm().hide();
+        QVERIFY(frm().close());
+        QCOMPARE(terminated.count(), 1);
+    }
+
+    void captionCloseButtonHides() {
+        QSignalSpy terminated(&frm(), &TfrmMain::Terminated);
+        frm().show();
+        frm().Controls().oxForm1->CaptionBar()->CloseButton()->click();
+        QVERIFY(frm().isHidden());
+        QCOMPARE(terminated.count(), 0);
+    }
+
+    // "Terminate Parlavo" from the File menu (Ctrl+Q) or the tray menu ends
+    // the program while the window is shown.
+    void terminateEndsTheProgram_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("File menu") << "Terminate1";
+        QTest::newRow("tray menu") << "TermintateParlavo1";
+    }
+    void terminateEndsTheProgram() {
+        QFETCH(QString, item);
+        QSignalSpy terminated(&frm(), &TfrmMain::Terminated);
+        frm().show();
+        auto* action = frm().findChild<QAction*>(item);
+        QVERIFY(action);
+        action->trigger();
+        QCOMPARE(terminated.count(), 1);
+        QVERIFY(frm().AllowClose);
+    }
+
+    void terminateIsBoundToCtrlQ() {
+        QCOMPARE(frm().Controls().Terminate1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+
+    // Exit to System Tray and the caption's "Tray" button hide the window and
+    // leave the program running.
+    void trayCommandsHide_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("File menu") << "menu";
+        QTest::newRow("caption button") << "caption";
+    }
+    void trayCommandsHide() {
+        QFETCH(QString, how);
+        QSignalSpy terminated(&frm(), &TfrmMain::Terminated);
+        frm().show();
+        if (how == QLatin1String("menu"))
+            frm().Controls().mnuFileExit->trigger();
+        else
+            frm().Controls().oxForm1->CaptionBar()->CustomButton(QStringLiteral("Tray"))->click();
+        QVERIFY(frm().isHidden());
+        QVERIFY(frm().AllowClose);
+        QCOMPARE(terminated.count(), 0);
+
+        frm().popTrayActivateClick();
+        QVERIFY(frm().isVisible());
+        QVERIFY(!frm().AllowClose);
+    }
+
+    // A log-out asked while the window is shown is refused and the window
+    // hides; asked again while hidden it is granted and the program ends.
+    void logOutRefusedOnceThenGranted() {
+        QSignalSpy terminated(&frm(), &TfrmMain::Terminated);
+        frm().show();
+        QVERIFY(!frm().QueryEndSession());
+        QVERIFY(frm().isHidden());
+        QCOMPARE(terminated.count(), 0);
+        QVERIFY(frm().QueryEndSession());
+        QCOMPARE(terminated.count(), 1);
+    }
+
+    void logOutWhileInTheTrayIsGranted() {
+        QSignalSpy terminated(&frm(), &TfrmMain::Terminated);
+        frm().show();
+        frm().mnuFileExitClick();
+        QVERIFY(frm().QueryEndSession());
+        QCOMPARE(terminated.count(), 1);
+    }
+
+    // The window opens at the top-left corner of the available area, scaled
+    // from its 640 x 470 design size.
+    void placedTopLeftAndScaled_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("memo");
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600) << QSize(640, 470)
+                                 << QRect(6, 5, 359, 265);
+        QTest::newRow("1280x1024 below a panel")
+            << QRect(0, 28, 1280, 996) << QSize(1024, 752) << QRect(10, 8, 574, 424);
+    }
+    void placedTopLeftAndScaled() {
+        QFETCH(QRect, area);
+        QFETCH(QSize, size);
+        QFETCH(QRect, memo);
+        frm().ElasticForm1()->SetAreaSource([area] { return area; });
+        frm().FormCreate();
+        QCOMPARE(frm().pos(), area.topLeft());
+        QCOMPARE(frm().size(), size);
+        QCOMPARE(frm().Controls().Memo1->geometry(), memo);
+    }
+
+    // Shipped names as the program writes them resolve on a case-sensitive
+    // file system; a missing one gives a readable path that does not exist.
+    void shippedNamesResolve_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("backslash, lower-case folder") << "help\\pvClear.rtf"
+                                                      << "Help/pvClear.rtf" << true;
+        QTest::newRow("backslash, exact") << "Help\\pvChild.rtf"
+                                          << "Help/pvChild.rtf" << true;
+        QTest::newRow("all capitals") << "HELP\\PVINSTRUCTIONS.RTF"
+                                      << "Help/pvInstructions.rtf" << true;
+        QTest::newRow("slash") << "help/pvhelp.htm"
+                               << "Help/pvhelp.htm" << true;
+        QTest::newRow("program folder") << "CRIGHT.rtf"
+                                        << "cright.rtf" << true;
+        QTest::newRow("missing file") << "help\\pvNothing.rtf"
+                                      << "help/pvNothing.rtf" << false;
+        QTest::newRow("missing folder") << "docs\\pvClear.rtf"
+                                        << "docs/pvClear.rtf" << false;
+    }
+    void shippedNamesResolve() {
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        QFETCH(bool, exists);
+        const QString path = frm().AppFile(name);
+        QCOMPARE(path, m_folder->folder() + found);
+        QCOMPARE(QFileInfo::exists(path), exists);
+    }
+
+    void editorStartsEmptyWithOneLine() {
+        QTextEdit* memo = frm().Controls().Memo1;
+        QVERIFY(memo->toPlainText().isEmpty());
+        QCOMPARE(memo->document()->blockCount(), 1);
+        QVERIFY(memo->acceptRichText());
+        QCOMPARE(memo->lineWrapMode(), QTextEdit::WidgetWidth);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(memo->font().pixelSize(), 12);
+        QCOMPARE(memo->toolTip(), QStringLiteral("Click right mouse  button"));
+        QCOMPARE(memo->parentWidget(), frm().Controls().panMemo);
+    }
+
+    // Every control of the window sits at its design place (design units on
+    // an 800 x 600 screen, relative to its parent).
+    void controlsAtTheirDesignPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<bool>("visible");
+        const auto row = [](const char* n, QRect r, bool v = true) {
+            QTest::newRow(n) << QString::fromLatin1(n) << r << v;
+        };
+        row("imgBackGround", QRect(0, 0, 631, 403));
+        row("lblParlavo", QRect(28, 28, 100, 15));
+        row("lblUpgrade", QRect(139, 26, 376, 20), false);
+        row("panMemo", QRect(61, 55, 371, 274));
+        row("Memo1", QRect(6, 5, 359, 265));
+        row("panOptions", QRect(63, 57, 366, 270), false);
+        row("btnPlay", QRect(482, 57, 37, 37));
+        row("btnPause", QRect(495, 105, 37, 37));
+        row("btnPopUp", QRect(486, 237, 37, 37));
+        row("btnHelp", QRect(478, 288, 37, 37));
+        row("panVolume", QRect(447, 49, 21, 83));
+        row("dialSpeed", QRect(471, 152, 74, 75));
+        row("panFont", QRect(446, 225, 21, 83));
+        row("panFace", QRect(553, 270, 39, 39));
+        row("KITTScanner1", QRect(553, 311, 36, 4));
+        row("imgFaceNextPrev", QRect(549, 321, 41, 36));
+        row("btnPreviousFace", QRect(556, 327, 10, 25));
+        row("btnNextFace", QRect(576, 327, 10, 25));
+        row("AbClock1", QRect(211, 340, 76, 26));
+        row("lblQuillmoor", QRect(32, 345, 103, 14));
+        row("btnGreen", QRect(475, 353, 29, 18));
+        row("StatusBar1", QRect(0, 403, 632, 21));
+    }
+    void controlsAtTheirDesignPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(bool, visible);
+        auto* control = frm().findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), place);
+        QCOMPARE(!control->isHidden(), visible);
+    }
+
+    void backgroundPictureIsDrawn() {
+        const QPixmap background = frm().Controls().imgBackGround->pixmap();
+        QVERIFY(!background.isNull());
+        QVERIFY(!frm().windowIcon().isNull());
+    }
+
+    // Menu items: captions, shortcuts and picture numbers.
+    void menuItems_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<int>("tag");
+        const auto row = [](const char* n, const char* caption, QKeySequence k, int tag) {
+            QTest::newRow(n) << QString::fromLatin1(n) << QString::fromUtf8(caption) << k << tag;
+        };
+        const QKeySequence none;
+        row("mnuFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), 0);
+        row("mnuFileOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), 1);
+        row("mnuFileClose", "&Close", none, -1);
+        row("mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), 2);
+        row("Saveas1", "Sa&ve As...", none, -1);
+        row("mnuFilePrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), 3);
+        row("mnuFileExit", "E&xit to System Tray", QKeySequence(Qt::CTRL | Qt::Key_T), 22);
+        row("Terminate1", "Terminate Parlavo", QKeySequence(Qt::CTRL | Qt::Key_Q), -1);
+        row("mnuCut", "Cu&t              Ctrl+X", none, 5);
+        row("mnuCopy", "&Copy           Ctrl+C", none, 4);
+        row("mnuPaste", "&Paste          Ctrl+V", none, 6);
+        row("SelectAllCtrlA1", "Select A&ll    Ctrl+A", none, -1);
+        row("Delete1", "&Delete        Delete", none, -1);
+        row("mnuFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), 7);
+        row("Options1", "&Options", none, -1);
+        row("mnuHelpContents", "&Contents", none, 12);
+        row("mnuHelpAbout", "&About", none, 11);
+        row("popPastePlay", "Paste && Play", none, 13);
+        row("popPlaySelection", "Play Selection", none, 17);
+        row("OptionsSettings1", "Options && Settings", none, -1);
+        row("TermintateParlavo1", "Terminate Parlavo", none, -1);
+        row("popTrayActivate", "Activate", none, 21);
+        row("popTrayPastePlay", "Paste && Play", none, 17);
+    }
+    void menuItems() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(int, tag);
+        auto* action = frm().findChild<QAction*>(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), shortcut);
+        QCOMPARE(ToxMenu::Tag(action), tag);
+    }
+
+    void menuOrder() {
+        const MainControls& c = frm().Controls();
+        const auto names = [](QMenu* menu) {
+            QStringList list;
+            for (QAction* a : menu->actions())
+                list << a->objectName();
+            return list;
+        };
+        QCOMPARE(names(c.mnuFile),
+                 QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileClose", "mnuFileSave", "Saveas1",
+                              "mnuFilePrint", "mnuFileExit", "Terminate1"}));
+        QCOMPARE(names(c.mnuHelp),
+                 QStringList({"mnuHelpContents", "mnuHelpHome", "mnuMail", "mnuHelpAbout"}));
+        QCOMPARE(names(c.popTray),
+                 QStringList({"TermintateParlavo1", "popTrayPlay", "popTrayPause", "popTrayRewind",
+                              "popTrayActivate", "popTrayPastePlay"}));
+        QCOMPARE(c.popMemo->actions().size(), 11);
+        QCOMPARE(c.mnuFile->title(), QStringLiteral("&File"));
+        QCOMPARE(c.mnuEdit->title(), QStringLiteral("&Edit"));
+        QCOMPARE(c.mnuHelp->title(), QStringLiteral("&Help"));
+        QVERIFY(c.mnuMail->text().startsWith(QStringLiteral("Email ")));
+    }
+
+    void caption() {
+        TCaptionBar* bar = frm().Controls().oxForm1->CaptionBar();
+        QCOMPARE(bar->Title(), QStringLiteral("Parlavo 2000"));
+        QCOMPARE(bar->ActiveGradient(), QColor(0x35, 0x35, 0x35));
+        QVERIFY(bar->CustomButton(QStringLiteral("Tray")));
+        QVERIFY(frm().windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(frm().Controls().oxForm1->TrayHint(),
+                 QStringLiteral("Parlavo - Click right mouse  button"));
+    }
+
+    void onTopToggle() {
+        ToxForm* skin = frm().Controls().oxForm1;
+        frm().show();
+        skin->CaptionBar()->OnTopButton()->click();
+        QVERIFY(skin->OnTop());
+        QVERIFY(frm().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(frm().isVisible());
+        skin->CaptionBar()->OnTopButton()->click();
+        QVERIFY(!frm().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
