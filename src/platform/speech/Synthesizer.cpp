@@ -15,6 +15,9 @@ struct Synthesizer::Context {
     qsizetype start;                               // the run's first character in the spoken text
     qsizetype length;                              // the run's length in UTF-16 units
     const std::vector<qsizetype>* codePointStarts; // empty when all are one unit
+    const QString* text;                           // the whole spoken text
+    qsizetype lastWord = -1;                       // offset of the last word reported
+    qint64 lastSample = 0;
     bool aborted = false;
 };
 
@@ -60,6 +63,28 @@ bool EndsClause(const QString& text, const SpeechStep& step) {
     return false;
 }
 
+// Starts of the words (runs of characters between white space that hold a
+// letter or digit) lying wholly between the word at `from` and the one at `to`.
+std::vector<qsizetype> SkippedWords(const QString& text, qsizetype from, qsizetype to) {
+    std::vector<qsizetype> starts;
+    qsizetype i = from;
+    while (i < to && !text[i].isSpace())
+        ++i;
+    while (i < to) {
+        while (i < to && text[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        bool spoken = false;
+        while (i < to && !text[i].isSpace()) {
+            spoken = spoken || text[i].isLetterOrNumber();
+            ++i;
+        }
+        if (i < to && spoken) // the word holding `to` is not passed over
+            starts.push_back(start);
+    }
+    return starts;
+}
+
 int OnSynth(short* wav, int count, espeak_EVENT* events) {
     Synthesizer::Context* context = t_context;
     if (!context || context->aborted)
@@ -80,12 +105,31 @@ bool Synthesizer::Callback(Context& context, short* wav, int count, espeak_EVENT
             index = (*context.codePointStarts)[size_t(index)];
         }
         index = std::min(index, context.length - 1);
-        const StreamMark mark{StreamMark::Kind::Word, context.base + e->sample,
-                              int(context.start + index)};
-        if (!self.m_queue.AddMark(mark, context.generation)) {
+        const qsizetype offset = context.start + index;
+        const qint64 sample = context.base + e->sample;
+        if (offset <= context.lastWord)
+            continue;
+        bool ok = true;
+        if (context.lastWord >= 0) {
+            // The engine speaks some word pairs ("from the") as one: the words
+            // it passed over get their share of the time up to this one.
+            for (qsizetype skipped : SkippedWords(*context.text, context.lastWord, offset)) {
+                const qint64 at = context.lastSample + (sample - context.lastSample) *
+                                                           (skipped - context.lastWord) /
+                                                           (offset - context.lastWord);
+                ok =
+                    ok && self.m_queue.AddMark(StreamMark{StreamMark::Kind::Word, at, int(skipped)},
+                                               context.generation);
+            }
+        }
+        ok = ok && self.m_queue.AddMark(StreamMark{StreamMark::Kind::Word, sample, int(offset)},
+                                        context.generation);
+        if (!ok) {
             context.aborted = true;
             return false;
         }
+        context.lastWord = offset;
+        context.lastSample = sample;
     }
     if (wav && count > 0 && !self.m_queue.Push(wav, count, context.generation)) {
         context.aborted = true;
@@ -231,7 +275,8 @@ bool Synthesizer::SpeakRun(const QString& text, const SpeechStep& step, bool las
     const QByteArray utf8 = EngineText(text.mid(step.start, step.length), codePointStarts).toUtf8();
     const bool endPause = last || EndsClause(text, step);
     Context context{this,       generation,  m_queue.WritePosition(),
-                    step.start, step.length, &codePointStarts};
+                    step.start, step.length, &codePointStarts,
+                    &text};
     t_context = &context;
     const unsigned flags = espeakCHARS_UTF8 | (endPause ? espeakENDPAUSE : 0);
     espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, flags, nullptr,

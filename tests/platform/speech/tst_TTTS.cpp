@@ -108,6 +108,7 @@ private slots:
     void deactivationSilencesAndReactivationSpeaks();
     void wavFileHoldsTheSound();
     void unopenableOutputLeavesInactive();
+    void deviceSpeaksWhenThereIsOne();
 };
 
 void TestTTTS::wordOffsetsIndexTheText_data() {
@@ -120,6 +121,8 @@ void TestTTTS::wordOffsetsIndexTheText_data() {
     QTest::newRow("line breaks") << QStringLiteral("one\r\ntwo\nthree") << QList<int>{0, 5, 9};
     QTest::newRow("punctuation") << QStringLiteral("Stop. Go, now!  (Then) quit?")
                                  << QList<int>{0, 6, 10, 17, 23};
+    QTest::newRow("words the engine joins")
+        << QStringLiteral("Go from the top, from the top.") << QList<int>{0, 3, 8, 12, 17, 22, 26};
     QTest::newRow("word at the very end") << QStringLiteral("last") << QList<int>{0};
     QTest::newRow("control characters") << QStringLiteral("a\x01 b\x7f c") << QList<int>{0, 3, 6};
     QTest::newRow("beyond the basic plane")
@@ -474,6 +477,31 @@ void TestTTTS::unopenableOutputLeavesInactive() {
     QCOMPARE(MessageOf([&] { tts.Speak("x"); }),
              QStringLiteral("The Active property must be TRUE before the Speak method can be "
                             "called"));
+}
+
+void TestTTTS::deviceSpeaksWhenThereIsOne() {
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::Device);
+    tts.SetActive(true); // never throws, with or without a sound server
+    if (!tts.Active())
+        QSKIP("no sound server here");
+    Heard heard(tts);
+    const QString text = QStringLiteral("Sound from the device, paused and resumed.");
+    tts.Speak(text);
+    QVERIFY(heard.WaitWords(2));
+    tts.SetAudioPaused(true);
+    QTest::qWait(100);
+    tts.SetAudioPaused(false);
+    QVERIFY(heard.WaitStops());
+    QCOMPARE(heard.Kinds(), QStringLiteral("swwwwwwwe"));
+    QCOMPARE(heard.Words(), WordStarts(text));
+    heard.events.clear();
+    tts.Speak(kLongText);
+    QVERIFY(heard.WaitWords(1));
+    tts.AudioReset();
+    QVERIFY(heard.WaitStops());
+    QTest::qWait(200);
+    QVERIFY(heard.Words().size() < 5);
 }
 
 QTEST_GUILESS_MAIN(TestTTTS)

@@ -1,0 +1,83 @@
+#include "SayOptions.h"
+
+#include "platform/speech/TTTS.h"
+
+namespace {
+
+std::optional<int> Number(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+QString SayOptions::Usage() {
+    return QStringLiteral(
+               "usage: parlavo-say [--mode NAME] [--speed WPM] [--pitch HZ] [--wav FILE] "
+               "[--words] [FILE|-]\n"
+               "Speaks a text file (UTF-8), or standard input, through the sound device.\n"
+               "  --mode NAME   engine mode: %1\n"
+               "  --speed WPM   words per minute\n"
+               "  --pitch HZ    pitch in hertz\n"
+               "  --wav FILE    write the sound to a WAV file instead\n"
+               "  --words       print each word as it is heard: offset, length, ms, word\n")
+        .arg(TTTS::ModeNames().join(QStringLiteral(", ")));
+}
+
+std::optional<SayOptions> SayOptions::Parse(const QStringList& arguments, QString& error) {
+    SayOptions options;
+    bool haveInput = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("%1 needs a value").arg(argument);
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        if (argument == u"--mode") {
+            const auto name = value();
+            if (!name)
+                return std::nullopt;
+            if (!TTTS::ModeNames().contains(*name)) {
+                error = QStringLiteral("unknown mode \"%1\" (modes: %2)")
+                            .arg(*name, TTTS::ModeNames().join(QStringLiteral(", ")));
+                return std::nullopt;
+            }
+            options.mode = *name;
+        } else if (argument == u"--speed" || argument == u"--pitch") {
+            const auto text = value();
+            if (!text)
+                return std::nullopt;
+            const std::optional<int> number = Number(*text);
+            if (!number) {
+                error = QStringLiteral("%1 needs a whole number, not \"%2\"").arg(argument, *text);
+                return std::nullopt;
+            }
+            (argument == u"--speed" ? options.speed : options.pitch) = number;
+        } else if (argument == u"--wav") {
+            const auto file = value();
+            if (!file)
+                return std::nullopt;
+            if (file->isEmpty()) {
+                error = QStringLiteral("--wav needs a file name");
+                return std::nullopt;
+            }
+            options.wavFile = *file;
+        } else if (argument == u"--words") {
+            options.words = true;
+        } else if (argument.startsWith(u"--") || (argument.startsWith(u'-') && argument != u"-")) {
+            error = QStringLiteral("unknown option %1").arg(argument);
+            return std::nullopt;
+        } else if (haveInput) {
+            error = QStringLiteral("only one text file can be spoken");
+            return std::nullopt;
+        } else {
+            options.input = argument;
+            haveInput = true;
+        }
+    }
+    return options;
+}

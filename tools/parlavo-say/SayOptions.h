@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The command line of parlavo-say.
+struct SayOptions {
+    QString mode = QStringLiteral("Default");
+    std::optional<int> speed;
+    std::optional<int> pitch;
+    QString wavFile; // empty: the sound device
+    bool words = false;
+    QString input = QStringLiteral("-"); // a file, or "-" for standard input
+
+    // Parses the arguments after the program name; on a mistake returns
+    // nothing and sets `error`.
+    static std::optional<SayOptions> Parse(const QStringList& arguments, QString& error);
+    static QString Usage();
+};
