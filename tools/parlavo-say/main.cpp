@@ -17,8 +17,9 @@ namespace {
 
 constexpr int kBadUse = 2;
 constexpr int kNoSound = 1;
-// What the sound server still holds when the last sample has gone to it.
-constexpr int kDrainMs = 200;
+// Audio stop comes when the last sound is heard; a little more lets the sound
+// server finish with it.
+constexpr int kDrainMs = 50;
 
 int Fail(int status, const QString& message) {
     std::fprintf(stderr, "parlavo-say: %s\n", qPrintable(message));
@@ -57,6 +58,7 @@ qsizetype WordLength(const QString& text, qsizetype offset) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    TTTS tts; // the engine starts up while the arguments are read
     QStringList arguments = app.arguments();
     arguments.removeFirst();
     if (arguments.contains(u"--help") || arguments.contains(u"-h")) {
@@ -71,7 +73,6 @@ int main(int argc, char* argv[]) {
     if (!ReadText(options->input, text, error))
         return Fail(kBadUse, error);
 
-    TTTS tts;
     const bool toFile = !options->wavFile.isEmpty();
     tts.SetOutput(toFile ? TTTS::Output::WavFile : TTTS::Output::Device);
     tts.SetWavFile(options->wavFile);

@@ -7,68 +7,53 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QThread>
 #include <QTimerEvent>
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace {
 
-// Sound the server is asked to hold ahead of what is heard. The sink hands
-// over 20 ms at a time, so this must hold a few of those.
-constexpr int kServerBufferMs = 60;
-// How often the heard position is checked for words that have begun.
-constexpr int kWatchMs = 4;
+// Sound the server is asked to hold ahead of what is heard.
+constexpr int kServerBufferMs = 50;
+// How often the server is topped up and the heard position checked for
+// words that have begun.
+constexpr int kTickMs = 4;
 
-class SinkDriver;
-
-// The sink pulls samples from the queue through this device.
-class QueueDevice : public QIODevice {
-public:
-    explicit QueueDevice(SinkDriver& driver) : m_driver(driver) {}
-    bool isSequential() const override { return true; }
-    // The stream never ends: when the queue is empty the sink waits for more.
-    bool atEnd() const override { return false; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override;
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    SinkDriver& m_driver;
-};
-
-// Lives on the audio thread. Feeds the sink and, by the sink's count of the
-// sound actually played, tells the reporter which words are now heard: a word
-// is reported when its first sample reaches the listener, not when it is
-// handed to the server.
+// Lives on the audio thread. Keeps the sound server topped up from the queue
+// and tells the reporter which words are now heard: a word is reported when
+// its first sample reaches the listener, not when it is handed to the server.
+// Each block handed over is heard once the server has played what it held
+// before it (its buffer less its free space at that moment).
 class SinkDriver : public QObject {
 public:
     SinkDriver(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate)
-        : m_queue(queue), m_reporter(reporter), m_sampleRate(sampleRate) {}
+        : m_queue(queue), m_reporter(reporter), m_sampleRate(sampleRate) {
+        m_clock.start();
+    }
 
     bool Open(const QAudioDevice& device, const QAudioFormat& format) {
-        m_device = new QueueDevice(*this);
-        m_device->setParent(this);
-        m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         m_sink = new QAudioSink(device, format, this);
         m_sink->setBufferSize(qsizetype(m_sampleRate) * 2 * kServerBufferMs / 1000);
         return Restart();
     }
 
     bool Restart() {
-        m_handed = 0;
-        m_base = -1;
-        m_reported = -1;
-        m_pending.clear();
-        m_sink->start(m_device);
-        m_timer.start(kWatchMs, Qt::PreciseTimer, this);
-        return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState;
+        Forget();
+        m_pausedAt = -1;
+        m_io = m_sink->start();
+        m_timer.start(kTickMs, Qt::PreciseTimer, this);
+        return m_io && m_sink->error() == QAudio::NoError &&
+               m_sink->state() != QAudio::StoppedState;
     }
 
     void Close() {
         m_timer.stop();
+        m_io = nullptr;
         if (m_sink)
             m_sink->stop();
     }
@@ -82,24 +67,50 @@ public:
     }
 
     QAudioSink* Sink() const { return m_sink; }
-    void Wake() {
-        if (m_sink)
-            emit m_device->readyRead();
+
+    void Suspend() {
+        m_sink->suspend();
+        m_pausedAt = m_clock.nsecsElapsed();
     }
 
-    qint64 Read(int16_t* out, qint64 max) {
-        const StreamRead read = m_queue.Read(out, max);
+    void Resume() {
+        m_sink->resume();
+        if (m_pausedAt < 0)
+            return;
+        const qint64 paused = m_clock.nsecsElapsed() - m_pausedAt;
+        for (Block& block : m_blocks)
+            block.heardAt += paused;
+        m_pausedAt = -1;
+    }
+
+    void Wake() { Feed(); }
+
+    // Tops the server up from the queue.
+    void Feed() {
+        if (!m_io || m_pausedAt >= 0)
+            return;
+        const qint64 free = m_sink->bytesFree() / 2;
+        if (free <= 0)
+            return;
+        const qint64 held = m_sink->bufferSize() / 2 - free; // not yet played
+        m_buffer.resize(size_t(free));
+        const StreamRead read = m_queue.Read(m_buffer.data(), free);
         if (read.generation != m_generation) {
             m_generation = read.generation;
-            m_pending.clear();
+            Forget();
         }
-        if (read.samples > 0 && m_base < 0) {
-            m_base = read.position - read.samples - m_handed;
-            m_reported = read.position - read.samples;
+        if (read.samples > 0) {
+            const qint64 start = read.position - read.samples;
+            if (m_reported < 0)
+                m_reported = start;
+            m_blocks.push_back(
+                {m_clock.nsecsElapsed() + held * 1000000000 / m_sampleRate, start, read.samples});
         }
-        m_handed += read.samples;
+        if (read.samples > 0 || !read.marks.empty())
+            m_handedUpTo = read.position;
         m_pending.insert(m_pending.end(), read.marks.begin(), read.marks.end());
-        return read.samples;
+        if (read.samples > 0)
+            m_io->write(reinterpret_cast<const char*>(m_buffer.data()), read.samples * 2);
     }
 
 protected:
@@ -108,23 +119,41 @@ protected:
             QObject::timerEvent(event);
             return;
         }
+        Feed();
         Watch();
     }
 
 private:
+    struct Block {
+        qint64 heardAt; // ns on m_clock when its first sample is heard
+        qint64 position;
+        qint64 samples;
+    };
+
+    void Forget() {
+        m_blocks.clear();
+        m_pending.clear();
+        m_reported = -1;
+        m_handedUpTo = -1;
+    }
+
     // Reports what has been heard since the last look.
     void Watch() {
-        if (!m_sink)
+        if (!m_sink || m_pausedAt >= 0)
             return;
-        if (m_base < 0) {
+        const qint64 now = m_clock.nsecsElapsed();
+        while (m_blocks.size() > 1 && m_blocks[1].heardAt <= now)
+            m_blocks.pop_front();
+        if (m_blocks.empty()) {
             if (!m_pending.empty()) // marks without sound of their own
-                Report(m_reported < 0 ? m_queue.ReadPosition() : m_reported);
+                Report(m_handedUpTo);
             return;
         }
-        // Rounded to the nearest sample, so that the last one is reached.
-        const qint64 usecs = m_sink->processedUSecs();
-        const qint64 played = std::min(m_handed, (usecs * m_sampleRate + 500000) / 1000000);
-        Report(m_base + played);
+        const Block& block = m_blocks.front();
+        if (block.heardAt > now)
+            return;
+        const qint64 into = (now - block.heardAt) * m_sampleRate / 1000000000;
+        Report(block.position + std::min(block.samples, into));
     }
 
     void Report(qint64 heard) {
@@ -132,9 +161,7 @@ private:
         read.generation = m_generation;
         read.position = heard;
         read.samples = m_reported >= 0 ? std::max<qint64>(0, heard - m_reported) : 0;
-        if (read.samples == 0 && m_pending.empty())
-            return;
-        const bool drained = m_base < 0 || heard >= m_base + m_handed;
+        const bool drained = heard >= m_handedUpTo;
         while (!m_pending.empty()) {
             const StreamMark& mark = m_pending.front();
             const bool reached = mark.sample < heard || (drained && mark.sample <= heard);
@@ -145,26 +172,25 @@ private:
         }
         if (read.samples == 0 && read.marks.empty())
             return;
-        m_reported = heard;
+        m_reported = std::max(m_reported, heard);
         m_reporter.Report(read);
     }
 
     SampleQueue& m_queue;
     PlaybackReporter& m_reporter;
     int m_sampleRate;
-    QueueDevice* m_device = nullptr;
     QAudioSink* m_sink = nullptr;
+    QIODevice* m_io = nullptr; // the sink's input while started
+    std::vector<int16_t> m_buffer;
     QBasicTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_pausedAt = -1; // ns on m_clock, while suspended
     quint64 m_generation = 0;
-    qint64 m_handed = 0;    // samples given to the sink since it started
-    qint64 m_base = -1;     // stream position of the sink's first sample
-    qint64 m_reported = -1; // stream position reported as heard
-    std::deque<StreamMark> m_pending;
+    std::deque<Block> m_blocks;       // handed over, the first one being heard
+    std::deque<StreamMark> m_pending; // handed over, not yet heard
+    qint64 m_reported = -1;           // stream position reported as heard
+    qint64 m_handedUpTo = -1;         // stream position after the last handed sample
 };
-
-qint64 QueueDevice::readData(char* data, qint64 maxSize) {
-    return m_driver.Read(reinterpret_cast<int16_t*>(data), maxSize / 2) * 2;
-}
 
 } // namespace
 
@@ -242,9 +268,9 @@ void DeviceOutput::SetPaused(bool paused) {
         return;
     s.OnThread([&] {
         if (paused)
-            s.driver->Sink()->suspend();
+            s.driver->Suspend();
         else
-            s.driver->Sink()->resume();
+            s.driver->Resume();
     });
 }
 

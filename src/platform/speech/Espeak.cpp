@@ -2,6 +2,8 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <thread>
+
 namespace {
 
 constexpr int kBufferMs = 20; // samples per synthesis callback, in ms
@@ -23,6 +25,18 @@ Engine& Instance() {
 } // namespace
 
 namespace Espeak {
+
+void Prepare() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            if (!Available())
+                return;
+            std::lock_guard lock(Lock());
+            espeak_SetVoiceByName("en");
+        }).detach();
+    });
+}
 
 bool Available() {
     return Instance().sampleRate > 0;

@@ -6,6 +6,9 @@
 // initialised once, in synchronous mode, and used by one synthesiser at a
 // time under Lock().
 namespace Espeak {
+// Starts initialising the library, and loading the English voice data, on a
+// thread of its own, so that the first activation finds it ready.
+void Prepare();
 // Initialises the library on first use. False when it cannot be (no data).
 bool Available();
 // Samples per second of the engine's output (16-bit mono).

@@ -17,6 +17,9 @@ namespace {
 // moment, small enough that a new speed is heard soon.
 constexpr int kQueueMs = 500;
 
+// espeak-ng always synthesises 16-bit mono at this rate.
+constexpr int kEngineSampleRate = 22050;
+
 Failure MustBeInactive(const char* property) {
     return Failure(QStringLiteral("The Active property must be FALSE before you can set the %1 "
                                   "property")
@@ -80,11 +83,13 @@ public:
 };
 
 void TTTS::Impl::Activate() {
-    if (session || !Espeak::Available())
+    if (session)
         return;
     const VoiceMode* found = VoiceModes::Find(modeName);
     const VoiceMode& mode = found ? *found : VoiceModes::Default();
-    const int rate = Espeak::SampleRate();
+    // The engine's sample rate is fixed; the output opens while the engine
+    // finishes starting up (Espeak::Prepare).
+    const int rate = kEngineSampleRate;
     const quint64 id = ++sessionId;
     auto post = [this, id](const SpeechEvent& event) {
         QMetaObject::invokeMethod(
@@ -107,7 +112,7 @@ void TTTS::Impl::Activate() {
         next->output = std::make_unique<WavFileOutput>(next->queue, next->reporter, rate, wavPath);
         break;
     }
-    if (!next->output->Start()) {
+    if (!next->output->Start() || !Espeak::Available() || Espeak::SampleRate() != rate) {
         next->output.reset();
         return;
     }
@@ -161,7 +166,9 @@ void TTTS::Impl::Deliver(const SpeechEvent& event, quint64 id) {
     }
 }
 
-TTTS::TTTS(QObject* parent) : QObject(parent), d(new Impl(this)) {}
+TTTS::TTTS(QObject* parent) : QObject(parent), d(new Impl(this)) {
+    Espeak::Prepare();
+}
 
 TTTS::~TTTS() {
     d->session.reset();
@@ -203,11 +210,12 @@ QString TTTS::ModeName() const {
 void TTTS::SetModeName(const QString& name) {
     if (Active())
         throw MustBeInactive("ModeName");
-    if (!Espeak::Available())
-        return;
-    if (!VoiceModes::Find(name))
+    // Only a refusal waits for the engine to be ready: without an engine,
+    // setting the name does nothing.
+    if (VoiceModes::Find(name))
+        d->modeName = name;
+    else if (Espeak::Available())
         throw Failure(QStringLiteral("The value assigned to the ModeName property is invalid"));
-    d->modeName = name;
 }
 
 QStringList TTTS::ModeNames() {
