@@ -36,6 +36,10 @@ public:
     bool Start() override;
     void Stop() override;
     void SetVolume(int volume) override { m_volume = volume; }
+    // Returns once any block being taken has been reported: after a pause
+    // or a flush, nothing more is reported until the queue gives more.
+    void SetPaused(bool) override { Barrier(); }
+    void Flush() override { Barrier(); }
 
 protected:
     virtual bool Open() { return true; }
@@ -46,6 +50,7 @@ protected:
 
 private:
     void Run();
+    void Barrier() { std::lock_guard step(m_step); }
 
     SampleQueue& m_queue;
     PlaybackReporter& m_reporter;
@@ -55,6 +60,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::mutex m_step; // held while a block is taken and reported
     std::thread m_thread;
 };
 

@@ -27,15 +27,19 @@ Engine& Instance() {
 namespace Espeak {
 
 void Prepare() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::thread([] {
+    // The thread is joined when the program ends, so that it never runs on
+    // while the library's state is torn down.
+    struct Preparer {
+        std::thread thread{[] {
             if (!Available())
                 return;
             std::lock_guard lock(Lock());
             espeak_SetVoiceByName("en");
-        }).detach();
-    });
+        }};
+        ~Preparer() { thread.join(); }
+    };
+    Lock(); // made before the preparer, so it outlives it
+    static Preparer preparer;
 }
 
 bool Available() {

@@ -53,9 +53,19 @@ void PumpOutput::Run() {
             if (m_wake.wait_until(lock, due, [&] { return m_stop.load(); }))
                 break;
         }
-        const StreamRead read = m_queue.Read(buffer.data(), chunk);
+        StreamRead read;
+        {
+            std::lock_guard step(m_step);
+            read = m_queue.Read(buffer.data(), chunk);
+            if (read.samples > 0)
+                Consume(buffer.data(), read.samples);
+            m_reporter.Report(read);
+            for (const StreamMark& mark : read.marks) {
+                if (mark.kind == StreamMark::Kind::End)
+                    Drained();
+            }
+        }
         if (read.samples > 0) {
-            Consume(buffer.data(), read.samples);
             if (!clocked) {
                 clocked = true;
                 clockStart = Clock::now();
@@ -63,13 +73,10 @@ void PumpOutput::Run() {
             }
             played += read.samples;
         }
-        m_reporter.Report(read);
-        for (const StreamMark& mark : read.marks) {
-            if (mark.kind == StreamMark::Kind::End)
-                Drained();
-        }
         if (read.samples == 0) {
             clocked = false;
+            if (m_queue.Closed())
+                break;
             if (read.marks.empty())
                 m_queue.WaitReadable(50);
         }
@@ -86,12 +93,13 @@ struct WavFileOutput::File {
 
     void WriteHeader() {
         QByteArray header(44, '\0');
-        char* h = header.data();
-        auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
-        auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
-        memcpy(h, "RIFF", 4);
+        auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, header.data() + at); };
+        auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, header.data() + at); };
+        auto tag = [&](int at, const char* fourCC) { header.replace(at, 4, fourCC, 4); };
+        tag(0, "RIFF");
         put32(4, quint32(36 + dataBytes));
-        memcpy(h + 8, "WAVEfmt ", 8);
+        tag(8, "WAVE");
+        tag(12, "fmt ");
         put32(16, 16);
         put16(20, 1); // PCM
         put16(22, 1); // mono
@@ -99,7 +107,7 @@ struct WavFileOutput::File {
         put32(28, quint32(sampleRate * 2));
         put16(32, 2);
         put16(34, 16);
-        memcpy(h + 36, "data", 4);
+        tag(36, "data");
         put32(40, quint32(dataBytes));
         const qint64 at = file.pos();
         file.seek(0);

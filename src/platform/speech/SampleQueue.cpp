@@ -5,8 +5,13 @@
 
 SampleQueue::SampleQueue(qsizetype capacity) : m_ring(size_t(std::max<qsizetype>(capacity, 1))) {}
 
+// Word marks wait for their samples; an end mark can be taken on its own.
 bool SampleQueue::ReadableLocked() const {
-    return !m_paused && (m_size > 0 || !m_marks.empty());
+    if (m_paused)
+        return false;
+    return m_size > 0 || std::any_of(m_marks.begin(), m_marks.end(), [](const StreamMark& m) {
+               return m.kind == StreamMark::Kind::End;
+           });
 }
 
 void SampleQueue::NotifyReadable(std::unique_lock<std::mutex>& lock, bool wasReadable) {

@@ -248,8 +248,8 @@ void TTTS::SetPitch(int hertz) {
         return;
     }
     const VoiceMode& mode = d->session->mode;
-    if (hertz < mode.minPitch || hertz > mode.maxPitch)
-        throw OutOfRange("Pitch", mode.minPitch, mode.maxPitch);
+    if (hertz < mode.MinPitch() || hertz > mode.MaxPitch())
+        throw OutOfRange("Pitch", mode.MinPitch(), mode.MaxPitch());
     d->pitch = hertz;
     d->session->synth->SetPitch(hertz);
 }

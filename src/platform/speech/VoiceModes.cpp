@@ -6,22 +6,24 @@
 
 namespace {
 
-// The engine modes. Speeds are words per minute as espeak-ng takes them
-// (its own rate limits are 80..450); every range covers the speed dial's
-// 92..360. Pitch ranges are the hertz of each voice's base pitch at the ends
-// of espeak-ng's 0..100 pitch scale (measured on the recorded voices; 50 is
-// the voice's natural pitch), so a value in hertz maps linearly onto the scale.
+// The engine modes. Speeds are words per minute as espeak-ng takes them (its
+// own rate limits are 80..450); every range covers the speed dial's 92..360.
+// Pitch is the median speaking pitch, in hertz, measured on each voice
+// reading an English sentence at espeak-ng's pitch 0, 25, 50, 75 and 100
+// (autocorrelation over voiced 40 ms frames); the ends are the mode's range
+// and a value in hertz is placed on the engine's scale between those points.
 //
-//  mode       voice        who                          speed (wpm)    pitch (Hz)
-//  Default    en           espeak-ng's own male voice   80..450 (175)  50..150 (100)
-//  Mary       en-us+f3     a woman, American English    80..400 (170)  100..300 (200)
-//  Mike       en-us+m3     a man, American English      80..420 (175)  50..150 (100)
-//  Sam        en+m7        a man, darker and British    80..380 (160)  45..135 (90)
+//  mode     voice      who                          speed wpm (default)  pitch Hz (default)
+//  Default  en         espeak-ng's own male voice   80..450 (175)        66..170 (101)
+//  Mary     en-us+f3   a woman, American English    80..400 (170)        146..329 (206)
+//  Mike     en-us+m3   a man, American English      80..420 (175)        70..172 (104)
+//  Sam      en+m7      a man, British, darker       80..380 (160)        73..170 (90)
+//                      timbre and a lower voice
 constexpr VoiceMode kModes[] = {
-    {"Default", "en", 80, 450, 175, 50, 150, 100},
-    {"Mary", "en-us+f3", 80, 400, 170, 100, 300, 200},
-    {"Mike", "en-us+m3", 80, 420, 175, 50, 150, 100},
-    {"Sam", "en+m7", 80, 380, 160, 45, 135, 90},
+    {"Default", "en", 80, 450, 175, {66, 81, 101, 130, 170}, 101},
+    {"Mary", "en-us+f3", 80, 400, 170, {146, 171, 206, 259, 329}, 206},
+    {"Mike", "en-us+m3", 80, 420, 175, {70, 85, 104, 134, 172}, 104},
+    {"Sam", "en+m7", 80, 380, 160, {73, 87, 106, 132, 170}, 90},
 };
 
 } // namespace
@@ -31,12 +33,20 @@ int VoiceMode::ClampSpeed(int wpm) const {
 }
 
 int VoiceMode::ClampPitch(int hertz) const {
-    return std::clamp(hertz, minPitch, maxPitch);
+    return std::clamp(hertz, MinPitch(), MaxPitch());
 }
 
 int VoiceMode::EnginePitch(int hertz) const {
-    const double scaled = 100.0 * (ClampPitch(hertz) - minPitch) / double(maxPitch - minPitch);
-    return int(std::lround(scaled));
+    const int clamped = ClampPitch(hertz);
+    for (int i = 0; i < 4; ++i) {
+        const int low = pitchCurve[i];
+        const int high = pitchCurve[i + 1];
+        if (clamped <= high) {
+            const double within = high > low ? double(clamped - low) / (high - low) : 0.0;
+            return int(std::lround(25.0 * (i + within)));
+        }
+    }
+    return 100;
 }
 
 namespace VoiceModes {

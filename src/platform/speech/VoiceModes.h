@@ -11,14 +11,18 @@ struct VoiceMode {
     int minSpeed;            // words per minute
     int maxSpeed;
     int defaultSpeed;
-    int minPitch; // hertz, the voice's base pitch at the low end of the scale
-    int maxPitch; // hertz, at the high end
-    int defaultPitch;
+    // The voice's speaking pitch in hertz at espeak-ng's pitch 0, 25, 50, 75
+    // and 100; the first and last are the mode's pitch range.
+    int pitchCurve[5];
+    int defaultPitch; // hertz
 
     QString Name() const { return QString::fromLatin1(name); }
+    int MinPitch() const { return pitchCurve[0]; }
+    int MaxPitch() const { return pitchCurve[4]; }
     int ClampSpeed(int wpm) const;
     int ClampPitch(int hertz) const;
-    // The hertz value mapped linearly onto espeak-ng's pitch scale 0..100.
+    // The hertz value on espeak-ng's pitch scale 0..100, between the
+    // measured points of the curve.
     int EnginePitch(int hertz) const;
 };
 

@@ -194,10 +194,10 @@ void TestTTTS::failuresCarryTheirMessages_data() {
                                  << QStringLiteral("Speed out of range (80-450)");
     QTest::newRow("speed above") << true << Action([](TTTS& t) { t.SetSpeed(451); })
                                  << QStringLiteral("Speed out of range (80-450)");
-    QTest::newRow("pitch below") << true << Action([](TTTS& t) { t.SetPitch(49); })
-                                 << QStringLiteral("Pitch out of range (50-150)");
-    QTest::newRow("pitch above") << true << Action([](TTTS& t) { t.SetPitch(151); })
-                                 << QStringLiteral("Pitch out of range (50-150)");
+    QTest::newRow("pitch below") << true << Action([](TTTS& t) { t.SetPitch(65); })
+                                 << QStringLiteral("Pitch out of range (66-170)");
+    QTest::newRow("pitch above") << true << Action([](TTTS& t) { t.SetPitch(171); })
+                                 << QStringLiteral("Pitch out of range (66-170)");
     QTest::newRow("no failure: speed inactive")
         << false << Action([](TTTS& t) { t.SetSpeed(5000); }) << QString();
     QTest::newRow("no failure: pause twice") << true << Action([](TTTS& t) {
@@ -242,11 +242,11 @@ void TestTTTS::speedAndPitchHeldThenClamped_data() {
     QTest::addColumn<int>("pitch");
     QTest::addColumn<int>("activeSpeed");
     QTest::addColumn<int>("activePitch");
-    QTest::newRow("Mary below") << "Mary" << 0 << 0 << 80 << 100;
-    QTest::newRow("Mary above") << "Mary" << 1000 << 1000 << 400 << 300;
+    QTest::newRow("Mary below") << "Mary" << 0 << 0 << 80 << 146;
+    QTest::newRow("Mary above") << "Mary" << 1000 << 1000 << 400 << 329;
     QTest::newRow("Mike inside") << "Mike" << 92 << 120 << 92 << 120;
     QTest::newRow("Sam dial top") << "Sam" << 360 << 100 << 360 << 100;
-    QTest::newRow("engine's own") << "Default" << -1 << -1 << 175 << 100;
+    QTest::newRow("engine's own") << "Default" << -1 << -1 << 175 << 101;
 }
 
 void TestTTTS::speedAndPitchHeldThenClamped() {
@@ -279,7 +279,7 @@ void TestTTTS::speedAndPitchCheckedWhileActive() {
     QCOMPARE(tts.Speed(), 360);
     QCOMPARE(tts.Pitch(), 250);
     QCOMPARE(MessageOf([&] { tts.SetSpeed(401); }), QStringLiteral("Speed out of range (80-400)"));
-    QCOMPARE(MessageOf([&] { tts.SetPitch(99); }), QStringLiteral("Pitch out of range (100-300)"));
+    QCOMPARE(MessageOf([&] { tts.SetPitch(145); }), QStringLiteral("Pitch out of range (146-329)"));
     // A refused value leaves the one in effect.
     QCOMPARE(tts.Speed(), 360);
     QCOMPARE(tts.Pitch(), 250);
@@ -311,11 +311,12 @@ qint64 SpokenLength(const QString& text, const QString& mode = QStringLiteral("D
     return heard.Duration();
 }
 
-QByteArray WavOf(const QString& text, const QString& mode, const QString& path) {
+QByteArray WavOf(const QString& text, const QString& mode, const QString& path, int pitch = -1) {
     TTTS tts;
     tts.SetOutput(TTTS::Output::WavFile);
     tts.SetWavFile(path);
     tts.SetModeName(mode);
+    tts.SetPitch(pitch);
     tts.SetActive(true);
     Heard heard(tts);
     tts.Speak(text);
@@ -339,6 +340,14 @@ void TestTTTS::modesSoundDifferent() {
     QVERIFY(sounds[0] != sounds[1]);
     QVERIFY(sounds[1] != sounds[2]);
     QVERIFY(sounds[0] != sounds[2]);
+    // Pitch is heard too, whether set on the component or by a tag.
+    const QByteArray low = WavOf(text, "Mike", dir.filePath("low"), 70);
+    const QByteArray high = WavOf(text, "Mike", dir.filePath("high"), 172);
+    const QByteArray tagged =
+        WavOf(QStringLiteral("\\Pit=172\\") + text, "Mike", dir.filePath("tagged"), 70);
+    QVERIFY(low != high);
+    QVERIFY(tagged != low);
+    QVERIFY(qAbs(tagged.size() - high.size()) < 100);
 }
 
 void TestTTTS::pauseTagLengthensTheSound() {
@@ -384,7 +393,7 @@ void TestTTTS::pauseAndResumeMidText() {
     QVERIFY(heard.WaitWords(3));
     tts.SetAudioPaused(true);
     QVERIFY(tts.AudioPaused());
-    QTest::qWait(30); // events already on their way
+    QCoreApplication::processEvents(); // the words heard before the pause
     const int wordsAtPause = heard.Words().size();
     QTest::qWait(400);
     QCOMPARE(heard.Words().size(), wordsAtPause);
@@ -464,6 +473,13 @@ void TestTTTS::wavFileHoldsTheSound() {
     for (qsizetype i = 44; i + 1 < wav.size(); i += 2)
         loud += qAbs(qFromLittleEndian<qint16>(wav.constData() + i)) > 1000;
     QVERIFY(loud > 1000);
+
+    // The engine's volume tag silences what follows it.
+    const QByteArray quiet = WavOf(QStringLiteral("\\Vol=0\\One second or so of speech."),
+                                   "Default", dir.filePath("quiet.wav"));
+    QVERIFY(quiet.size() > 44 + 22050);
+    for (qsizetype i = 44; i + 1 < quiet.size(); i += 2)
+        QVERIFY(qAbs(qFromLittleEndian<qint16>(quiet.constData() + i)) < 100);
 }
 
 void TestTTTS::unopenableOutputLeavesInactive() {
