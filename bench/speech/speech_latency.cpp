@@ -6,8 +6,9 @@
 //   C. espeak-ng speaks it,
 // one after the other, a given number of rounds (usage: speech-latency
 // [PARLAVO-SAY [ROUNDS]]), and reports for each the time from the request to
-// the first sound in the recording, and for A the time of each word event
-// against the moment the word is heard.
+// the first sound in the recording, for A the time of each word event
+// against the moment the word is heard, and how soon AudioReset silences a
+// sentence being spoken.
 //
 // The recording's clock: every block of samples arrives after it was
 // captured, so the capture time of sample 0 is the earliest of
@@ -170,6 +171,7 @@ int main(int argc, char* argv[]) {
         double start;
     };
     std::vector<Phase> phases;
+    std::vector<double> resets; // when AudioReset was called
     std::vector<std::vector<WordAt>> wordRuns;
     for (int round = 0; round < rounds; ++round) {
         {
@@ -194,6 +196,17 @@ int main(int argc, char* argv[]) {
             wordRuns.push_back(words);
         }
         Wait(500);
+        {
+            // AudioReset in the middle of a word.
+            TTTS tts;
+            tts.SetOutput(TTTS::Output::Device);
+            tts.SetActive(true);
+            tts.Speak(sentence + sentence);
+            Wait(1000);
+            resets.push_back(NowMs());
+            tts.AudioReset();
+            Wait(500);
+        }
         if (!say.isEmpty()) {
             phases.push_back({"parlavo-say", RunProcess(say, {sentenceFile}, {})});
             Wait(800);
@@ -221,6 +234,24 @@ int main(int argc, char* argv[]) {
             lags.push_back(word.eventMs - wordHeard);
         }
         ++wordRun;
+    }
+    for (double reset : resets) {
+        // The last loud sample within 200 ms of the reset.
+        const long from = long((reset - recorder.sampleZeroMs) * kRate / 1000.0);
+        long last = -1;
+        for (long i = std::max(0L, from); i < from + kRate / 5 && i < long(recorder.samples.size());
+             ++i)
+            if (std::abs(int(recorder.samples[size_t(i)])) > kLoud)
+                last = i;
+        long before = -1; // the last loud sample before the call
+        for (long i = std::max(0L, from); i > from - kRate / 5 && i > 0; --i)
+            if (std::abs(int(recorder.samples[size_t(i)])) > kLoud) {
+                before = i;
+                break;
+            }
+        std::printf("AudioReset       silent %7.1f ms after the call (sound %.1f ms before it)\n",
+                    last < 0 ? 0.0 : recorder.TimeOf(size_t(last)) - reset,
+                    before < 0 ? -1.0 : reset - recorder.TimeOf(size_t(before)));
     }
     if (!lags.empty()) {
         double sum = 0, worst = 0;
