@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
@@ -101,7 +100,9 @@ void TfrmMain::WireHandlers() {
 
     // The editor's pop-up menu opens at the mouse.
     connect(c.Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { c.popMemo->popup(c.Memo1->viewport()->mapToGlobal(pos)); });
+            ErrorReport::Guarded([this](const QPoint& pos) {
+                c.popMemo->popup(c.Memo1->viewport()->mapToGlobal(pos));
+            }));
 }
 
 void TfrmMain::WireSession() {
@@ -186,8 +187,11 @@ void TfrmMain::popTrayActivateClick() {
 }
 
 void TfrmMain::mnuHelpAboutClick() {
-    if (m_aboutBox)
-        m_aboutBox->ShowModal();
+    if (!m_aboutBox)
+        return;
+    m_aboutBox->ShowModal();
+    activateWindow();
+    c.Memo1->setFocus();
 }
 
 bool TfrmMain::QueryEndSession() {

@@ -3,8 +3,8 @@
 namespace Credits {
 
 QStringList Rows() {
-    const int width = 25;
-    auto pad = [width](const QString& text) { return text.leftJustified(width, QLatin1Char(' ')); };
+    constexpr int width = 25;
+    auto pad = [](const QString& text) { return text.leftJustified(width, QLatin1Char(' ')); };
     return {
         QStringLiteral("Parlavo 2000 - Credits"),
         pad(QStringLiteral("Written by:")),

@@ -259,7 +259,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<int>("tag");
-        const auto row = [](const char* n, const char* caption, QKeySequence k, int tag) {
+        const auto row = [](const char* n, const char* caption, const QKeySequence& k, int tag) {
             QTest::newRow(n) << QString::fromLatin1(n) << QString::fromUtf8(caption) << k << tag;
         };
         const QKeySequence none;

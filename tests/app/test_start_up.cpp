@@ -27,7 +27,7 @@ private slots:
             QVERIFY(start.SplashVisibleAtMainWindow());
             QCOMPARE(start.TitleAtMainWindow(), QStringLiteral("Parlavo 2000"));
             QVERIFY(start.SplashGone());
-            QVERIFY(QApplication::topLevelWidgets().size() > 0);
+            QVERIFY(!QApplication::topLevelWidgets().isEmpty());
             for (QWidget* w : QApplication::topLevelWidgets())
                 QVERIFY2(!qobject_cast<TfrmSplash*>(w), "the splash is freed");
             QVERIFY(start.MainWindow().isHidden());

@@ -64,7 +64,7 @@ TElasticForm::Baseline TElasticForm::Record(QWidget* w, double scale) const {
         b.hasGeometry = true;
     }
     if (w->testAttribute(Qt::WA_SetFont)) {
-        const QFont f = w->font();
+        const QFont& f = w->font();
         const double pixels = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0;
         b.fontPixels = pixels / scale;
     }

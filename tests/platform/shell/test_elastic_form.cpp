@@ -118,6 +118,9 @@ private slots:
         f.RescaleTo(QRect(0, 0, 1280, 1024)); // factor 1.6
         f.hidden->show();
         f.panel->setGeometry(160, 80, 320, 160);
+        QPalette bright = f.panel->palette();
+        bright.setColor(QPalette::Window, QColor(0x93, 0xA8, 0x84));
+        f.panel->setPalette(bright);
         f.elastic->ElasticRefresh(f.hidden);
         f.elastic->ElasticRefresh(f.panel);
         QCOMPARE(f.elastic->DesignGeometry(f.panel), QRect(100, 50, 200, 100));
@@ -125,6 +128,7 @@ private slots:
         f.RescaleTo(QRect(0, 0, 800, 600));
         QVERIFY(!f.hidden->isHidden());
         QCOMPARE(f.panel->geometry(), QRect(100, 50, 200, 100));
+        QCOMPARE(f.panel->palette().color(QPalette::Window), QColor(0x93, 0xA8, 0x84));
         f.RescaleTo(QRect(0, 0, 1280, 1024));
         QCOMPARE(f.panel->geometry(), QRect(160, 80, 320, 160));
     }
