@@ -7,7 +7,10 @@
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/ToxForm.h"
+#include "platform/speech/TTTS.h"
 #include "platform/widgets/ToxMenu.h"
+#include "reading/ReadingController.h"
+#include "reading/ReadingWiring.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,6 +38,16 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     BuildWindow();
     WireHandlers();
     WireSession();
+    TTS1 = new TTTS(this);
+    m_reading = std::make_unique<ReadingController>(ReadingController::Parts{
+        *TTS1,
+        *c.Memo1,
+        *c.KITTScanner1,
+        {c.mnuFile->menuAction(), c.mnuEdit->menuAction(), c.mnuHelp->menuAction()},
+        Downloading,
+        [] {},
+        [this](QWidget* control) { ElasticRefresh(control); }});
+    WireReading(*m_reading, *TTS1, c, this);
     Dialogs::SetParent(this);
 
     FormCreate();

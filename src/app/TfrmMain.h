@@ -7,7 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QSessionManager;
+class ReadingController;
+class TTTS;
 class TAboutBox;
 class TElasticForm;
 
@@ -43,6 +47,12 @@ public:
     bool AllowClose = false;
     QString AppFolder;      // the program's folder, ending in a separator
     QString ReadingsFolder; // AppFolder + "MyReadings"
+
+    // Reading aloud: the speech component and the controller of the reading
+    // commands; Downloading is set while a web fetch runs.
+    TTTS* TTS1 = nullptr;
+    ReadingController& Reading() { return *m_reading; }
+    bool Downloading = false;
 
     // Handlers.
     void FormCreate();
@@ -89,4 +99,5 @@ private:
     MainControls c;
     TElasticForm* m_elastic = nullptr;
     QPointer<TAboutBox> m_aboutBox;
+    std::unique_ptr<ReadingController> m_reading;
 };

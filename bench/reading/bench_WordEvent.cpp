@@ -1,0 +1,98 @@
+// Time to handle one word event (select the word, scroll it into view) in a
+// small and in a large document: the cost must not grow with the document.
+#include "platform/speech/TTTS.h"
+#include "platform/widgets/TKITTScanner.h"
+#include "reading/ReadingController.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// About `bytes` characters of prose in paragraphs of about 600 characters.
+QString Document(int bytes) {
+    static const QString sentence =
+        QStringLiteral("The quick reader follows every word\tas the voice reaches it, line by "
+                       "line. ");
+    QString text;
+    text.reserve(bytes + sentence.size());
+    while (text.size() < bytes) {
+        text += sentence;
+        if (text.size() % 600 < sentence.size())
+            text += QLatin1Char('\n');
+    }
+    text.truncate(bytes);
+    return text;
+}
+
+QList<int> WordStarts(const QString& text) {
+    QList<int> starts;
+    for (int i = 0; i < text.size(); ++i)
+        if (!text[i].isSpace() && (i == 0 || text[i - 1].isSpace()))
+            starts << i;
+    return starts;
+}
+
+// One word event: the handler alone (select the word, scroll it into view),
+// or with the editor's repaint of the moved selection that follows it.
+void WordEvent(benchmark::State& state, bool repaint) {
+    QWidget window;
+    auto* memo = new QTextEdit(&window);
+    auto* scanner = new TKITTScanner(&window);
+    memo->setGeometry(0, 0, 360, 265);
+    scanner->setGeometry(0, 270, 100, 10);
+    window.resize(400, 300);
+    window.show();
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    bool downloading = false;
+    ReadingController reading({tts, *memo, *scanner, {}, downloading, {}, {}});
+
+    const QString text = Document(int(state.range(0)));
+    memo->setPlainText(text);
+    // Read from the middle of the document on, as a reading in progress.
+    const QList<int> starts = WordStarts(text);
+    const qsizetype first = starts.size() / 2;
+    qsizetype next = first;
+    // The editor lays a long document out in steps while the program idles;
+    // let it finish before measuring.
+    reading.TTS1WordPositionEvent(0, starts[next]);
+    int lastHeight = -1;
+    for (int still = 0; still < 20;) {
+        QApplication::processEvents();
+        const int height = memo->verticalScrollBar()->maximum();
+        still = height == lastHeight ? still + 1 : 0;
+        lastHeight = height;
+    }
+    for (auto _ : state) {
+        next = next + 1 < starts.size() ? next + 1 : first;
+        reading.TTS1WordPositionEvent(0, starts[next]);
+        if (repaint)
+            QApplication::processEvents();
+    }
+    state.SetLabel(QStringLiteral("%1 bytes").arg(text.size()).toStdString());
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(WordEvent, Handler, false)
+    ->Arg(1024)
+    ->Arg(1024 * 1024)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WordEvent, HandlerAndRepaint, true)
+    ->Arg(1024)
+    ->Arg(1024 * 1024)
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

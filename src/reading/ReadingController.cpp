@@ -1,0 +1,203 @@
+#include "reading/ReadingController.h"
+
+#include "platform/speech/TTTS.h"
+#include "platform/widgets/TKITTScanner.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include <algorithm>
+
+const QString ReadingController::NoSelectionApology =
+    QStringLiteral("Sorry, you have not selected any text. I am unable to read it to you!");
+const QString ReadingController::NoClipboardTextApology =
+    QStringLiteral("Sorry, there is no text on clipboard to read to you. You must copy text first");
+const QString ReadingController::TooLongNotice =
+    QStringLiteral("The text you have asked me to read is larger than 16000 bytes, I will read as "
+                   "much as I can to you.");
+
+namespace {
+
+// The document keeps paragraph and line separators, frame marks and
+// non-breaking spaces where its plain text (the text handed to the engine)
+// has line feeds and spaces; a character read in place is seen as the plain
+// text has it.
+QChar AsInPlainText(QChar c) {
+    switch (c.unicode()) {
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case 0xfdd0: // beginning of a frame
+    case 0xfdd1: // end of a frame
+        return QLatin1Char('\n');
+    case QChar::Nbsp:
+        return QLatin1Char(' ');
+    default:
+        return c;
+    }
+}
+
+bool EndsWord(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0 || u == 10 || u == 13 || u == 32;
+}
+
+// Length of the editor's plain text: the document's positions run one past
+// it, over the closing paragraph separator.
+int PlainTextLength(const QTextDocument& document) {
+    return document.characterCount() - 1;
+}
+
+} // namespace
+
+ReadingController::ReadingController(Parts parts) : m(std::move(parts)) {}
+
+qsizetype ReadingController::TextBytes(const QString& plainText) {
+    return plainText.size() + plainText.count(QLatin1Char('\n'));
+}
+
+void ReadingController::btnPlayClick() {
+    if (m.downloading) {
+        if (m.cancelWebFetch)
+            m.cancelWebFetch();
+        return;
+    }
+    m_suppressHighlight = false;
+    m.tts.EnsureActive();
+    if (m.tts.AudioPaused()) {
+        m.tts.SetAudioPaused(false);
+    } else {
+        m.tts.AudioReset();
+        if (TextBytes(m.memo.toPlainText()) > ReadingLimit)
+            m.tts.Speak(TooLongNotice);
+        m.tts.Speak(m.memo.toPlainText());
+    }
+    FocusEditor();
+}
+
+void ReadingController::btnPauseClick() {
+    if (!m.tts.Active())
+        return;
+    m_suppressHighlight = false;
+    m.tts.SetAudioPaused(!m.tts.AudioPaused());
+    FocusEditor();
+}
+
+void ReadingController::Rewind() {
+    m.tts.EnsureActive();
+    m.scanner.SetScanning(false);
+    m.scanner.SetLedsLit(1);
+    ElasticRefresh(&m.scanner);
+    m.tts.AudioReset();
+    QTextCursor caret(m.memo.document());
+    caret.setPosition(0);
+    m.memo.setTextCursor(caret);
+    m.tts.SetActive(false);
+    m.tts.SetActive(true);
+    FocusEditor();
+}
+
+void ReadingController::PlaySelection() {
+    m.tts.EnsureActive();
+    m.tts.AudioReset();
+    // The selection as plain text: paragraph breaks become line feeds.
+    const QString selected = m.memo.textCursor().selection().toPlainText();
+    m_suppressHighlight = true;
+    m.tts.EnsureActive();
+    if (selected.isEmpty()) {
+        FocusEditor();
+        m.tts.Speak(NoSelectionApology);
+    } else {
+        m.tts.Speak(selected);
+        FocusEditor();
+    }
+}
+
+void ReadingController::PastePlay() {
+    m.tts.EnsureActive();
+    m.tts.AudioReset();
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    if (!clip || !clip->hasText() || clip->text().isEmpty()) {
+        m_suppressHighlight = true;
+        FocusEditor();
+        m.tts.Speak(NoClipboardTextApology);
+        return;
+    }
+    m_suppressHighlight = false;
+    m.memo.clear();
+    m.memo.paste();
+    FocusEditor();
+    m.tts.Speak(m.memo.toPlainText());
+}
+
+void ReadingController::Memo1MouseDown() {
+    if (m.downloading)
+        return;
+    m.tts.EnsureActive();
+    m.tts.AudioReset();
+}
+
+void ReadingController::mnuFileClick() {
+    m.tts.EnsureActive();
+    m.tts.AudioReset();
+    m.tts.SetActive(false);
+}
+
+void ReadingController::TTS1WordPositionEvent(qint64 /*speechTimeStamp*/, int byteOffset) {
+    if (m_suppressHighlight)
+        return;
+    QTextDocument* document = m.memo.document();
+    const int end = PlainTextLength(*document);
+    const int start = std::clamp(byteOffset, 0, end);
+    const int length = WordLengthAt(byteOffset);
+    QTextCursor word(document);
+    word.setPosition(start);
+    word.setPosition(std::min(start + length, end), QTextCursor::KeepAnchor);
+    m.memo.setTextCursor(word);
+    m.memo.ensureCursorVisible();
+}
+
+int ReadingController::WordLengthAt(int offset) const {
+    const QTextDocument& document = *m.memo.document();
+    const int end = PlainTextLength(document);
+    if (offset < 0 || offset >= end)
+        return 0;
+    int position = offset;
+    while (position < end && !EndsWord(AsInPlainText(document.characterAt(position))))
+        ++position;
+    return (position - offset) % 65536;
+}
+
+void ReadingController::TTS1AudioStartEvent(qint64 /*timeStamp*/) {
+    m.scanner.SetColor(QColor(255, 0, 0));
+    m.scanner.SetScanning(true);
+    m.scanner.SetLedsLit(5);
+    ElasticRefresh(&m.scanner);
+    SetMenuTitlesEnabled(false);
+}
+
+void ReadingController::TTS1AudioStopEvent(qint64 /*timeStamp*/) {
+    m.scanner.SetScanning(false);
+    m.scanner.SetLedsLit(1);
+    ElasticRefresh(&m.scanner);
+    SetMenuTitlesEnabled(true);
+}
+
+void ReadingController::FocusEditor() {
+    m.memo.setFocus();
+}
+
+void ReadingController::ElasticRefresh(QWidget* control) {
+    if (m.elasticRefresh)
+        m.elasticRefresh(control);
+}
+
+void ReadingController::SetMenuTitlesEnabled(bool enabled) {
+    for (QAction* title : std::as_const(m.menuTitles))
+        title->setEnabled(enabled);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class QAction;
+class QTextEdit;
+class QWidget;
+class TKITTScanner;
+class TTTS;
+
+// The reading commands (Play, Pause, Rewind, Play Selection, Paste & Play)
+// turned into calls on the speech component, and the component's
+// notifications turned back into what the user sees: the word being heard is
+// selected in the editor, the LED scanner runs while sound plays and the
+// main-menu titles are disabled meanwhile.
+//
+// Handlers are plain methods that may throw Failure (the speech component's
+// messages); the signal wiring runs them inside the error report's guard.
+class ReadingController {
+public:
+    // Spoken, never shown.
+    static const QString NoSelectionApology;
+    static const QString NoClipboardTextApology;
+    static const QString TooLongNotice;
+    // Texts longer than this many bytes (line breaks counted as CR LF) get
+    // the notice before they are read.
+    static constexpr int ReadingLimit = 16000;
+
+    struct Parts {
+        TTTS& tts;
+        QTextEdit& memo;
+        TKITTScanner& scanner;
+        // The "&File", "&Edit" and "&Help" titles of the main menu.
+        QList<QAction*> menuTitles;
+        // Set while a web fetch runs.
+        const bool& downloading;
+        // Aborts the running web fetch.
+        std::function<void()> cancelWebFetch;
+        // Re-registers a control with the window's proportional scaling after
+        // a change at run time; may be empty.
+        std::function<void(QWidget*)> elasticRefresh;
+    };
+
+    explicit ReadingController(Parts parts);
+
+    bool SuppressHighlight() const { return m_suppressHighlight; }
+    void SetSuppressHighlight(bool suppress) { m_suppressHighlight = suppress; }
+
+    // The reading commands.
+    void btnPlayClick();
+    void btnPauseClick();
+    void Rewind();
+    void PlaySelection();
+    void PastePlay();
+
+    // Any mouse button pressed in the editor.
+    void Memo1MouseDown();
+    // A main-menu title is being opened.
+    void mnuFileClick();
+
+    // The speech component's notifications.
+    void TTS1WordPositionEvent(qint64 speechTimeStamp, int byteOffset);
+    void TTS1AudioStartEvent(qint64 timeStamp);
+    void TTS1AudioStopEvent(qint64 timeStamp);
+
+    // Length of the word starting at `offset` of the editor's text: the
+    // characters up to, not including, the first zero, line feed, carriage
+    // return or space (tabs and punctuation belong to the word), stopping at
+    // the end of the text; modulo 65536. An offset at or past the end gives 0.
+    // Reads the characters in place, so its cost does not depend on the
+    // length of the document.
+    int WordLengthAt(int offset) const;
+
+    // Bytes the editor's text takes with each line break as CR LF.
+    static qsizetype TextBytes(const QString& plainText);
+
+private:
+    void FocusEditor();
+    void ElasticRefresh(QWidget* control);
+    void SetMenuTitlesEnabled(bool enabled);
+
+    Parts m;
+    bool m_suppressHighlight = false;
+};

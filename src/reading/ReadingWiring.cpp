@@ -1,0 +1,67 @@
+#include "reading/ReadingWiring.h"
+
+#include "app/MainControls.h"
+#include "platform/shell/ErrorReport.h"
+#include "platform/speech/TTTS.h"
+#include "platform/widgets/THemisphereButton.h"
+#include "platform/widgets/ToxMenu.h"
+#include "reading/EditorMouseWatch.h"
+#include "reading/ReadingController.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTextEdit>
+
+namespace {
+
+// Runs `handler` from `signal`, inside the error report; the signal's
+// arguments are dropped.
+template <class Sender, class Signal, class Handler>
+void Wire(QObject* context, Sender* sender, Signal signal, Handler handler) {
+    if (!sender)
+        return;
+    QObject::connect(sender, signal, context,
+                     ErrorReport::Guarded([handler](auto&&...) { handler(); }));
+}
+
+} // namespace
+
+void WireReading(ReadingController& reading, TTTS& tts, const MainControls& c, QObject* context) {
+    ReadingController* r = &reading;
+    const auto play = [r] { r->btnPlayClick(); };
+    const auto pause = [r] { r->btnPauseClick(); };
+    const auto rewind = [r] { r->Rewind(); };
+    const auto pastePlay = [r] { r->PastePlay(); };
+
+    Wire(context, c.btnPlay, &QAbstractButton::clicked, play);
+    Wire(context, c.btnPause, &QAbstractButton::clicked, pause);
+    // The "..." button opens the editor's pop-up menu at its top-left corner.
+    QWidget* popUp = c.btnPopUp;
+    QMenu* popMemo = c.popMemo;
+    Wire(context, c.btnPopUp, &QAbstractButton::clicked,
+         [popUp, popMemo] { popMemo->popup(popUp->mapToGlobal(QPoint(0, 0))); });
+
+    Wire(context, c.popPlay, &QAction::triggered, play);
+    Wire(context, c.popPause, &QAction::triggered, pause);
+    Wire(context, c.popRewind, &QAction::triggered, rewind);
+    Wire(context, c.popPastePlay, &QAction::triggered, pastePlay);
+    Wire(context, c.popPlaySelection, &QAction::triggered, [r] { r->PlaySelection(); });
+    Wire(context, c.popTrayPlay, &QAction::triggered, play);
+    Wire(context, c.popTrayPause, &QAction::triggered, pause);
+    Wire(context, c.popTrayRewind, &QAction::triggered, rewind);
+    Wire(context, c.popTrayPastePlay, &QAction::triggered, pastePlay);
+
+    Wire(context, new EditorMouseWatch(c.Memo1), &EditorMouseWatch::MouseDown,
+         [r] { r->Memo1MouseDown(); });
+    for (QMenu* title : {c.mnuFile, c.mnuEdit, c.mnuHelp})
+        Wire(context, title, &QMenu::aboutToShow, [r] { r->mnuFileClick(); });
+
+    QObject::connect(&tts, &TTTS::OnWordPositionEvent, context,
+                     ErrorReport::Guarded([r](qint64 stamp, int offset) {
+                         r->TTS1WordPositionEvent(stamp, offset);
+                     }));
+    QObject::connect(&tts, &TTTS::OnAudioStartEvent, context,
+                     ErrorReport::Guarded([r](qint64 stamp) { r->TTS1AudioStartEvent(stamp); }));
+    QObject::connect(&tts, &TTTS::OnAudioStopEvent, context,
+                     ErrorReport::Guarded([r](qint64 stamp) { r->TTS1AudioStopEvent(stamp); }));
+}

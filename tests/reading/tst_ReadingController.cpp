@@ -1,0 +1,701 @@
+// The reading controller driven against the real speech engine with its
+// silent outputs: what the editor selects, what the scanner and the menu
+// titles show, and what was spoken (seen through the engine's word events).
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/ErrorReport.h"
+#include "platform/speech/TTTS.h"
+#include "platform/widgets/TKITTScanner.h"
+#include "reading/EditorMouseWatch.h"
+#include "reading/ReadingController.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int SpeechTimeout = 60000;
+
+// Offsets where a word of `text` begins: the engine reports only these.
+QSet<int> WordStarts(const QString& text) {
+    QSet<int> starts;
+    for (int i = 0; i < text.size(); ++i) {
+        const bool here = !text[i].isSpace();
+        const bool afterGap = i == 0 || text[i - 1].isSpace();
+        if (here && afterGap)
+            starts.insert(i);
+    }
+    return starts;
+}
+
+QString Words(int count) {
+    static const QStringList pool = {QStringLiteral("reading"), QStringLiteral("aloud"),
+                                     QStringLiteral("every"),   QStringLiteral("morning"),
+                                     QStringLiteral("makes"),   QStringLiteral("quiet"),
+                                     QStringLiteral("rooms"),   QStringLiteral("brighter")};
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words << pool[i % pool.size()];
+    return words.join(QLatin1Char(' '));
+}
+
+// A small main window: editor, scanner, a menu bar with the three titles,
+// the speech component and the controller wired as the program wires them,
+// plus a record of what the engine reported.
+struct Rig {
+    QWidget window;
+    QMenuBar* bar = new QMenuBar(&window);
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QTextEdit* memo = new QTextEdit(&window);
+    TKITTScanner* scanner = new TKITTScanner(&window);
+    TTTS tts;
+    bool downloading = false;
+    int webFetchesCancelled = 0;
+    int scannerRefreshes = 0;
+    std::unique_ptr<ReadingController> reading;
+
+    // Word offsets in the order heard, and the editor's selection right
+    // after each word event was handled.
+    QList<int> words;
+    QStringList selections;
+    int audioStarts = 0;
+    int audioStops = 0;
+
+    explicit Rig(TTTS::Output output) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setMenuBar(bar);
+        layout->addWidget(memo);
+        layout->addWidget(scanner);
+        memo->setContextMenuPolicy(Qt::NoContextMenu);
+        tts.SetOutput(output);
+        reading = std::make_unique<ReadingController>(
+            ReadingController::Parts{tts,
+                                     *memo,
+                                     *scanner,
+                                     {file->menuAction(), edit->menuAction(), help->menuAction()},
+                                     downloading,
+                                     [this] {
+                                         ++webFetchesCancelled;
+                                         downloading = false;
+                                     },
+                                     [this](QWidget* control) {
+                                         if (control == scanner)
+                                             ++scannerRefreshes;
+                                     }});
+        ReadingController* r = reading.get();
+        QObject::connect(&tts, &TTTS::OnWordPositionEvent,
+                         ErrorReport::Guarded([r](qint64 stamp, int offset) {
+                             r->TTS1WordPositionEvent(stamp, offset);
+                         }));
+        QObject::connect(&tts, &TTTS::OnAudioStartEvent, ErrorReport::Guarded([r](qint64 stamp) {
+            r->TTS1AudioStartEvent(stamp);
+        }));
+        QObject::connect(&tts, &TTTS::OnAudioStopEvent,
+                         ErrorReport::Guarded([r](qint64 stamp) { r->TTS1AudioStopEvent(stamp); }));
+        auto* watch = new EditorMouseWatch(memo);
+        QObject::connect(watch, &EditorMouseWatch::MouseDown,
+                         ErrorReport::Guarded([r] { r->Memo1MouseDown(); }));
+        // Recorders run after the controller's handlers.
+        QObject::connect(&tts, &TTTS::OnWordPositionEvent, [this](qint64, int offset) {
+            words << offset;
+            selections << memo->textCursor().selection().toPlainText();
+        });
+        QObject::connect(&tts, &TTTS::OnAudioStartEvent, [this](qint64) { ++audioStarts; });
+        QObject::connect(&tts, &TTTS::OnAudioStopEvent, [this](qint64) { ++audioStops; });
+        window.resize(400, 300);
+        window.show();
+    }
+
+    ~Rig() {
+        if (tts.Active())
+            tts.AudioReset();
+    }
+
+    bool MenusEnabled() const {
+        return file->menuAction()->isEnabled() && edit->menuAction()->isEnabled() &&
+               help->menuAction()->isEnabled();
+    }
+    bool MenusDisabled() const {
+        return !file->menuAction()->isEnabled() && !edit->menuAction()->isEnabled() &&
+               !help->menuAction()->isEnabled();
+    }
+
+    // Waits until the engine has reported `count` more words than `seen`.
+    bool WaitForWords(qsizetype seen, qsizetype count = 1) {
+        return QTest::qWaitFor([&] { return words.size() >= seen + count; }, SpeechTimeout);
+    }
+    bool WaitForStop() {
+        return QTest::qWaitFor([&] { return audioStarts > 0 && audioStops >= audioStarts; },
+                               SpeechTimeout);
+    }
+    // True when no word is reported during a short while (used only to show
+    // that something stays silent; never to measure speed).
+    bool StaysSilent() {
+        const qsizetype seen = words.size();
+        QTest::qWait(400);
+        return words.size() == seen;
+    }
+
+    void Select(int start, int end) {
+        QTextCursor c(memo->document());
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        memo->setTextCursor(c);
+    }
+};
+
+} // namespace
+
+class tst_ReadingController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stateTable_data();
+    void stateTable();
+    void pauseWhileSilentThenPlayTwice();
+    void noticeOverTheLimit_data();
+    void noticeOverTheLimit();
+    void highlight_data();
+    void highlight();
+    void wordLengthIsSixteenBits();
+    void highlightFollowsTheVoice();
+    void highlightScrollsIntoView();
+    void playSelection();
+    void playSelectionWithNothingSelected();
+    void pastePlay_data();
+    void pastePlay();
+    void mouseDownStopsReading_data();
+    void mouseDownStopsReading();
+    void whileDownloading();
+    void scannerAndMenusFollowTheSound();
+    void rewind();
+    void menuTitleLeavesEngineInactive();
+    void withoutAnEngine_data();
+    void withoutAnEngine();
+};
+
+// The rows of the state table: the state entered, the command, then whether
+// the engine is paused and what is heard next: "start" (the editor's text from
+// its beginning), "on" (speech goes on after the last word heard) or "none".
+void tst_ReadingController::stateTable_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("pausedAfter");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("inactive, Play") << "inactive"
+                                    << "play" << false << "start";
+    QTest::newRow("inactive, Pause") << "inactive"
+                                     << "pause" << false << "none";
+    QTest::newRow("silent, Play") << "silent"
+                                  << "play" << false << "start";
+    QTest::newRow("silent, Pause") << "silent"
+                                   << "pause" << true << "none";
+    QTest::newRow("speaking, Play") << "speaking"
+                                    << "play" << false << "start";
+    QTest::newRow("speaking, Pause") << "speaking"
+                                     << "pause" << true << "none";
+    QTest::newRow("paused, Play") << "paused"
+                                  << "play" << false << "on";
+    QTest::newRow("paused, Pause") << "paused"
+                                   << "pause" << false << "on";
+}
+
+void tst_ReadingController::stateTable() {
+    QFETCH(QString, state);
+    QFETCH(QString, command);
+    QFETCH(bool, pausedAfter);
+    QFETCH(QString, heard);
+
+    Rig rig(TTTS::Output::Silent);
+    rig.memo->setPlainText(Words(300));
+    if (state == QLatin1String("silent"))
+        rig.tts.EnsureActive();
+    if (state == QLatin1String("speaking") || state == QLatin1String("paused")) {
+        rig.reading->btnPlayClick();
+        QVERIFY(rig.WaitForWords(0, 3));
+    }
+    if (state == QLatin1String("paused")) {
+        rig.reading->btnPauseClick();
+        QVERIFY(rig.tts.AudioPaused());
+        QVERIFY(rig.StaysSilent());
+    }
+    QCOMPARE(rig.tts.Active(), state != QLatin1String("inactive"));
+    const qsizetype seen = rig.words.size();
+    const int last = seen ? rig.words.last() : -1;
+
+    if (command == QLatin1String("play"))
+        rig.reading->btnPlayClick();
+    else
+        rig.reading->btnPauseClick();
+
+    QCOMPARE(rig.tts.AudioPaused(), pausedAfter);
+    QVERIFY(!rig.reading->SuppressHighlight());
+    if (heard == QLatin1String("none")) {
+        QVERIFY(rig.StaysSilent());
+        QCOMPARE(rig.tts.Active(), state != QLatin1String("inactive"));
+        return;
+    }
+    QVERIFY(rig.WaitForWords(seen));
+    const int next = rig.words.at(seen);
+    if (heard == QLatin1String("start")) {
+        QCOMPARE(next, 0);
+        QCOMPARE(rig.selections.at(seen), QStringLiteral("reading"));
+    } else {
+        QVERIFY2(next >= last, qPrintable(QStringLiteral("%1 after %2").arg(next).arg(last)));
+    }
+}
+
+void tst_ReadingController::pauseWhileSilentThenPlayTwice() {
+    Rig rig(TTTS::Output::SilentFast);
+    rig.memo->setPlainText(QStringLiteral("Good morning to you."));
+    rig.tts.EnsureActive();
+    rig.reading->btnPauseClick();
+    QVERIFY(rig.tts.AudioPaused());
+
+    rig.reading->btnPlayClick(); // only resumes: nothing was queued
+    QVERIFY(!rig.tts.AudioPaused());
+    QVERIFY(rig.StaysSilent());
+
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForStop());
+    QCOMPARE(rig.words.value(0, -1), 0);
+    QCOMPARE(rig.words.count(0), 1);
+}
+
+// Line breaks count two bytes each; exactly the limit gets no notice.
+void tst_ReadingController::noticeOverTheLimit_data() {
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<int>("lineBreaks");
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("16000 bytes, one line") << 16000 << 0 << false;
+    QTest::newRow("16001 bytes, one line") << 16001 << 0 << true;
+    QTest::newRow("16000 bytes with 50 line breaks") << 15950 << 50 << false;
+    QTest::newRow("16001 bytes with 50 line breaks") << 15951 << 50 << true;
+}
+
+void tst_ReadingController::noticeOverTheLimit() {
+    QFETCH(int, characters);
+    QFETCH(int, lineBreaks);
+    QFETCH(bool, notice);
+
+    // Lines of words, then padding letters on the last word, so that the
+    // text has exactly `characters` characters of which `lineBreaks` are
+    // line feeds.
+    QString text;
+    const int perLine = characters / (lineBreaks + 1);
+    for (int line = 0; line <= lineBreaks; ++line) {
+        QString words = Words(perLine / 6).left(perLine - 1);
+        if (line < lineBreaks)
+            text += words + QLatin1Char('\n');
+        else
+            text += words;
+    }
+    while (text.size() < characters)
+        text += QLatin1Char('s');
+    text.truncate(characters);
+    QCOMPARE(text.size(), characters);
+    QCOMPARE(text.count(QLatin1Char('\n')), lineBreaks);
+
+    Rig rig(TTTS::Output::SilentFast);
+    rig.memo->setPlainText(text);
+    QCOMPARE(ReadingController::TextBytes(rig.memo->toPlainText()),
+             qsizetype(characters + lineBreaks));
+    const int lastWord = int(text.lastIndexOf(QLatin1Char(' ')) + 1);
+    rig.reading->btnPlayClick();
+    QVERIFY(QTest::qWaitFor([&] { return rig.words.contains(lastWord); }, SpeechTimeout));
+
+    // The notice is heard first: the offsets run through it and start again
+    // at the text's first word.
+    const qsizetype restart = rig.words.indexOf(0, 1);
+    QCOMPARE(rig.words.value(0, -1), 0);
+    QCOMPARE(restart > 0, notice);
+    if (notice) {
+        // (The engine may place words inside "16000", so only the order and
+        // the span of the offsets are checked.)
+        for (qsizetype i = 1; i < restart; ++i)
+            QVERIFY(rig.words[i] > rig.words[i - 1]);
+        QVERIFY(rig.words[restart - 1] < ReadingController::TooLongNotice.size());
+        QVERIFY(
+            rig.words.mid(0, restart)
+                .contains(int(ReadingController::TooLongNotice.indexOf(QLatin1String("bytes")))));
+    }
+}
+
+// The word selected for a word event at `offset`.
+void tst_ReadingController::highlight_data() {
+    // Plain text, or rich text when it starts with '<'.
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("selectionStart");
+    QTest::newRow("plain word") << "say it now" << 4 << "it" << 4;
+    QTest::newRow("tab joins the next word") << "one\ttwo three" << 0 << "one\ttwo" << 0;
+    QTest::newRow("punctuation belongs") << "Well, \"yes!\" then" << 6 << "\"yes!\"" << 6;
+    QTest::newRow("last word, no break after") << "read the end" << 9 << "end" << 9;
+    QTest::newRow("offset at the end") << "abc" << 3 << "" << 3;
+    QTest::newRow("offset past the end") << "abc" << 40 << "" << 3;
+    QTest::newRow("line break ends a word")
+        << QStringLiteral("<p>first line</p><p>second</p>") << 6 << "line" << 6;
+    QTest::newRow("word after a paragraph break")
+        << QStringLiteral("<p>first line</p><p>second one</p>") << 11 << "second" << 11;
+    QTest::newRow("soft line break") << QStringLiteral("<p>one<br>two</p>") << 0 << "one" << 0;
+    QTest::newRow("no-break space ends a word")
+        << QStringLiteral("<p>one&nbsp;two</p>") << 0 << "one" << 0;
+    QTest::newRow("space at the offset") << "a  b" << 1 << "" << 1;
+}
+
+void tst_ReadingController::highlight() {
+    QFETCH(QString, document);
+    QFETCH(int, offset);
+    QFETCH(QString, selected);
+    QFETCH(int, selectionStart);
+
+    Rig rig(TTTS::Output::SilentFast);
+    if (document.startsWith(QLatin1Char('<')))
+        rig.memo->setHtml(document);
+    else
+        rig.memo->setPlainText(document);
+    rig.reading->TTS1WordPositionEvent(0, offset);
+    const QTextCursor c = rig.memo->textCursor();
+    QCOMPARE(c.selection().toPlainText(), selected);
+    QCOMPARE(c.selectionStart(), selectionStart);
+    QCOMPARE(rig.reading->WordLengthAt(offset), int(selected.size()));
+
+    // The selection indexes the very text the engine is given.
+    const QString spoken = rig.memo->toPlainText();
+    QCOMPARE(spoken.mid(selectionStart, selected.size()), selected);
+
+    rig.reading->SetSuppressHighlight(true);
+    rig.reading->TTS1WordPositionEvent(0, 0);
+    QCOMPARE(rig.memo->textCursor().selectionStart(), selectionStart);
+    QCOMPARE(rig.memo->textCursor().selection().toPlainText(), selected);
+}
+
+void tst_ReadingController::wordLengthIsSixteenBits() {
+    Rig rig(TTTS::Output::SilentFast);
+    rig.memo->setPlainText(QStringLiteral("a ") + QString(65536 + 7, QLatin1Char('x')) +
+                           QStringLiteral(" b"));
+    QCOMPARE(rig.reading->WordLengthAt(2), 7);
+    QCOMPARE(rig.reading->WordLengthAt(3), 6);
+    QCOMPARE(rig.reading->WordLengthAt(0), 1);
+}
+
+// Every word the engine reports is selected in the editor, over paragraphs,
+// tabs and the last word of the text.
+void tst_ReadingController::highlightFollowsTheVoice() {
+    Rig rig(TTTS::Output::SilentFast);
+    rig.memo->setPlainText(QStringLiteral("Tea\ttime for two.\nThen a walk\nby the river"));
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForStop());
+    const QStringList expected = {
+        QStringLiteral("Tea\ttime"), QStringLiteral("for"), QStringLiteral("two."),
+        QStringLiteral("Then"),      QStringLiteral("a"),   QStringLiteral("walk"),
+        QStringLiteral("by"),        QStringLiteral("the"), QStringLiteral("river")};
+    QStringList heard = rig.selections;
+    heard.removeDuplicates();
+    heard.removeAll(QStringLiteral("time")); // the engine may report it apart
+    QCOMPARE(heard, expected);
+    QCOMPARE(rig.memo->textCursor().selectionStart(), int(rig.memo->toPlainText().size()) - 5);
+}
+
+void tst_ReadingController::highlightScrollsIntoView() {
+    Rig rig(TTTS::Output::SilentFast);
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("line number %1").arg(i);
+    rig.memo->setPlainText(lines.join(QLatin1Char('\n')));
+    QCOMPARE(rig.memo->verticalScrollBar()->value(), 0);
+    const int offset = int(rig.memo->toPlainText().indexOf(QStringLiteral("line number 300")));
+    rig.reading->TTS1WordPositionEvent(0, offset);
+    const QRect word = rig.memo->cursorRect();
+    QVERIFY(rig.memo->verticalScrollBar()->value() > 0);
+    QVERIFY(rig.memo->viewport()->rect().contains(word));
+}
+
+void tst_ReadingController::playSelection() {
+    Rig rig(TTTS::Output::SilentFast);
+    rig.memo->setPlainText(QStringLiteral("alpha beta gamma delta"));
+    rig.Select(6, 16);
+    rig.reading->PlaySelection();
+    QVERIFY(rig.reading->SuppressHighlight());
+    QVERIFY(rig.WaitForStop());
+    QCOMPARE(rig.words, QList<int>({0, 5})); // "beta gamma" as its own text
+    QCOMPARE(rig.memo->textCursor().selectionStart(), 6);
+    QCOMPARE(rig.memo->textCursor().selectionEnd(), 16);
+
+    // Play clears the suppression: the editor follows the voice again.
+    rig.words.clear();
+    rig.reading->btnPlayClick();
+    QVERIFY(!rig.reading->SuppressHighlight());
+    QVERIFY(QTest::qWaitFor([&] { return rig.words.contains(17); }, SpeechTimeout));
+    QCOMPARE(rig.selections.last(), QStringLiteral("delta"));
+}
+
+void tst_ReadingController::playSelectionWithNothingSelected() {
+    Rig rig(TTTS::Output::SilentFast);
+    rig.memo->setPlainText(QStringLiteral("Hi"));
+    rig.Select(1, 1);
+    rig.reading->PlaySelection();
+    QVERIFY(rig.reading->SuppressHighlight());
+    QVERIFY(rig.WaitForStop());
+    const QSet<int> apology = WordStarts(ReadingController::NoSelectionApology);
+    QVERIFY(rig.words.size() >= 8);
+    for (int offset : std::as_const(rig.words))
+        QVERIFY2(apology.contains(offset), qPrintable(QString::number(offset)));
+    QCOMPARE(rig.memo->textCursor().position(), 1);
+    QVERIFY(!rig.memo->textCursor().hasSelection());
+}
+
+void tst_ReadingController::pastePlay_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("apology");
+    QTest::newRow("text") << "text" << false;
+    QTest::newRow("text of two lines") << "lines" << false;
+    QTest::newRow("empty clipboard") << "empty" << true;
+    QTest::newRow("empty text") << "emptyText" << true;
+    QTest::newRow("image") << "image" << true;
+}
+
+void tst_ReadingController::pastePlay() {
+    QFETCH(QString, clipboard);
+    QFETCH(bool, apology);
+
+    Rig rig(TTTS::Output::SilentFast);
+    const QString before = QStringLiteral("Keep");
+    rig.memo->setPlainText(before);
+    rig.reading->SetSuppressHighlight(!apology);
+    QClipboard* clip = QGuiApplication::clipboard();
+    QString pasted = QStringLiteral("Pasted words to hear");
+    if (clipboard == QLatin1String("text")) {
+        clip->setText(pasted);
+    } else if (clipboard == QLatin1String("lines")) {
+        clip->setText(QStringLiteral("First line\r\nsecond line"));
+        pasted = QStringLiteral("First line\nsecond line");
+    } else if (clipboard == QLatin1String("empty")) {
+        clip->clear();
+    } else if (clipboard == QLatin1String("emptyText")) {
+        clip->setText(QString());
+    } else {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        clip->setImage(image);
+    }
+
+    rig.reading->PastePlay();
+    QCOMPARE(rig.reading->SuppressHighlight(), apology);
+    QCOMPARE(rig.memo->toPlainText(), apology ? before : pasted);
+    QVERIFY(rig.WaitForStop());
+    const QString spoken = apology ? ReadingController::NoClipboardTextApology : pasted;
+    const QSet<int> starts = WordStarts(spoken);
+    QVERIFY(!rig.words.isEmpty());
+    for (int offset : std::as_const(rig.words))
+        QVERIFY2(starts.contains(offset), qPrintable(QString::number(offset)));
+    if (apology) {
+        QVERIFY(rig.words.last() > 20);
+        QVERIFY(!rig.memo->textCursor().hasSelection());
+    } else {
+        QCOMPARE(rig.selections.last(), spoken.section(QLatin1Char(' '), -1));
+    }
+}
+
+void tst_ReadingController::mouseDownStopsReading_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("left") << Qt::LeftButton << false;
+    QTest::newRow("right") << Qt::RightButton << false;
+    QTest::newRow("middle") << Qt::MiddleButton << false;
+    QTest::newRow("double click") << Qt::LeftButton << true;
+}
+
+void tst_ReadingController::mouseDownStopsReading() {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, doubleClick);
+
+    Rig rig(TTTS::Output::Silent);
+    rig.memo->setPlainText(Words(300));
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForWords(0, 2));
+    rig.reading->btnPauseClick(); // a click stops a paused reading too
+    QVERIFY(rig.tts.AudioPaused());
+
+    if (doubleClick)
+        QTest::mouseDClick(rig.memo->viewport(), button, {}, QPoint(5, 5));
+    else
+        QTest::mousePress(rig.memo->viewport(), button, {}, QPoint(5, 5));
+    QVERIFY(!rig.tts.AudioPaused());
+    QVERIFY(rig.tts.Active());
+    QVERIFY(rig.StaysSilent());
+    QVERIFY(rig.WaitForStop());
+    QVERIFY(rig.MenusEnabled());
+    QVERIFY(!rig.scanner->Scanning());
+}
+
+// While a web fetch runs, a click into the editor stops nothing and Play
+// only cancels the fetch.
+void tst_ReadingController::whileDownloading() {
+    Rig rig(TTTS::Output::Silent);
+    rig.memo->setPlainText(Words(300));
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForWords(0, 2));
+    rig.downloading = true;
+
+    QTest::mousePress(rig.memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    qsizetype seen = rig.words.size();
+    QVERIFY(rig.WaitForWords(seen));
+    QVERIFY(rig.words.at(seen) > 0);
+
+    seen = rig.words.size();
+    rig.reading->btnPlayClick();
+    QCOMPARE(rig.webFetchesCancelled, 1);
+    QVERIFY(!rig.downloading);
+    QVERIFY(rig.WaitForWords(seen));
+    QVERIFY(rig.words.at(seen) > 0); // not started again
+}
+
+void tst_ReadingController::scannerAndMenusFollowTheSound() {
+    Rig rig(TTTS::Output::Silent);
+    rig.scanner->SetColor(Qt::green);
+    rig.memo->setPlainText(Words(300));
+    QVERIFY(rig.MenusEnabled());
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForWords(0));
+    QCOMPARE(rig.audioStarts, 1);
+    QVERIFY(rig.scanner->Scanning());
+    QCOMPARE(rig.scanner->LedsLit(), 5);
+    QCOMPARE(rig.scanner->Color(), QColor(255, 0, 0));
+    QVERIFY(rig.scannerRefreshes >= 1);
+    QVERIFY(rig.MenusDisabled());
+
+    // Paused: the sound is held, the titles stay disabled.
+    rig.reading->btnPauseClick();
+    QVERIFY(rig.MenusDisabled());
+    rig.reading->btnPauseClick();
+
+    rig.memo->setPlainText(QStringLiteral("Short now."));
+    const qsizetype seen = rig.words.size();
+    rig.reading->btnPlayClick();
+    QVERIFY(QTest::qWaitFor([&] { return rig.words.mid(seen).contains(6); }, SpeechTimeout));
+    QVERIFY(rig.WaitForStop());
+    QVERIFY(!rig.scanner->Scanning());
+    QCOMPARE(rig.scanner->LedsLit(), 1);
+    QVERIFY(rig.MenusEnabled());
+}
+
+void tst_ReadingController::rewind() {
+    Rig rig(TTTS::Output::Silent);
+    rig.memo->setPlainText(Words(300));
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForWords(0, 3));
+    QVERIFY(rig.memo->textCursor().selectionStart() > 0);
+
+    const int refreshes = rig.scannerRefreshes;
+    rig.reading->Rewind();
+    QVERIFY(!rig.scanner->Scanning());
+    QCOMPARE(rig.scanner->LedsLit(), 1);
+    QVERIFY(rig.scannerRefreshes > refreshes);
+    QCOMPARE(rig.memo->textCursor().position(), 0);
+    QVERIFY(!rig.memo->textCursor().hasSelection());
+    QVERIFY(rig.tts.Active());
+    QVERIFY(!rig.tts.AudioPaused());
+    QVERIFY(rig.StaysSilent());
+
+    // The fresh engine reads again from the start.
+    const qsizetype seen = rig.words.size();
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForWords(seen));
+    QCOMPARE(rig.words.at(seen), 0);
+}
+
+void tst_ReadingController::menuTitleLeavesEngineInactive() {
+    Rig rig(TTTS::Output::Silent);
+    rig.memo->setPlainText(Words(300));
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForWords(0, 2));
+    rig.reading->btnPauseClick();
+
+    rig.reading->mnuFileClick();
+    QVERIFY(!rig.tts.Active());
+    QVERIFY(rig.StaysSilent());
+    QVERIFY(rig.WaitForStop());
+    QVERIFY(rig.MenusEnabled());
+
+    // Pause does nothing to an inactive engine; Play activates it again.
+    rig.reading->btnPauseClick();
+    QVERIFY(!rig.tts.Active());
+    const qsizetype seen = rig.words.size();
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.tts.Active());
+    QVERIFY(rig.WaitForWords(seen));
+    QCOMPARE(rig.words.at(seen), 0);
+}
+
+// An engine that cannot be activated (here: a file output with no file):
+// each command reports the component's message once and goes no further.
+void tst_ReadingController::withoutAnEngine_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    const QString audioReset = QStringLiteral(
+        "The Active property must be TRUE before the AudioReset method can be called.");
+    QTest::newRow("Play") << "play" << audioReset;
+    QTest::newRow("Pause") << "pause" << QString();
+    QTest::newRow("Rewind") << "rewind" << audioReset;
+    QTest::newRow("Play Selection") << "selection" << audioReset;
+    QTest::newRow("Paste & Play") << "paste" << audioReset;
+    QTest::newRow("click into the editor") << "click" << audioReset;
+    QTest::newRow("menu title") << "menu" << audioReset;
+}
+
+void tst_ReadingController::withoutAnEngine() {
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+
+    Dialogs::SetTestMode(true);
+    Dialogs::Reset();
+    Rig rig(TTTS::Output::WavFile);
+    rig.memo->setPlainText(QStringLiteral("Nothing will be heard."));
+    rig.Select(8, 12);
+    QGuiApplication::clipboard()->setText(QStringLiteral("clipboard text"));
+    ReadingController& r = *rig.reading;
+    const std::map<QString, std::function<void()>> commands = {
+        {QStringLiteral("play"), [&] { r.btnPlayClick(); }},
+        {QStringLiteral("pause"), [&] { r.btnPauseClick(); }},
+        {QStringLiteral("rewind"), [&] { r.Rewind(); }},
+        {QStringLiteral("selection"), [&] { r.PlaySelection(); }},
+        {QStringLiteral("paste"), [&] { r.PastePlay(); }},
+        {QStringLiteral("click"),
+         [&] { QTest::mousePress(rig.memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {QStringLiteral("menu"), [&] { r.mnuFileClick(); }},
+    };
+    ErrorReport::Guard(commands.at(command));
+
+    QVERIFY(!rig.tts.Active());
+    QCOMPARE(rig.memo->toPlainText(), QStringLiteral("Nothing will be heard."));
+    if (message.isEmpty()) {
+        QVERIFY(Dialogs::Shown().isEmpty());
+    } else {
+        QCOMPARE(Dialogs::Shown().size(), 1);
+        QCOMPARE(Dialogs::Shown().first().kind, QStringLiteral("critical"));
+        QCOMPARE(Dialogs::Shown().first().title, QStringLiteral("Parlavo 2000"));
+        QCOMPARE(Dialogs::Shown().first().text, message);
+    }
+    if (command != QLatin1String("click"))
+        QCOMPARE(rig.memo->textCursor().selectionStart(), 8);
+    Dialogs::Reset();
+    Dialogs::SetTestMode(false);
+}
+
+QTEST_MAIN(tst_ReadingController)
+#include "tst_ReadingController.moc"
