@@ -130,8 +130,13 @@ void BuildFrame(QWidget* form, MainControls& c) {
     QPalette bar = c.oxMenu1->palette();
     bar.setColor(QPalette::Window, kBarFace);
     bar.setColor(QPalette::Button, kBarFace);
-    bar.setColor(QPalette::WindowText, Qt::black);
-    bar.setColor(QPalette::ButtonText, Qt::black);
+    bar.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+    bar.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
+    bar.setColor(QPalette::Active, QPalette::ButtonText, Qt::black);
+    bar.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::black);
+    // Titles are disabled while the voice speaks: they must look it.
+    bar.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
+    bar.setColor(QPalette::Disabled, QPalette::ButtonText, Qt::gray);
     c.oxMenu1->setPalette(bar);
     c.oxMenu1->setAutoFillBackground(true);
 
