@@ -2,6 +2,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <string>
 #include <thread>
 
 namespace {
@@ -34,7 +35,7 @@ void Prepare() {
             if (!Available())
                 return;
             std::lock_guard lock(Lock());
-            espeak_SetVoiceByName("en");
+            SetVoice("en");
         }};
         ~Preparer() { thread.join(); }
     };
@@ -48,6 +49,13 @@ bool Available() {
 
 int SampleRate() {
     return Instance().sampleRate;
+}
+
+void SetVoice(const char* name) {
+    static std::string current;
+    if (current == name)
+        return;
+    current = espeak_SetVoiceByName(name) == EE_OK ? name : "";
 }
 
 std::mutex& Lock() {
