@@ -20,15 +20,26 @@ now() { python3 -c 'import time; print(time.monotonic())'; }
 parec -d "$source" --format=s16le --rate=22050 --channels=1 --latency-msec=5 >"$work/rec.raw" &
 recorder=$!
 sleep 1
-espeak-ng -q "warm up" || true
+# One unmeasured round of each: the first streams after the recorder starts
+# can wait for the server to settle.
+echo "warm up" | "$say"
+espeak-ng "warm up"
+sleep 0.7
 : >"$work/launches"
-for _ in $(seq "$rounds"); do
+run_say() {
   echo "parlavo-say $(now)" >>"$work/launches"
   echo "$sentence" | "$say"
   sleep 0.7
+}
+run_espeak() {
   echo "espeak-ng $(now)" >>"$work/launches"
   espeak-ng "$sentence"
   sleep 0.7
+}
+# Which one goes first alternates, so that a drift of the recording's clock
+# favours neither.
+for round in $(seq "$rounds"); do
+  if ((round % 2)); then run_say; run_espeak; else run_espeak; run_say; fi
 done
 stop=$(now)
 kill "$recorder"
@@ -51,5 +62,6 @@ for line in open(sys.argv[2]):
     results.setdefault(name, []).append(ms)
 for name, values in results.items():
     print(f"{name:12s} first sound after launch: " + " ".join(f"{v:6.1f}" for v in values) +
-          f"  ms (mean {sum(values) / len(values):.1f})")
+          f"  ms (min {min(values):.1f}, mean {sum(values) / len(values):.1f}, "
+          f"max {max(values):.1f})")
 PY

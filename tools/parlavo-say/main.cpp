@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -54,9 +55,21 @@ qsizetype WordLength(const QString& text, qsizetype offset) {
     return end - offset;
 }
 
+// Whether the arguments ask for a WAV file rather than the sound device.
+bool WantsFile(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--wav") == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The engine and the sound server connection start up while the rest of
+    // the program does.
+    TTTS::Prepare(WantsFile(argc, argv) ? TTTS::Output::WavFile : TTTS::Output::Device);
     QCoreApplication app(argc, argv);
     TTTS tts; // the engine starts up while the arguments are read
     QStringList arguments = app.arguments();

@@ -100,8 +100,13 @@ public:
     void SetPaused(bool paused) override;
     void Flush() override;
     void SetVolume(int volume) override;
+    // Starts opening a connection to the sound server on a thread of its
+    // own; the first device output to start at this rate takes it over.
+    static void Prepare(int sampleRate);
 
 private:
     struct Sink;
+    struct Ahead;
+    bool Adopt();
     std::unique_ptr<Sink> m_sink;
 };

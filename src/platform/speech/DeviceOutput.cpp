@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,8 +45,8 @@ private:
 // sample reaching the listener, so each block written is tagged with the
 // stream index it was written at.
 struct DeviceOutput::Sink {
-    SampleQueue& queue;
-    PlaybackReporter& reporter;
+    SampleQueue* queue; // none while the connection is opened ahead
+    PlaybackReporter* reporter;
     int sampleRate;
     pa_sample_spec spec{};
 
@@ -70,7 +72,7 @@ struct DeviceOutput::Sink {
     qint64 reported = -1;           // queue position reported as heard
     qint64 handedUpTo = -1;         // queue position after the last written sample
 
-    Sink(SampleQueue& q, PlaybackReporter& r, int rate) : queue(q), reporter(r), sampleRate(rate) {
+    Sink(SampleQueue* q, PlaybackReporter* r, int rate) : queue(q), reporter(r), sampleRate(rate) {
         spec.format = PA_SAMPLE_S16LE;
         spec.rate = uint32_t(rate);
         spec.channels = 1;
@@ -227,13 +229,13 @@ void DeviceOutput::Sink::Close() {
 
 // Tops the server up from the queue.
 void DeviceOutput::Sink::Feed() {
-    if (!stream || corked || flushing || pa_stream_get_state(stream) != PA_STREAM_READY)
+    if (!queue || !stream || corked || flushing || pa_stream_get_state(stream) != PA_STREAM_READY)
         return;
     const size_t writable = pa_stream_writable_size(stream);
     if (writable == size_t(-1) || writable < 2)
         return;
     buffer.resize(writable / 2);
-    const StreamRead read = queue.Read(buffer.data(), qsizetype(buffer.size()));
+    const StreamRead read = queue->Read(buffer.data(), qsizetype(buffer.size()));
     if (read.generation != generation) {
         generation = read.generation;
         Forget();
@@ -292,7 +294,7 @@ int64_t DeviceOutput::Sink::HeardIndex() const {
 
 // Reports what has been heard since the last look.
 void DeviceOutput::Sink::Watch() {
-    if (!stream || corked || flushing)
+    if (!queue || !stream || corked || flushing)
         return;
     if (blocks.empty()) {
         if (!pending.empty()) // marks without sound of their own
@@ -331,7 +333,7 @@ void DeviceOutput::Sink::Report(qint64 heard) {
     if (read.samples == 0 && read.marks.empty())
         return;
     reported = std::max(reported, heard);
-    reporter.Report(read);
+    reporter->Report(read);
 }
 
 void DeviceOutput::Sink::Forget() {
@@ -371,7 +373,7 @@ void DeviceOutput::Sink::Flush() {
         writeIndex = timing->write_index;
     flushing = false;
     Forget();
-    generation = queue.Generation();
+    generation = queue->Generation();
     if (corked) {
         Wait(pa_stream_cork(stream, 0, signal, loop));
         corked = false;
@@ -389,21 +391,82 @@ void DeviceOutput::Sink::SetVolume(int volume) {
         pa_operation_unref(o);
 }
 
+// A connection opened ahead of the first activation, on a thread of its own,
+// while the rest of the program starts up.
+struct DeviceOutput::Ahead {
+    std::mutex mutex;
+    std::thread thread;
+    std::unique_ptr<Sink> sink; // written by the thread, read after joining it
+
+    ~Ahead() {
+        if (std::unique_ptr<Sink> unused = Take())
+            unused->Close();
+    }
+    std::unique_ptr<Sink> Take() {
+        std::lock_guard lock(mutex);
+        if (thread.joinable())
+            thread.join();
+        return std::move(sink);
+    }
+    static Ahead& Instance() {
+        static Ahead ahead;
+        return ahead;
+    }
+};
+
+void DeviceOutput::Prepare(int sampleRate) {
+    Ahead& ahead = Ahead::Instance();
+    std::lock_guard lock(ahead.mutex);
+    if (ahead.thread.joinable() || ahead.sink)
+        return;
+    ahead.thread = std::thread([&ahead, sampleRate] {
+        auto sink = std::make_unique<Sink>(nullptr, nullptr, sampleRate);
+        if (!sink->Open()) {
+            sink->Close();
+            return;
+        }
+        ahead.sink = std::move(sink);
+    });
+}
+
 DeviceOutput::DeviceOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate)
-    : m_sink(std::make_unique<Sink>(queue, reporter, sampleRate)) {}
+    : m_sink(std::make_unique<Sink>(&queue, &reporter, sampleRate)) {}
 
 DeviceOutput::~DeviceOutput() {
     Stop();
 }
 
-bool DeviceOutput::Start() {
-    Sink& s = *m_sink;
-    if (!s.Open()) {
-        s.Close();
+// Takes over the connection opened ahead when it is still good and fits.
+bool DeviceOutput::Adopt() {
+    std::unique_ptr<Sink> ready = Ahead::Instance().Take();
+    if (!ready)
+        return false;
+    bool good = false;
+    if (ready->sampleRate == m_sink->sampleRate) {
+        LoopLock lock(ready->loop);
+        good = pa_context_get_state(ready->context) == PA_CONTEXT_READY &&
+               pa_stream_get_state(ready->stream) == PA_STREAM_READY;
+        if (good) {
+            ready->queue = m_sink->queue;
+            ready->reporter = m_sink->reporter;
+        }
+    }
+    if (!good) {
+        ready->Close();
         return false;
     }
+    m_sink = std::move(ready);
+    return true;
+}
+
+bool DeviceOutput::Start() {
+    if (!Adopt() && !m_sink->Open()) {
+        m_sink->Close();
+        return false;
+    }
+    Sink& s = *m_sink;
     pa_threaded_mainloop* loop = s.loop;
-    s.queue.SetReadableCallback([&s, loop] {
+    s.queue->SetReadableCallback([&s, loop] {
         // The server is fed when it asks; this feeds it when the queue, empty
         // when it last asked, has something again.
         LoopLock lock(loop);
@@ -416,7 +479,7 @@ void DeviceOutput::Stop() {
     Sink& s = *m_sink;
     if (!s.loop)
         return;
-    s.queue.SetReadableCallback(nullptr);
+    s.queue->SetReadableCallback(nullptr);
     s.Close();
 }
 

@@ -2,7 +2,10 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <cstring>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +19,34 @@ struct Engine {
         sampleRate = rate > 0 ? rate : 0;
     }
 };
+
+// Voice files of the engine's data for voices selected often. Selecting a
+// voice by name reads every voice file there is the first time, which takes
+// longer than starting the engine; a voice without a variant loads straight
+// from its file instead, with the same result.
+struct VoiceFile {
+    const char* name;
+    const char* file; // below the engine's data folder
+};
+constexpr VoiceFile kVoiceFiles[] = {{"en", "lang/gmw/en"}};
+// Longest path the engine takes for a voice file.
+constexpr std::size_t kMaxVoicePath = 59;
+
+bool LoadFromFile(const char* name) {
+    const char* data = nullptr;
+    espeak_Info(&data);
+    if (!data)
+        return false;
+    for (const VoiceFile& voice : kVoiceFiles) {
+        if (std::strcmp(voice.name, name) != 0)
+            continue;
+        const std::string path = std::string(data) + '/' + voice.file;
+        if (path.size() > kMaxVoicePath || access(path.c_str(), R_OK) != 0)
+            return false;
+        return espeak_SetVoiceByFile(path.c_str()) == EE_OK;
+    }
+    return false;
+}
 
 Engine& Instance() {
     static Engine engine;
@@ -34,7 +65,7 @@ void Prepare() {
             if (!Available())
                 return;
             std::lock_guard lock(Lock());
-            espeak_SetVoiceByName("en");
+            SetVoice("en");
         }};
         ~Preparer() { thread.join(); }
     };
@@ -48,6 +79,13 @@ bool Available() {
 
 int SampleRate() {
     return Instance().sampleRate;
+}
+
+void SetVoice(const char* name) {
+    static std::string current;
+    if (current == name)
+        return;
+    current = (LoadFromFile(name) || espeak_SetVoiceByName(name) == EE_OK) ? name : "";
 }
 
 std::mutex& Lock() {

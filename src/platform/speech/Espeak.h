@@ -14,4 +14,6 @@ bool Available();
 // Samples per second of the engine's output (16-bit mono).
 int SampleRate();
 std::mutex& Lock();
+// Selects a voice, under Lock(); the one already selected is not loaded again.
+void SetVoice(const char* name);
 } // namespace Espeak

@@ -203,7 +203,7 @@ void Synthesizer::Run() {
 }
 
 void Synthesizer::ApplyVoice() {
-    espeak_SetVoiceByName(m_mode.espeakVoice);
+    Espeak::SetVoice(m_mode.espeakVoice);
     m_appliedVersion = m_liveVersion;
     m_speed = m_mode.ClampSpeed(m_liveSpeed);
     m_pitch = m_mode.ClampPitch(m_livePitch);

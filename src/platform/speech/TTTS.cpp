@@ -218,6 +218,12 @@ void TTTS::SetModeName(const QString& name) {
         throw Failure(QStringLiteral("The value assigned to the ModeName property is invalid"));
 }
 
+void TTTS::Prepare(Output output) {
+    Espeak::Prepare();
+    if (output == Output::Device)
+        DeviceOutput::Prepare(kEngineSampleRate);
+}
+
 QStringList TTTS::ModeNames() {
     return VoiceModes::Names();
 }

@@ -49,6 +49,10 @@ public:
     void SetModeName(const QString& name);
     // Names of the installed modes.
     static QStringList ModeNames();
+    // Starts the engine and, for the sound device, the connection to the
+    // sound server, each on a thread of its own, so that the first activation
+    // finds them ready. Callable before the application object exists.
+    static void Prepare(Output output);
 
     // Words per minute and hertz. Inactive: kept for the next activation.
     // Active: must lie within the mode's range, else "%s out of range (%s-%s)".
