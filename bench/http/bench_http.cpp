@@ -2,6 +2,7 @@
 // process's peak memory, which must stay flat whatever the body's size.
 
 #include "platform/http/THttpCli.h"
+#include "support/BenchMain.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -142,9 +143,5 @@ BENCHMARK(BM_FetchIntoFile)
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
 #include "reading/ReadingController.h"
+#include "support/BenchMain.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -88,11 +89,5 @@ BENCHMARK_CAPTURE(WordEvent, HandlerAndRepaint, true)
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

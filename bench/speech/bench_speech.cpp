@@ -3,6 +3,7 @@
 // one).
 
 #include "platform/speech/TTTS.h"
+#include "support/BenchMain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -144,9 +145,5 @@ BENCHMARK(BM_MemoryWhileSpeaking)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }
