@@ -5,7 +5,7 @@
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/ToxForm.h"
 #include "platform/widgets/ToxMenu.h"
-#include "support/TestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -19,33 +19,20 @@
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestSupport::TempAppFolder> m_folder;
-    std::unique_ptr<TfrmMain> m_frm;
+    std::unique_ptr<TestSupport::MainWindowFixture> m_fixture;
 
-    TfrmMain& frm() { return *m_frm; }
+    TfrmMain& frm() { return m_fixture->frm(); }
+    const TestSupport::TempAppFolder* folder() const { return &m_fixture->folder(); }
 
 private slots:
-    void init() {
-        Dialogs::SetTestMode(true);
-        Dialogs::Reset();
-        m_folder = std::make_unique<TestSupport::TempAppFolder>();
-        AppFiles::SetProgramFolder(m_folder->path());
-        m_frm = std::make_unique<TfrmMain>();
-        m_frm->ElasticForm1()->SetAreaSource([] { return QRect(0, 0, 800, 600); });
-        m_frm->ElasticForm1()->Rescale();
-    }
-
-    void cleanup() {
-        m_frm.reset();
-        AppFiles::SetProgramFolder(QString());
-        m_folder.reset();
-    }
+    void init() { m_fixture = std::make_unique<TestSupport::MainWindowFixture>(); }
+    void cleanup() { m_fixture.reset(); }
 
     void startsHiddenWithTheProgramFolders() {
         QVERIFY(frm().isHidden());
-        QCOMPARE(frm().AppFolder, m_folder->folder());
+        QCOMPARE(frm().AppFolder, folder()->folder());
         QVERIFY(frm().AppFolder.endsWith(QLatin1Char('/')));
-        QCOMPARE(frm().ReadingsFolder, m_folder->folder() + QStringLiteral("MyReadings"));
+        QCOMPARE(frm().ReadingsFolder, folder()->folder() + QStringLiteral("MyReadings"));
         QVERIFY(QFileInfo(frm().ReadingsFolder).isDir());
     }
 
@@ -189,7 +176,7 @@ private slots:
         QFETCH(QString, found);
         QFETCH(bool, exists);
         const QString path = frm().AppFile(name);
-        QCOMPARE(path, m_folder->folder() + found);
+        QCOMPARE(path, folder()->folder() + found);
         QCOMPARE(QFileInfo::exists(path), exists);
     }
 

@@ -12,7 +12,7 @@
 #include "platform/widgets/TKITTScanner.h"
 #include "platform/widgets/ToxMenu.h"
 #include "reading/ReadingController.h"
-#include "support/TestSupport.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,8 +26,8 @@
 class tst_ReadingWiring : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestSupport::TempAppFolder> m_folder;
-    std::unique_ptr<TfrmMain> m_frm;
+    std::unique_ptr<TestSupport::MainWindowFixture> m_fixture;
+    TfrmMain* m_frm = nullptr;
     QList<int> m_words;
     int m_stops = 0;
 
@@ -41,13 +41,8 @@ class tst_ReadingWiring : public QObject {
 
 private slots:
     void init() {
-        Dialogs::SetTestMode(true);
-        Dialogs::Reset();
-        m_folder = std::make_unique<TestSupport::TempAppFolder>();
-        AppFiles::SetProgramFolder(m_folder->path());
-        m_frm = std::make_unique<TfrmMain>();
-        m_frm->ElasticForm1()->SetAreaSource([] { return QRect(0, 0, 800, 600); });
-        m_frm->ElasticForm1()->Rescale();
+        m_fixture = std::make_unique<TestSupport::MainWindowFixture>();
+        m_frm = &m_fixture->frm();
         tts().SetOutput(TTTS::Output::Silent);
         m_words.clear();
         m_stops = 0;
@@ -55,7 +50,7 @@ private slots:
                 [this](qint64, int offset) { m_words << offset; });
         connect(&tts(), &TTTS::OnAudioStopEvent, this, [this](qint64) { ++m_stops; });
         m_frm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frm.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_frm));
         c().Memo1->setPlainText(QStringLiteral(
             "One two three four five six seven eight nine ten eleven twelve thirteen fourteen "
             "fifteen sixteen seventeen eighteen nineteen twenty twenty-one twenty-two."));
@@ -64,10 +59,8 @@ private slots:
     void cleanup() {
         if (tts().Active())
             tts().AudioReset();
-        m_frm.reset();
-        AppFiles::SetProgramFolder(QString());
-        m_folder.reset();
-        Dialogs::Reset();
+        m_frm = nullptr;
+        m_fixture.reset();
     }
 
     // Play reads and highlights; the menu titles are disabled while it

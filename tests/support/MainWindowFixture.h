@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/TfrmMain.h"
+#include "platform/base/AppFiles.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/TElasticForm.h"
+#include "support/TestSupport.h"
+
+#include <QRect>
+#include <memory>
+
+namespace TestSupport {
+
+// A main window over a fresh copy of the shipped files, laid out for an
+// 800 x 600 screen, with the dialogs answering for the test.
+class MainWindowFixture {
+public:
+    MainWindowFixture() {
+        Dialogs::SetTestMode(true);
+        Dialogs::Reset();
+        AppFiles::SetProgramFolder(m_folder.path());
+        m_frm = std::make_unique<TfrmMain>();
+        m_frm->ElasticForm1()->SetAreaSource([] { return QRect(0, 0, 800, 600); });
+        m_frm->ElasticForm1()->Rescale();
+    }
+
+    ~MainWindowFixture() {
+        m_frm.reset();
+        AppFiles::SetProgramFolder(QString());
+        Dialogs::Reset();
+    }
+
+    MainWindowFixture(const MainWindowFixture&) = delete;
+    MainWindowFixture& operator=(const MainWindowFixture&) = delete;
+
+    TfrmMain& frm() { return *m_frm; }
+    const TempAppFolder& folder() const { return m_folder; }
+
+private:
+    TempAppFolder m_folder;
+    std::unique_ptr<TfrmMain> m_frm;
+};
+
+} // namespace TestSupport
