@@ -122,7 +122,9 @@ QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
         return {width, qMax(MinItemHeight, text.height() + 6)};
     }
     if (type == CT_MenuBarItem && item) {
-        const QFontMetrics fm(item->font);
+        // Measured in the font the title is drawn in: the bar's own, which
+        // follows the window's scaling.
+        const QFontMetrics fm(widget ? widget->font() : item->font);
         int width = fm.horizontalAdvance(QString(item->text).remove(QLatin1Char('&'))) + 14;
         if (!item->icon.isNull())
             width += IconSize + 4;
