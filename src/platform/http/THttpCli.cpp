@@ -448,7 +448,3 @@ void THttpCli::Finish(int statusCode, const QString& reason) {
         m_waitLoop->quit();
     }
 }
-
-// The meta-object code of this class is compiled here, apart from the
-// library's other moc output.
-#include "moc_THttpCli.cpp" // NOLINT(bugprone-suspicious-include)
