@@ -269,6 +269,12 @@ void BuildStatusBar(MainControls& c) {
     c.StatusBar1->setSizeGripEnabled(false);
     Fill(c.StatusBar1, kBarFace);
     TextColor(c.StatusBar1, Qt::black);
+    // The bar's one text: a label of its own, so that menu hints passing
+    // over the bar do not wipe it.
+    c.StatusBar1Text = Named(new QLabel(c.StatusBar1), "StatusBar1Text", QRect());
+    c.StatusBar1Text->setAccessibleName(QStringLiteral("Document"));
+    c.StatusBar1Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    c.StatusBar1->addWidget(c.StatusBar1Text, 1);
 }
 
 void BuildMainMenu(QWidget* form, MainControls& c) {

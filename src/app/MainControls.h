@@ -67,6 +67,7 @@ struct MainControls {
     TSpeedButton* btnGreen = nullptr;
 
     QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusBar1Text = nullptr; // the document's name
 
     // Skin: caption bar and tray icon.
     ToxForm* oxForm1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/MainBuilders.h"
 #include "app/Pictures.h"
+#include "documents/DocumentArea.h"
 #include "help/TAboutBox.h"
 #include "platform/base/AppFiles.h"
 #include "platform/shell/Dialogs.h"
@@ -11,6 +12,7 @@
 #include "platform/widgets/ToxMenu.h"
 #include "reading/ReadingController.h"
 #include "reading/ReadingWiring.h"
+#include "settings/KrIni.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,10 +30,13 @@ const QColor kCaptionGradient(0x35, 0x35, 0x35);
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+TfrmMain::TfrmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_places(AppPlaces::Decide()) {
     setObjectName(QStringLiteral("frmMain"));
-    AppFolder = AppFiles::ProgramFolder();
-    ReadingsFolder = AppFolder + QStringLiteral("MyReadings");
+    AppFolder = m_places.ProgramFolder();
+    ReadingsFolder = m_places.ReadingsFolder();
+    // The settings are read once, now; a missing pv.ini is created empty.
+    m_ini = std::make_unique<KrIni>(m_places.IniFile());
 
     // Areas build their controls in design units here, before FormCreate
     // scales the window for the screen.
@@ -48,6 +53,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
         [] {},
         [this](QWidget* control) { ElasticRefresh(control); }});
     WireReading(*m_reading, *TTS1, c, this);
+    m_documents = std::make_unique<DocumentArea>(
+        DocumentArea::Parts{*c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder});
     Dialogs::SetParent(this);
 
     FormCreate();

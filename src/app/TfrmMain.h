@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainControls.h"
+#include "platform/base/AppPlaces.h"
 #include "platform/shell/ErrorReport.h"
 
 #include <QPointer>
@@ -9,6 +10,8 @@
 
 #include <memory>
 
+class DocumentArea;
+class KrIni;
 class QSessionManager;
 class ReadingController;
 class TTTS;
@@ -46,7 +49,20 @@ public:
     // State of the window's life.
     bool AllowClose = false;
     QString AppFolder;      // the program's folder, ending in a separator
-    QString ReadingsFolder; // AppFolder + "MyReadings"
+    QString ReadingsFolder; // the user's "MyReadings" folder
+    // Where the shipped and the user's files are, decided at creation.
+    const AppPlaces& Places() const { return m_places; }
+
+    // The settings store over pv.ini, loaded when the window is created.
+    KrIni& KrIni1() { return *m_ini; }
+
+    // The editor's document: its name, the status bar, loading files.
+    DocumentArea& Documents() { return *m_documents; }
+
+    // The launch mode captured from the command line ("" when none), served
+    // by the first activation.
+    QString LaunchMode;
+    bool ActivatedOnce = false;
 
     // Reading aloud: the speech component and the controller of the reading
     // commands; Downloading is set while a web fetch runs.
@@ -96,8 +112,11 @@ private:
     // Reads the command line at creation; served by the hand-off area.
     void ReadCommandLine();
 
+    AppPlaces m_places;
+    std::unique_ptr<KrIni> m_ini;
     MainControls c;
     TElasticForm* m_elastic = nullptr;
+    std::unique_ptr<DocumentArea> m_documents;
     QPointer<TAboutBox> m_aboutBox;
     std::unique_ptr<ReadingController> m_reading;
 };

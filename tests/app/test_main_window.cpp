@@ -5,6 +5,7 @@
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/ToxForm.h"
 #include "platform/widgets/ToxMenu.h"
+#include "settings/KrIni.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -34,6 +35,23 @@ private slots:
         QVERIFY(frm().AppFolder.endsWith(QLatin1Char('/')));
         QCOMPARE(frm().ReadingsFolder, folder()->folder() + QStringLiteral("MyReadings"));
         QVERIFY(QFileInfo(frm().ReadingsFolder).isDir());
+    }
+
+    // The settings are loaded with the window; a missing pv.ini is written
+    // at once, empty.
+    void createsAnEmptySettingsFileWhenMissing() {
+        m_fixture.reset();
+        TestSupport::TempAppFolder app;
+        QFile::remove(app.file(QStringLiteral("pv.ini")));
+        AppFiles::SetProgramFolder(app.path());
+        {
+            TfrmMain window;
+            QCOMPARE(window.KrIni1().FileName(), app.file(QStringLiteral("pv.ini")));
+            QVERIFY(QFileInfo::exists(app.file(QStringLiteral("pv.ini"))));
+            QCOMPARE(QFileInfo(app.file(QStringLiteral("pv.ini"))).size(), 0);
+        }
+        AppFiles::SetProgramFolder(QString());
+        m_fixture = std::make_unique<TestSupport::MainWindowFixture>();
     }
 
     // Closing the visible window (close button, Alt+F4) only hides it; the

@@ -1,0 +1,61 @@
+#include "platform/base/AppPlaces.h"
+
+#include "platform/base/AppFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace {
+
+QString withSlash(QString folder) {
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// Whether this user may create files in `folder` (access(2) asks the
+// kernel, so ACLs and read-only mounts count).
+bool writable(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+QString xdgFolder(const char* variable, const QString& fallbackBelowHome) {
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QLatin1Char('/') + fallbackBelowHome;
+    return withSlash(withSlash(base) + QStringLiteral("Parlavo2000"));
+}
+
+} // namespace
+
+AppPlaces AppPlaces::Decide() {
+    return Decide(AppFiles::ProgramFolder());
+}
+
+AppPlaces AppPlaces::Decide(const QString& programFolder) {
+    AppPlaces places;
+    places.m_program = withSlash(programFolder);
+    places.m_portable = writable(places.m_program);
+    if (places.m_portable) {
+        places.m_config = places.m_program;
+        places.m_data = places.m_program;
+        return places;
+    }
+
+    places.m_config = xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    places.m_data = xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+    QDir().mkpath(places.m_config);
+    QDir().mkpath(places.ReadingsFolder());
+    // The first start of an installed program begins with the shipped
+    // settings; after that the file is the user's.
+    const QString ini = places.IniFile();
+    const QString shipped = places.m_program + QStringLiteral("pv.ini");
+    if (!QFileInfo::exists(ini) && QFileInfo(shipped).isFile() && QFile::copy(shipped, ini))
+        QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                  QFile::ReadOther);
+    return places;
+}

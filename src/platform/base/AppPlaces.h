@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// Where the program's files are: the shipped files in the program's folder,
+// and the user's files (pv.ini, MyReadings, the web fetch's receive file).
+//
+// A program folder the user can write (the built folder, an unpacked copy)
+// is portable: the user's files stay beside the program. An installed
+// program (a folder the user cannot write, e.g. under /usr) keeps pv.ini in
+// $XDG_CONFIG_HOME/Parlavo2000/ (seeded from the shipped pv.ini on the first
+// start) and MyReadings and the receive file in $XDG_DATA_HOME/Parlavo2000/.
+//
+// Decided once, at start-up; every other part asks this object.
+class AppPlaces {
+public:
+    // Decides for the program's folder (AppFiles::ProgramFolder()).
+    static AppPlaces Decide();
+    // Decides for `programFolder` (tests).
+    static AppPlaces Decide(const QString& programFolder);
+
+    bool Portable() const { return m_portable; }
+    // The program's folder, with a trailing '/': the shipped files.
+    const QString& ProgramFolder() const { return m_program; }
+    // The folder of pv.ini, with a trailing '/'.
+    const QString& ConfigFolder() const { return m_config; }
+    // The folder of MyReadings and the receive file, with a trailing '/'.
+    const QString& DataFolder() const { return m_data; }
+
+    QString IniFile() const { return m_config + QStringLiteral("pv.ini"); }
+    // The documents folder of the dialogs, without a trailing separator.
+    QString ReadingsFolder() const { return m_data + QStringLiteral("MyReadings"); }
+    // The web fetch's receive file.
+    QString ReceiveFile() const { return m_data + QStringLiteral("pvURLFile.pvs"); }
+
+private:
+    bool m_portable = true;
+    QString m_program;
+    QString m_config;
+    QString m_data;
+};
