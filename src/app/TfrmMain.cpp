@@ -1,14 +1,17 @@
 #include "app/TfrmMain.h"
 
+#include "app/FirstActivation.h"
 #include "app/MainBuilders.h"
 #include "app/Pictures.h"
 #include "documents/DocumentArea.h"
+#include "help/Addresses.h"
 #include "help/TAboutBox.h"
 #include "platform/base/AppFiles.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/ToxForm.h"
 #include "platform/speech/TTTS.h"
+#include "platform/widgets/TAbClock.h"
 #include "platform/widgets/ToxMenu.h"
 #include "reading/ReadingController.h"
 #include "reading/ReadingWiring.h"
@@ -16,11 +19,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTextEdit>
+#include <QUrl>
 #include <qdrawutil.h>
 
 namespace {
@@ -56,6 +63,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     m_documents = std::make_unique<DocumentArea>(
         DocumentArea::Parts{*c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder});
     Dialogs::SetParent(this);
+    BuildActivation();
 
     FormCreate();
 }
@@ -122,6 +130,22 @@ void TfrmMain::WireSession() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         connect(screen, &QScreen::availableGeometryChanged, this,
                 [this] { ErrorReport::Guard([this] { m_elastic->Rescale(); }); });
+}
+
+void TfrmMain::BuildActivation() {
+    m_activation = std::make_unique<FirstActivation>(FirstActivation::Parts{
+        [this] { return c.AbClock1->Now().date(); }, *c.lblUpgrade,
+        [this](QWidget* control) { ElasticRefresh(control); }, ActivatedOnce});
+    m_activation->SetSteps({
+        {QStringLiteral("highlighting"), [this] { m_reading->SetSuppressHighlight(true); }},
+        {QStringLiteral("folders"),
+         [this] {
+             AppFolder = m_places.ProgramFolder();
+             ReadingsFolder = m_places.ReadingsFolder();
+         }},
+        {QStringLiteral("close"), [this] { AllowClose = false; }},
+    });
+    c.lblUpgrade->installEventFilter(this);
 }
 
 void TfrmMain::SetAboutBox(TAboutBox* box) {
@@ -201,6 +225,14 @@ void TfrmMain::mnuHelpAboutClick() {
     c.Memo1->setFocus();
 }
 
+void TfrmMain::FormActivate() {
+    m_activation->FormActivate();
+}
+
+void TfrmMain::lblUpgradeClick() {
+    QDesktopServices::openUrl(QUrl(Addresses::MakerWebSite()));
+}
+
 bool TfrmMain::QueryEndSession() {
     bool CanClose = true;
     FormCloseQuery(CanClose);
@@ -249,7 +281,19 @@ void TfrmMain::paintEvent(QPaintEvent* event) {
 }
 
 void TfrmMain::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange)
-        update();
     QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    update();
+    if (isActiveWindow())
+        ErrorReport::Guard([this] { FormActivate(); });
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == c.lblUpgrade && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ErrorReport::Guard([this] { lblUpgradeClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class DocumentArea;
+class FirstActivation;
 class KrIni;
 class QSessionManager;
 class ReadingController;
@@ -82,6 +83,11 @@ public:
     void oxForm1TrayClick();
     void popTrayActivateClick();
     void mnuHelpAboutClick();
+    // Every activation: the date check; the first one also restores the
+    // saved state (see FirstActivation).
+    void FormActivate();
+    FirstActivation& Activation() { return *m_activation; }
+    void lblUpgradeClick();
 
     // The desktop session asks to end (log-out, shut-down): refused once
     // while the window is shown (the window hides), granted while it is
@@ -98,6 +104,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Runs a handler from a signal, inside the error report.
@@ -109,6 +116,7 @@ private:
     void BuildWindow();
     void WireHandlers();
     void WireSession();
+    void BuildActivation();
     // Reads the command line at creation; served by the hand-off area.
     void ReadCommandLine();
 
@@ -117,6 +125,7 @@ private:
     MainControls c;
     TElasticForm* m_elastic = nullptr;
     std::unique_ptr<DocumentArea> m_documents;
+    std::unique_ptr<FirstActivation> m_activation;
     QPointer<TAboutBox> m_aboutBox;
     std::unique_ptr<ReadingController> m_reading;
 };

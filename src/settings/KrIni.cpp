@@ -67,6 +67,8 @@ qsizetype KrIni::FindKey(const SectionLines& lines, const QString& key) const {
 
 QString KrIni::ReadString(const QString& section, const QString& key,
                           const QString& defaultValue) const {
+    if (m_readObserver)
+        m_readObserver(section, key);
     const auto lines = FindSection(section);
     if (!lines)
         return defaultValue;
@@ -77,6 +79,8 @@ QString KrIni::ReadString(const QString& section, const QString& key,
 }
 
 int KrIni::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
+    if (m_readObserver)
+        m_readObserver(section, key);
     const auto lines = FindSection(section);
     if (!lines)
         return defaultValue;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The settings store over pv.ini: the whole file is read once into memory,
@@ -28,6 +29,11 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
 
+    // Told of every read, by section and key, in the order they happen
+    // (tests of the start-up order); empty by default.
+    using ReadObserver = std::function<void(const QString& section, const QString& key)>;
+    void SetReadObserver(ReadObserver observer) { m_readObserver = std::move(observer); }
+
 private:
     // A section's header line and the index one past its last line.
     struct SectionLines {
@@ -43,4 +49,5 @@ private:
 
     QString m_fileName;
     QStringList m_lines;
+    ReadObserver m_readObserver;
 };
