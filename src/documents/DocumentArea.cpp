@@ -67,6 +67,8 @@ void DocumentArea::LoadDocument(const QString& name) {
 
 void DocumentArea::LoadFile(const QString& path) {
     DocumentFile::Load(path, *m.memo.document());
+    // A loaded document is read and searched from its start.
+    m.memo.moveCursor(QTextCursor::Start);
 }
 
 bool DocumentArea::CheckAppFile(const QString& path) {

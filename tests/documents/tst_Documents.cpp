@@ -154,6 +154,7 @@ private slots:
         QVERIFY(WriteAll(path, bytes));
         open(path);
         QCOMPARE(text(), expected);
+        QCOMPARE(memo().textCursor().position(), 0);
         QCOMPARE(QTextCursor(memo().document()).charFormat().fontFamilies().toStringList(),
                  QStringList{QStringLiteral("Arial")});
         QCOMPARE(c().StatusBar1Text->text(), path);
