@@ -18,6 +18,9 @@ packages=(
   xvfb xauth x11-utils imagemagick sox
   # interop checks of saved documents (tests skip when absent)
   unrtf
+  # printing: the print test runs a private CUPS scheduler with a queue of its
+  # own and reads the printed PDF's pages and title with pdfinfo
+  cups-daemon cups-client poppler-utils
   # TLS tests of the web fetch
   openssl ca-certificates
 )

@@ -4,6 +4,7 @@
 #include "app/MainBuilders.h"
 #include "app/Pictures.h"
 #include "documents/DocumentArea.h"
+#include "documents/DocumentWiring.h"
 #include "help/Addresses.h"
 #include "help/TAboutBox.h"
 #include "platform/base/AppFiles.h"
@@ -12,6 +13,7 @@
 #include "platform/shell/ToxForm.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TAbClock.h"
+#include "platform/widgets/THemisphereButton.h"
 #include "platform/widgets/ToxMenu.h"
 #include "reading/ReadingController.h"
 #include "reading/ReadingWiring.h"
@@ -60,8 +62,14 @@ TfrmMain::TfrmMain(QWidget* parent)
         [] {},
         [this](QWidget* control) { ElasticRefresh(control); }});
     WireReading(*m_reading, *TTS1, c, this);
-    m_documents = std::make_unique<DocumentArea>(
-        DocumentArea::Parts{*c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder});
+    m_documents = std::make_unique<DocumentArea>(DocumentArea::Parts{
+        *c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder, c.popMemo, c.btnPopUp, [this] {
+            // A speech engine that cannot start has nothing to stop.
+            TTS1->EnsureActive();
+            if (TTS1->Active())
+                TTS1->AudioReset();
+        }});
+    WireDocuments(*m_documents, c, this);
     Dialogs::SetParent(this);
     BuildActivation();
 

@@ -1,16 +1,43 @@
 #include "documents/DocumentArea.h"
 
+#include "documents/DocumentPrinter.h"
+#include "documents/FindDialog.h"
 #include "platform/base/AppFiles.h"
 #include "platform/richtext/DocumentFile.h"
+#include "platform/shell/Dialogs.h"
+#include "platform/shell/ErrorReport.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QTextCursor>
 #include <QTextEdit>
 
 const QString DocumentArea::MissingFileText = QStringLiteral(
     "Parlavo file does not exist. \n\nRe-install Parlavo if you want to view this file.");
+// One entry: its description, then its three patterns; the third has no dot
+// and so takes every name ending in "pvs".
+const QString DocumentArea::OpenFilter = QStringLiteral(
+    "Text File (*.txt), Rich Text Format (*.rtf),Parlavo Speech(*.pvs) (*.txt *.rtf *pvs)");
+const QString DocumentArea::SaveFilter =
+    QStringLiteral("Parlavo Speech(*.pvs);;Text File (*.txt);;Rich Text Format (*.rtf)");
+const QString DocumentArea::DefaultExt = QStringLiteral("pvs");
+const QString DocumentArea::PrintTitle = QStringLiteral("Parlavo Print");
+const QString DocumentArea::TextNotFound = QStringLiteral("Text not found");
 
-DocumentArea::DocumentArea(Parts parts) : m(std::move(parts)) {}
+namespace {
+
+const QString kUntitled = QStringLiteral("Untitled");
+const QString kAppTitle = QStringLiteral("Parlavo 2000");
+
+} // namespace
+
+DocumentArea::DocumentArea(Parts parts)
+    : m(std::move(parts)), m_printer(std::make_unique<DocumentPrinter>()) {}
+
+DocumentArea::~DocumentArea() {
+    delete m_findDialog.data();
+}
 
 void DocumentArea::SetCurrentFile(const QString& path) {
     m_currentFileName = path;
@@ -19,7 +46,7 @@ void DocumentArea::SetCurrentFile(const QString& path) {
 
 void DocumentArea::SetUntitled() {
     m_currentFileName.clear();
-    ShowStatus(QStringLiteral("Untitled"));
+    ShowStatus(kUntitled);
 }
 
 void DocumentArea::ShowStatus(const QString& text) {
@@ -40,6 +67,8 @@ void DocumentArea::LoadDocument(const QString& name) {
 
 void DocumentArea::LoadFile(const QString& path) {
     DocumentFile::Load(path, *m.memo.document());
+    // A loaded document is read and searched from its start.
+    m.memo.moveCursor(QTextCursor::Start);
 }
 
 bool DocumentArea::CheckAppFile(const QString& path) {
@@ -48,4 +77,143 @@ bool DocumentArea::CheckAppFile(const QString& path) {
     m.memo.clear();
     m.memo.setPlainText(MissingFileText);
     return true;
+}
+
+void DocumentArea::FocusEditor() {
+    m.memo.setFocus();
+}
+
+void DocumentArea::mnuFileCloseClick() {
+    FocusEditor();
+    m.memo.clear();
+    SetUntitled();
+}
+
+void DocumentArea::mnuFileOpenClick() {
+    const QString chosen =
+        Dialogs::GetOpenFileNameAnyName(QStringLiteral("Open"), m.readingsFolder, OpenFilter);
+    if (chosen.isEmpty())
+        return;
+    if (m.stopReading)
+        m.stopReading();
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    // A file that cannot be loaded leaves the editor and the name as they were.
+    LoadFile(path);
+    SetCurrentFile(path);
+    FocusEditor();
+}
+
+void DocumentArea::mnuFileSaveClick() {
+    if (m_currentFileName.isEmpty()) {
+        Saveas1Click();
+        return;
+    }
+    SaveTo(m_currentFileName);
+    FocusEditor();
+}
+
+void DocumentArea::Saveas1Click() {
+    // An unnamed document is proposed as "Untitled" in the readings folder;
+    // it stays unnamed unless the dialog gives it a name.
+    const QString name = m_currentFileName.isEmpty() ? kUntitled : m_currentFileName;
+    const bool hasFolder = name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+    const QString proposed = hasFolder ? name : m.readingsFolder + QLatin1Char('/') + name;
+    const QString chosen =
+        Dialogs::GetSaveFileName(QStringLiteral("Save As"), proposed, SaveFilter, DefaultExt);
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    SaveTo(path);
+    FocusEditor();
+    SetCurrentFile(path);
+}
+
+void DocumentArea::SaveTo(const QString& path) {
+    // Written beside the file and put in its place only when complete: a
+    // failed save leaves the old file as it was.
+    DocumentFile::Save(*m.memo.document(), path);
+}
+
+void DocumentArea::mnuFilePrintClick() {
+    m_printer->Print(*m.memo.document(), PrintTitle);
+}
+
+void DocumentArea::mnuCutClick() {
+    FocusEditor();
+    m.memo.cut();
+}
+
+void DocumentArea::mnuCopyClick() {
+    FocusEditor();
+    m.memo.copy();
+}
+
+void DocumentArea::mnuPasteClick() {
+    FocusEditor();
+    m.memo.paste();
+}
+
+void DocumentArea::SelectAllCtrlA1Click() {
+    FocusEditor();
+    m.memo.selectAll();
+}
+
+void DocumentArea::Delete1Click() {
+    FocusEditor();
+    m.memo.clear();
+}
+
+void DocumentArea::popCutClick() {
+    m.memo.cut();
+}
+
+void DocumentArea::popCopyClick() {
+    m.memo.copy();
+}
+
+void DocumentArea::popPasteClick() {
+    m.memo.paste();
+}
+
+void DocumentArea::btnPopUpClick() {
+    if (m.popMemo && m.popUpButton)
+        m.popMemo->popup(m.popUpButton->mapToGlobal(QPoint(0, 0)));
+}
+
+FindDialog& DocumentArea::findDialog() {
+    if (!m_findDialog) {
+        m_findDialog = new FindDialog(m.memo.window());
+        QObject::connect(m_findDialog.data(), &FindDialog::Find, m_findDialog.data(),
+                         ErrorReport::Guarded([this] { findDialogFind(); }));
+    }
+    return *m_findDialog;
+}
+
+void DocumentArea::mnuFindClick() {
+    FocusEditor();
+    FindDialog& dialog = findDialog();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void DocumentArea::findDialogFind() {
+    const QString what = findDialog().FindText();
+    if (what.isEmpty())
+        return;
+    const QTextCursor selection = m.memo.textCursor();
+    const int start = selection.selectionEnd();
+    // The editor's plain text has one character per document position.
+    // Matching ignores case character by character, so the occurrence has
+    // the find text's length.
+    const qsizetype found = m.memo.toPlainText().indexOf(what, start, Qt::CaseInsensitive);
+    if (found < 0) {
+        Dialogs::Information(kAppTitle, TextNotFound);
+        return;
+    }
+    FocusEditor();
+    QTextCursor cursor(m.memo.document());
+    cursor.setPosition(static_cast<int>(found));
+    cursor.setPosition(static_cast<int>(found + what.size()), QTextCursor::KeepAnchor);
+    m.memo.setTextCursor(cursor);
 }

@@ -1,20 +1,36 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
-class QLabel;
-class QTextEdit;
+#include <functional>
+#include <memory>
 
-// The editor's document: its name, the status bar's text and the loading of
-// files into the editor.
+class DocumentPrinter;
+class FindDialog;
+class QLabel;
+class QMenu;
+class QTextEdit;
+class QWidget;
+
+// The editor's document: its name, the status bar's text, the loading of
+// files into the editor and the commands of the File and Edit menus and of
+// the editor's pop-up menu that act on it.
 //
 // CurrentFileName is the full path of the document last opened or saved
 // through the File menu (or loaded as the start file); empty when there is
 // none. Other loads (help and sample files, fetched pages, a launch file)
-// leave it as it was.
+// leave it as it was. There is no record of unsaved changes: every command
+// replaces the editor's content without asking.
 class DocumentArea {
 public:
     static const QString MissingFileText;
+    // The open dialog's one entry and the save dialog's three.
+    static const QString OpenFilter;
+    static const QString SaveFilter;
+    static const QString DefaultExt;
+    static const QString PrintTitle;
+    static const QString TextNotFound;
 
     struct Parts {
         QTextEdit& memo;
@@ -23,9 +39,17 @@ public:
         QString appFolder;
         // The dialogs' folder, without a trailing separator.
         QString readingsFolder;
+        // The editor's pop-up menu and the "..." button that opens it.
+        QMenu* popMemo = nullptr;
+        QWidget* popUpButton = nullptr;
+        // Stops the reading before a file is opened (empty = nothing to stop).
+        std::function<void()> stopReading;
     };
 
     explicit DocumentArea(Parts parts);
+    ~DocumentArea();
+    DocumentArea(const DocumentArea&) = delete;
+    DocumentArea& operator=(const DocumentArea&) = delete;
 
     const QString& CurrentFileName() const { return m_currentFileName; }
     // Makes `path` the current file name and shows it in the status bar.
@@ -49,7 +73,44 @@ public:
     // Full path of the shipped file `name`.
     QString AppFile(const QString& name) const;
 
+    // File menu. New and Close are one command.
+    void mnuFileCloseClick();
+    void mnuFileOpenClick();
+    void mnuFileSaveClick();
+    void Saveas1Click();
+    void mnuFilePrintClick();
+
+    // Edit menu: each gives the editor the focus first.
+    void mnuCutClick();
+    void mnuCopyClick();
+    void mnuPasteClick();
+    void SelectAllCtrlA1Click();
+    void Delete1Click();
+    void mnuFindClick();
+
+    // The editor's pop-up menu: cut, copy and paste act without moving the
+    // focus; the others are their Edit-menu twins.
+    void popCutClick();
+    void popCopyClick();
+    void popPasteClick();
+    void SelectAll1Click() { SelectAllCtrlA1Click(); }
+    void Delete2Click() { Delete1Click(); }
+
+    // The "..." button: the pop-up menu opens at its top-left corner.
+    void btnPopUpClick();
+
+    // Find Next: searches forward from the end of the selection, ignoring
+    // case; selects the occurrence or says "Text not found".
+    void findDialogFind();
+    // The modeless find dialog (made on first use).
+    FindDialog& findDialog();
+
 private:
+    void SaveTo(const QString& path);
+    void FocusEditor();
+
     Parts m;
     QString m_currentFileName;
+    QPointer<FindDialog> m_findDialog;
+    std::unique_ptr<DocumentPrinter> m_printer;
 };

@@ -35,11 +35,6 @@ void WireReading(ReadingController& reading, TTTS& tts, const MainControls& c, Q
 
     Wire(context, c.btnPlay, &QAbstractButton::clicked, play);
     Wire(context, c.btnPause, &QAbstractButton::clicked, pause);
-    // The "..." button opens the editor's pop-up menu at its top-left corner.
-    QWidget* popUp = c.btnPopUp;
-    QMenu* popMemo = c.popMemo;
-    Wire(context, c.btnPopUp, &QAbstractButton::clicked,
-         [popUp, popMemo] { popMemo->popup(popUp->mapToGlobal(QPoint(0, 0))); });
 
     Wire(context, c.popPlay, &QAction::triggered, play);
     Wire(context, c.popPause, &QAction::triggered, pause);

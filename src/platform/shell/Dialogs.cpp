@@ -12,6 +12,7 @@ struct State {
     bool testMode = false;
     QQueue<QString> fileAnswers;
     QList<Dialogs::Message> shown;
+    QList<Dialogs::FileRequest> fileRequests;
 };
 
 State& state() {
@@ -41,15 +42,34 @@ void Dialogs::SetParent(QWidget* parent) {
 
 QString Dialogs::GetOpenFileName(const QString& caption, const QString& folder,
                                  const QString& filter) {
-    if (state().testMode)
+    if (state().testMode) {
+        state().fileRequests.append({QStringLiteral("open"), caption, folder, filter, {}});
         return nextFileAnswer();
+    }
     return QFileDialog::getOpenFileName(state().parent, caption, folder, filter);
+}
+
+QString Dialogs::GetOpenFileNameAnyName(const QString& caption, const QString& folder,
+                                        const QString& filter) {
+    if (state().testMode) {
+        state().fileRequests.append({QStringLiteral("open"), caption, folder, filter, {}});
+        return nextFileAnswer();
+    }
+    QFileDialog dialog(state().parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString Dialogs::GetSaveFileName(const QString& caption, const QString& proposed,
                                  const QString& filter, const QString& defaultSuffix) {
-    if (state().testMode)
+    if (state().testMode) {
+        state().fileRequests.append(
+            {QStringLiteral("save"), caption, proposed, filter, defaultSuffix});
         return nextFileAnswer();
+    }
     QFileDialog dialog(state().parent, caption, proposed, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -84,8 +104,12 @@ void Dialogs::AnswerNextFileName(const QString& path) {
 QList<Dialogs::Message>& Dialogs::Shown() {
     return state().shown;
 }
+QList<Dialogs::FileRequest>& Dialogs::FileRequests() {
+    return state().fileRequests;
+}
 
 void Dialogs::Reset() {
     state().fileAnswers.clear();
     state().shown.clear();
+    state().fileRequests.clear();
 }

@@ -18,12 +18,27 @@ public:
         QString title;
         QString text;
     };
+    // A file dialog as it was asked for.
+    struct FileRequest {
+        QString kind; // "open", "save"
+        QString caption;
+        QString place;  // starting folder, or the proposed file name
+        QString filter; // entries separated by ";;"
+        QString defaultSuffix;
+    };
 
     // Parent for the dialogs shown for real (the main window).
     static void SetParent(QWidget* parent);
 
     static QString GetOpenFileName(const QString& caption, const QString& folder,
                                    const QString& filter);
+    // An open dialog that also accepts a typed name of a file that does not
+    // exist (the caller then reports the failure to open it).
+    static QString GetOpenFileNameAnyName(const QString& caption, const QString& folder,
+                                          const QString& filter);
+    // `proposed` is the proposed file name with its folder; the dialog opens
+    // in that folder. The first filter entry is selected; an existing file
+    // is replaced without asking.
     static QString GetSaveFileName(const QString& caption, const QString& proposed,
                                    const QString& filter, const QString& defaultSuffix);
 
@@ -36,5 +51,6 @@ public:
     static bool TestMode();
     static void AnswerNextFileName(const QString& path);
     static QList<Message>& Shown();
+    static QList<FileRequest>& FileRequests();
     static void Reset();
 };
