@@ -30,6 +30,19 @@ class Program:
         self.ctx.program_started(self)
         return self
 
+    def launch_again(self, *args, timeout=30):
+        """A second launch from the same folder, as a user starts the program
+        while it runs; returns that process's exit code once it has ended."""
+        try:
+            second = subprocess.run([self.exe, *args], cwd=self.ctx.home, env=self.ctx.env,
+                                    stdin=subprocess.DEVNULL, capture_output=True,
+                                    timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failed(f"the second launch did not end within {timeout} s")
+        with open(os.path.join(self.ctx.artefacts, "second-launch.log"), "ab") as f:
+            f.write(second.stdout + second.stderr)
+        return second.returncode
+
     def accessible(self, timeout=30):
         """The program's accessible application, with its main window shown."""
         if self.app is None:
@@ -58,6 +71,11 @@ class Program:
 
     def path(self, *parts):
         return os.path.join(self.folder, *parts)
+
+    def write_ini(self, text):
+        """Replaces pv.ini before a start, for a start with a saved state."""
+        with open(self.path("pv.ini"), "w", encoding="latin-1", newline="\r\n") as f:
+            f.write(text)
 
     def ini(self):
         """pv.ini as {section: {key: value}} (keys as written)."""

@@ -112,6 +112,22 @@ def press(acc):
         raise Failed(f"{describe(acc)} refused its action")
 
 
+def choose(window, *path, timeout=10):
+    """Chooses a menu item by its titles, e.g. choose(window, "File", "Save"):
+    clicks each title and then the item, as the mouse does. (A click rather
+    than the item's action: an item that opens a modal dialog would hold the
+    action's reply until the dialog closes.)"""
+    menu = window
+    for title in path:
+        item = find(menu, name=title,
+                    where=lambda a: a.get_role() in MENU_ROLES, timeout=timeout)
+        click(item)
+        menu = item
+
+
+MENU_ROLES = {Role.MENU_ITEM, Role.MENU, Role.CHECK_MENU_ITEM, Role.RADIO_MENU_ITEM}
+
+
 def focus(acc, timeout=5):
     Atspi.Component.grab_focus(acc)
     wait_until(f"focus on {describe(acc)}", lambda: states(acc).contains(State.FOCUSED), timeout)
