@@ -56,8 +56,7 @@ foreach(_size 16 24 32 48 64 128 256)
   set(_png ${PV_PACKAGING_OUT}/icons/${_size}x${_size}/${PV_APP_ID}.png)
   add_custom_command(OUTPUT ${_png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PV_PACKAGING_OUT}/icons/${_size}x${_size}
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-            $<TARGET_FILE:pvicon> ${PV_ICON_SVG} ${_png} ${_size}
+    COMMAND pvicon ${PV_ICON_SVG} ${_png} ${_size}
     DEPENDS pvicon ${PV_ICON_SVG}
     COMMENT "Rendering the ${_size} px icon"
     VERBATIM)

@@ -3,7 +3,6 @@
 //
 //   pvicon icon.svg out.png 48
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -15,7 +14,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pvicon ICON.svg OUT.png SIZE\n");
         return 2;
     }
-    QGuiApplication app(argc, argv);
     const QString in = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
     bool ok = false;
