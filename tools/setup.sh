@@ -23,6 +23,11 @@ packages=(
   cups-daemon cups-client poppler-utils
   # TLS tests of the web fetch
   openssl ca-certificates
+  # the menu entry and software-centre record are checked by their validators
+  desktop-file-utils appstream
+  # end-to-end tests drive the program over the accessibility bus, from
+  # Debian's Python with its GObject bindings
+  dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -1,0 +1,90 @@
+# Installation and the Debian package.
+#
+#   <prefix>/lib/parlavo2000/        the program folder: Parlavo2000 and the
+#                                    shipped files beside it
+#   <prefix>/bin/parlavo2000         a link to the program, on the PATH
+#   <prefix>/share/applications/     the menu entry, with a read-the-clipboard
+#                                    action
+#   <prefix>/share/icons/hicolor/    the icon, scalable and in fixed sizes
+#   <prefix>/share/metainfo/         the software centre's description
+#
+# The installed program folder is not the user's to write: the program then
+# keeps each user's pv.ini, MyReadings and receive file in that user's XDG
+# folders.
+
+set(PV_APP_ID "org.parlavo2000.Parlavo2000" CACHE STRING
+  "Reverse-DNS name of the menu entry, the icon and the software-centre record")
+set(PV_HOMEPAGE_URL "https://parlavo2000.example.org/" CACHE STRING
+  "The program's web page, named in the software-centre record")
+set(PV_SCREENSHOT_URL "${PV_HOMEPAGE_URL}screenshot.png" CACHE STRING
+  "Where software centres fetch the screenshot (docs/screenshot.png)")
+set(PV_RELEASE_DATE "2026-12-13")
+
+set(PV_INSTALL_DIR lib/parlavo2000)
+set(PV_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+
+# The program folder.
+install(TARGETS parlavo RUNTIME DESTINATION ${PV_INSTALL_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/dist/ DESTINATION ${PV_INSTALL_DIR}
+  PATTERN ".keep" EXCLUDE)
+# Relative, so the link holds under any prefix and in a staging folder. The
+# program finds its folder through the link (the kernel names its real path).
+install(CODE "
+  set(_bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+  file(MAKE_DIRECTORY \"\${_bin}\")
+  file(REMOVE \"\${_bin}/parlavo2000\")
+  file(CREATE_LINK ../${PV_INSTALL_DIR}/Parlavo2000 \"\${_bin}/parlavo2000\" SYMBOLIC)
+  message(STATUS \"Installing: \${_bin}/parlavo2000 -> ../${PV_INSTALL_DIR}/Parlavo2000\")
+")
+
+# Menu entry and software-centre record.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/parlavo2000.desktop.in
+  ${PV_PACKAGING_OUT}/${PV_APP_ID}.desktop @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/parlavo2000.metainfo.xml.in
+  ${PV_PACKAGING_OUT}/${PV_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PV_PACKAGING_OUT}/${PV_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${PV_PACKAGING_OUT}/${PV_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+
+# Icons: the SVG as it stands, and PNGs rendered from it at build time.
+add_executable(pvicon ${CMAKE_SOURCE_DIR}/packaging/pvicon.cpp)
+target_link_libraries(pvicon PRIVATE Qt6::Gui Qt6::Svg)
+set_target_properties(pvicon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PV_PACKAGING_OUT})
+
+set(PV_ICON_SVG ${CMAKE_SOURCE_DIR}/src/app/resources/icon.svg)
+set(_pngs)
+foreach(_size 16 24 32 48 64 128 256)
+  set(_png ${PV_PACKAGING_OUT}/icons/${_size}x${_size}/${PV_APP_ID}.png)
+  add_custom_command(OUTPUT ${_png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PV_PACKAGING_OUT}/icons/${_size}x${_size}
+    COMMAND pvicon ${PV_ICON_SVG} ${_png} ${_size}
+    DEPENDS pvicon ${PV_ICON_SVG}
+    COMMENT "Rendering the ${_size} px icon"
+    VERBATIM)
+  list(APPEND _pngs ${_png})
+  install(FILES ${_png} DESTINATION share/icons/hicolor/${_size}x${_size}/apps)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${_pngs})
+install(FILES ${PV_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps
+  RENAME ${PV_APP_ID}.svg)
+
+# The Debian package: `cpack -G DEB` in the build folder.
+set(CPACK_PACKAGE_NAME parlavo2000)
+set(CPACK_PACKAGE_VENDOR "The Parlavo 2000 developers")
+set(CPACK_PACKAGE_CONTACT "The Parlavo 2000 developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-to-speech reader that highlights each word")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Parlavo 2000 reads text aloud in one of four voice characters while it\nselects each word as it is spoken. It reads typed or pasted text, the\nclipboard, plain-text and RTF documents and documents fetched from the web.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Debian 12's packages for what the program loads: Qt 6 (the X11 platform
+# and SVG plugins come with libqt6gui6 and libqt6svg6), espeak-ng with its
+# voices, PulseAudio's client library and the fonts the forms are laid out in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libespeak-ng1, espeak-ng-data, libpulse0, fonts-liberation, fonts-dejavu-core")
+# A sound server to speak through.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+include(CPack)

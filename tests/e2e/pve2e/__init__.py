@@ -1,0 +1,1 @@
+"""End-to-end harness: Parlavo 2000 driven as a user, over a private desktop."""
