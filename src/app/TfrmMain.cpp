@@ -3,6 +3,8 @@
 #include "app/MainBuilders.h"
 #include "app/Pictures.h"
 #include "documents/DocumentArea.h"
+#include "help/HelpArea.h"
+#include "help/HelpTabs.h"
 #include "help/TAboutBox.h"
 #include "platform/base/AppFiles.h"
 #include "platform/shell/Dialogs.h"
@@ -13,6 +15,7 @@
 #include "reading/ReadingController.h"
 #include "reading/ReadingWiring.h"
 #include "settings/KrIni.h"
+#include "sources/WebFetch.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -50,11 +53,25 @@ TfrmMain::TfrmMain(QWidget* parent)
         *c.KITTScanner1,
         {c.mnuFile->menuAction(), c.mnuEdit->menuAction(), c.mnuHelp->menuAction()},
         Downloading,
-        [] {},
+        [this] { m_fetch->CancelWebFetch(); },
         [this](QWidget* control) { ElasticRefresh(control); }});
     WireReading(*m_reading, *TTS1, c, this);
     m_documents = std::make_unique<DocumentArea>(
         DocumentArea::Parts{*c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder});
+    m_fetch = std::make_unique<WebFetch>(
+        WebFetch::Parts{*c.Memo1,
+                        *m_documents,
+                        Downloading,
+                        LaunchMode,
+                        m_places.ReceiveFile(),
+                        *c.panOptions,
+                        *c.panMemo,
+                        *c.btnPlay,
+                        [this](QWidget* control) { ElasticRefresh(control); },
+                        {}});
+    m_help = std::make_unique<HelpArea>(
+        HelpArea::Parts{*m_documents, *m_reading, *m_helpPages->memChallenge, c.tabSheet3, {}});
+    WireHelp(*m_help, *m_helpPages, c, this);
     Dialogs::SetParent(this);
 
     FormCreate();
@@ -78,6 +95,8 @@ void TfrmMain::BuildWindow() {
     BuildDecorations(c);
     BuildEditorArea(c);
     BuildOptionsPanel(c);
+    m_helpPages =
+        std::make_unique<HelpControls>(BuildHelpTabs(c.tabSheet3, c.tabSample, c.tabSamples));
     BuildControlColumn(c);
     BuildStatusBar(c);
     BuildMainMenu(this, c);
