@@ -11,6 +11,7 @@
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/ToxForm.h"
 #include "platform/speech/TTTS.h"
+#include "platform/widgets/THemisphereButton.h"
 #include "platform/widgets/ToxMenu.h"
 #include "reading/ReadingController.h"
 #include "reading/ReadingWiring.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>

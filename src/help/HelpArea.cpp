@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QTextEdit>
+#include <utility>
 
 const QString HelpArea::HelpFile = QStringLiteral("help\\pvhelp.htm");
 const QString HelpArea::ChallengeFile = QStringLiteral("Help\\pvchallenge.txt");

@@ -3,10 +3,16 @@
 #include "platform/http/ScriptedServer.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/widgets/THemisphereButton.h"
+#include "reading/ReadingController.h"
 #include "sources/WebFetch.h"
 #include "support/MainWindowFixture.h"
 
 #include <QFrame>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -131,7 +137,6 @@ private slots:
     }
 
     void refusedConnectionShowsTheSocketFailure() {
-        m_server->listen(QHostAddress::LocalHost);
         m_url = m_server->Url(QStringLiteral("/doc"));
         m_server->close(); // nothing listens there any more
         Run(WebFetch::Variant::Test);
@@ -268,6 +273,37 @@ private slots:
         QCOMPARE(TestSupport::ReadAll(receiveFile()), QByteArray("first half second half"));
         QCOMPARE(m_server->Requests().size(), 1);
         QVERIFY(!frm().Downloading);
+    }
+
+    // An https address is fetched over TLS, the server's certificate checked.
+    void httpsArrivesOverTls() {
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty() || !QSslSocket::supportsSsl())
+            QSKIP("needs the openssl tool and a TLS backend");
+        QTemporaryDir dir;
+        const QString key = dir.filePath(QStringLiteral("key.pem"));
+        const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+        QProcess process;
+        process.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                                "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                                "subjectAltName=IP:127.0.0.1"});
+        QVERIFY(process.waitForFinished(60000) && process.exitCode() == 0);
+        QFile keyFile(key);
+        QFile certFile(cert);
+        QVERIFY(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
+        const QSslCertificate certificate(&certFile);
+        m_server->SetTls(certificate, QSslKey(&keyFile, QSsl::Rsa));
+        m_server->SetReply("/doc", {{Ok(kRtfBody)}});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        QVERIFY(m_url.startsWith(QStringLiteral("https://")));
+
+        Run(WebFetch::Variant::Test); // not trusted yet
+        QVERIFY2(
+            memoText().startsWith(QStringLiteral("Connection to Net Failed : 404 TLS failure")),
+            qPrintable(memoText()));
+        fetch().HttpCli1().SetCaCertificates({certificate});
+        Run(WebFetch::Variant::Test);
+        QCOMPARE(memoText(), QStringLiteral("Fetched bold words."));
     }
 
     // Without its waiting page the fetch reports the failure and leaves no
