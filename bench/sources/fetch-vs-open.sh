@@ -4,5 +4,5 @@
 set -e
 build=${1:-build}
 for name in BM_FetchIntoEditor BM_OpenIntoEditor; do
-    "$build/bench-bin/bench_fetch" --benchmark_filter="^$name\$"
+    "$build/bench-bin/bench_fetch" --benchmark_filter="^$name/"
 done

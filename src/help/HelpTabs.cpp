@@ -18,8 +18,12 @@ template <class W> W* Named(W* widget, const char* name, const QRect& geometry) 
     return widget;
 }
 
+// A link is at least as wide as its caption, so that no caption is cut.
 THyperLink* Link(QWidget* page, const char* name, const QRect& geometry, const QString& caption) {
-    return Named(new THyperLink(caption, page), name, geometry);
+    auto* link = Named(new THyperLink(caption, page), name, geometry);
+    if (link->sizeHint().width() > geometry.width())
+        link->resize(link->sizeHint().width(), geometry.height());
+    return link;
 }
 
 QFrame* Line(QWidget* page, const char* name, const QRect& geometry) {
@@ -47,7 +51,6 @@ HelpControls BuildHelpTabs(QWidget* helpPage, QWidget* challengePage, QWidget* s
                          QStringLiteral("1. View Parlavo Help file in your browser"));
     h.hypParlavoWebsite = Link(helpPage, "hypParlavoWebsite", QRect(48, 41, 169, 17),
                                QStringLiteral("2. Visit ") + Addresses::MakerWebSite());
-    h.hypParlavoWebsite->adjustSize(); // the address is ours: let the link fit it
     h.Shape6 = Line(helpPage, "Shape6", QRect(12, 68, 324, 3));
 
     h.memChallenge = Named(new QTextEdit(challengePage), "memChallenge", QRect(6, 4, 343, 118));
