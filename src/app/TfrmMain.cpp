@@ -5,7 +5,8 @@
 #include "app/Pictures.h"
 #include "documents/DocumentArea.h"
 #include "documents/DocumentWiring.h"
-#include "help/Addresses.h"
+#include "help/HelpArea.h"
+#include "help/HelpTabs.h"
 #include "help/TAboutBox.h"
 #include "platform/base/AppFiles.h"
 #include "platform/shell/Dialogs.h"
@@ -18,10 +19,11 @@
 #include "reading/ReadingController.h"
 #include "reading/ReadingWiring.h"
 #include "settings/KrIni.h"
+#include "sources/WebFetch.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -29,7 +31,6 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QTextEdit>
-#include <QUrl>
 #include <qdrawutil.h>
 
 namespace {
@@ -59,7 +60,7 @@ TfrmMain::TfrmMain(QWidget* parent)
         *c.KITTScanner1,
         {c.mnuFile->menuAction(), c.mnuEdit->menuAction(), c.mnuHelp->menuAction()},
         Downloading,
-        [] {},
+        [this] { m_fetch->CancelWebFetch(); },
         [this](QWidget* control) { ElasticRefresh(control); }});
     WireReading(*m_reading, *TTS1, c, this);
     m_documents = std::make_unique<DocumentArea>(DocumentArea::Parts{
@@ -70,6 +71,20 @@ TfrmMain::TfrmMain(QWidget* parent)
                 TTS1->AudioReset();
         }});
     WireDocuments(*m_documents, c, this);
+    m_fetch = std::make_unique<WebFetch>(
+        WebFetch::Parts{*c.Memo1,
+                        *m_documents,
+                        Downloading,
+                        LaunchMode,
+                        m_places.ReceiveFile(),
+                        *c.panOptions,
+                        *c.panMemo,
+                        *c.btnPlay,
+                        [this](QWidget* control) { ElasticRefresh(control); },
+                        {}});
+    m_help = std::make_unique<HelpArea>(
+        HelpArea::Parts{*m_documents, *m_reading, *m_helpPages->memChallenge, c.tabSheet3, {}});
+    WireHelp(*m_help, *m_helpPages, c, this);
     Dialogs::SetParent(this);
     BuildActivation();
 
@@ -94,6 +109,8 @@ void TfrmMain::BuildWindow() {
     BuildDecorations(c);
     BuildEditorArea(c);
     BuildOptionsPanel(c);
+    m_helpPages =
+        std::make_unique<HelpControls>(BuildHelpTabs(c.tabSheet3, c.tabSample, c.tabSamples));
     BuildControlColumn(c);
     BuildStatusBar(c);
     BuildMainMenu(this, c);
@@ -238,7 +255,7 @@ void TfrmMain::FormActivate() {
 }
 
 void TfrmMain::lblUpgradeClick() {
-    QDesktopServices::openUrl(QUrl(Addresses::MakerWebSite()));
+    m_help->lblUpgradeClick();
 }
 
 bool TfrmMain::QueryEndSession() {

@@ -12,12 +12,15 @@
 
 class DocumentArea;
 class FirstActivation;
+class HelpArea;
 class KrIni;
 class QSessionManager;
 class ReadingController;
 class TTTS;
 class TAboutBox;
 class TElasticForm;
+class WebFetch;
+struct HelpControls;
 
 // The main window: the composition root of the program. It builds the
 // controls (see MainBuilders), owns them and the objects behind each area of
@@ -70,6 +73,12 @@ public:
     TTTS* TTS1 = nullptr;
     ReadingController& Reading() { return *m_reading; }
     bool Downloading = false;
+
+    // Documents fetched over HTTP, at start-up or from the options.
+    WebFetch& Fetch() { return *m_fetch; }
+    // Help, challenge and sample pages, their links and the Help menu.
+    HelpArea& Help() { return *m_help; }
+    const HelpControls& HelpPages() const { return *m_helpPages; }
 
     // Handlers.
     void FormCreate();
@@ -128,4 +137,7 @@ private:
     std::unique_ptr<FirstActivation> m_activation;
     QPointer<TAboutBox> m_aboutBox;
     std::unique_ptr<ReadingController> m_reading;
+    std::unique_ptr<WebFetch> m_fetch;
+    std::unique_ptr<HelpControls> m_helpPages;
+    std::unique_ptr<HelpArea> m_help;
 };

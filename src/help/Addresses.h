@@ -13,5 +13,10 @@ inline QString MakerWebSite() {
 inline QString SupportEmail() {
     return QStringLiteral("support@parlavo-reader.example");
 }
+// The sample web page of the negotiating course, host and path used with
+// "http://".
+inline QString NegotiatingSample() {
+    return QStringLiteral("www.parlavo-reader.example/negotiate/lesson1.htm");
+}
 
 } // namespace Addresses

@@ -1,0 +1,202 @@
+// A 20 MB text document fetched from a local server into the editor (waiting
+// page, progress text per block, the received file loaded), against the same
+// file loaded into the editor the way File > Open loads it. Time to the
+// document shown, and the process's peak memory during each.
+
+#include "documents/DocumentArea.h"
+#include "sources/WebFetch.h"
+#include "support/BenchMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <arpa/inet.h>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kDocumentBytes = 20LL << 20;
+
+// Readable text: sentences of words, broken into paragraphs.
+QByteArray MakeDocument(qint64 size) {
+    static const char* const words[] = {"the",    "reader", "speaks", "every",    "word",
+                                        "of",     "this",   "long",   "document", "aloud",
+                                        "slowly", "and",    "clearly"};
+    QByteArray text;
+    text.reserve(size + 64);
+    for (int i = 0; text.size() < size; ++i) {
+        text.append(words[i % 13]);
+        text.append(i % 97 == 96 ? ".\r\n" : " ");
+    }
+    text.truncate(size);
+    return text;
+}
+
+// A plain server thread: answers every connection with a 200 and the body,
+// then closes.
+class BodyServer {
+public:
+    explicit BodyServer(QByteArray body) : m_body(std::move(body)) {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener, 4) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~BodyServer() {
+        m_stop = true;
+        shutdown(m_listener, SHUT_RDWR);
+        close(m_listener);
+        m_thread.join();
+    }
+    int Port() const { return m_port; }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            const int client = accept(m_listener, nullptr, nullptr);
+            if (client < 0)
+                return;
+            std::string request;
+            char buffer[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = read(client, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+            bool ok = write(client, head.data(), head.size()) == static_cast<ssize_t>(head.size());
+            for (qint64 sent = 0; ok && sent < m_body.size();) {
+                const ssize_t n =
+                    write(client, m_body.constData() + sent,
+                          static_cast<size_t>(std::min<qint64>(m_body.size() - sent, 64 * 1024)));
+                ok = n > 0;
+                sent += n;
+            }
+            close(client);
+        }
+    }
+
+    QByteArray m_body;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+long long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(key.size()));
+    return -1;
+}
+
+// Starts a new peak-memory measurement (VmHWM restarts from the current RSS).
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The editor, status bar and program folder the fetch and Open work on.
+struct Editor {
+    QTemporaryDir folder;
+    QWidget window;
+    QTextEdit* memo = new QTextEdit(&window);
+    QLabel* status = new QLabel(&window);
+    QWidget* panOptions = new QWidget(&window);
+    QWidget* panMemo = new QWidget(&window);
+    QWidget* btnPlay = new QWidget(&window);
+    QString appFolder = folder.path() + QLatin1Char('/');
+    DocumentArea documents{{*memo, *status, appFolder, appFolder + QStringLiteral("MyReadings")}};
+    QString launchMode;
+    bool downloading = false;
+
+    Editor() {
+        QDir().mkpath(appFolder + QStringLiteral("Help"));
+        QFile::copy(QStringLiteral(PV_SOURCE_DIR "/dist/Help/pvURLClear.rtf"),
+                    appFolder + QStringLiteral("Help/pvURLClear.rtf"));
+        window.resize(640, 480);
+        memo->setGeometry(0, 0, 600, 400);
+    }
+};
+
+void Measure(benchmark::State& state, Editor& editor, const std::function<void()>& run) {
+    long long peak = 0;
+    long long before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.memo->clear();
+        ResetPeak();
+        before = StatusKiB("VmRSS");
+        state.ResumeTiming();
+        run();
+        peak = std::max(peak, StatusKiB("VmHWM"));
+        if (editor.memo->document()->characterCount() < kDocumentBytes / 2) {
+            state.SkipWithError("the document did not arrive");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kDocumentBytes);
+    state.counters["rss_before_MiB"] = static_cast<double>(before) / 1024.0;
+    state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["peak_growth_MiB"] = static_cast<double>(peak - before) / 1024.0;
+}
+
+void BM_FetchIntoEditor(benchmark::State& state) {
+    Editor editor;
+    BodyServer server(MakeDocument(kDocumentBytes));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/big.txt").arg(server.Port());
+    WebFetch fetch({*editor.memo,
+                    editor.documents,
+                    editor.downloading,
+                    editor.launchMode,
+                    editor.appFolder + QStringLiteral("pvURLFile.pvs"),
+                    *editor.panOptions,
+                    *editor.panMemo,
+                    *editor.btnPlay,
+                    {},
+                    {[url] { return url; }, {}, {}, {}, {}, {}}});
+    Measure(state, editor, [&] { fetch.FetchWebDocument(WebFetch::Variant::Test); });
+}
+
+void BM_OpenIntoEditor(benchmark::State& state) {
+    Editor editor;
+    const QString path = editor.appFolder + QStringLiteral("big.txt");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(MakeDocument(kDocumentBytes));
+    }
+    Measure(state, editor, [&] { editor.documents.LoadFile(path); });
+}
+
+// Each in a process of its own gives each its own peak: run them with
+// --benchmark_filter (see fetch-vs-open.sh).
+BENCHMARK(BM_FetchIntoEditor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenIntoEditor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,174 @@
+#include "sources/WebFetch.h"
+
+#include "documents/DocumentArea.h"
+#include "platform/base/Failure.h"
+#include "platform/shell/Dialogs.h"
+
+#include <QFile>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <sys/file.h>
+
+const QString WebFetch::WaitingPage = QStringLiteral("help\\pvURLClear.rtf");
+const QString WebFetch::CancelledText = QStringLiteral("Connection to Net cancelled by user");
+const QString WebFetch::FailedPrefix = QStringLiteral("Connection to Net Failed : ");
+const QString WebFetch::AddressRefusal =
+    QStringLiteral("File from Internet MUST start with http://");
+
+WebFetch::WebFetch(Parts parts) : m(std::move(parts)) {
+    QObject::connect(&m_client, &THttpCli::OnDocData, &m_client,
+                     [this](const char* buffer, int len) { HttpCli1DocData(buffer, len); });
+    QObject::connect(&m_client, &THttpCli::OnRequestDone, &m_client,
+                     [this] { HttpCli1RequestDone(); });
+}
+
+WebFetch::~WebFetch() {
+    m_client.SetRcvdStream(nullptr);
+}
+
+bool WebFetch::AddressAccepted(const QString& address) {
+    return address.left(4).toUpper() == QLatin1String("HTTP");
+}
+
+QString WebFetch::ProgressText(const QString& address, qint64 received) {
+    return QStringLiteral("Loading...\n") + address + QStringLiteral("\nPlease wait.\n   ") +
+           QString::number(received) +
+           QStringLiteral(" bytes received.\nPress Play (>) to Cancel download");
+}
+
+QString WebFetch::Option(const std::function<QString()>& getter) const {
+    return getter ? getter() : QString();
+}
+
+void WebFetch::Run(const std::function<void()>& action) const {
+    if (action)
+        action();
+}
+
+void WebFetch::Refresh(QWidget& control) const {
+    if (m.elasticRefresh)
+        m.elasticRefresh(&control);
+}
+
+void WebFetch::ShowOnlyEditorAndPlay() {
+    Run(m.options.openOptionsPanel);
+    m.panOptions.hide();
+    Refresh(m.panOptions);
+    m.panMemo.show();
+    Refresh(m.panMemo);
+    m.btnPlay.show();
+    Refresh(m.btnPlay);
+}
+
+std::unique_ptr<QFile> WebFetch::CreateReceiveFile() const {
+    // Opened without truncation first: a file that another fetch holds must
+    // not lose what it has received so far.
+    auto file = std::make_unique<QFile>(m.receiveFile);
+    if (!file->open(QIODevice::ReadWrite) || ::flock(file->handle(), LOCK_EX | LOCK_NB) != 0 ||
+        !file->resize(0))
+        throw Failure::CannotCreateFile(m.receiveFile);
+    return file;
+}
+
+void WebFetch::ReleaseReceiveFile() {
+    m_client.SetRcvdStream(nullptr);
+    if (m_receive) {
+        m_receive->close();
+        m_receive.reset();
+    }
+}
+
+void WebFetch::FetchWebDocument(Variant variant) {
+    const bool startUp = variant == Variant::StartUp;
+    if (!startUp && !AddressAccepted(Option(m.options.url))) {
+        Dialogs::Information(QStringLiteral("Parlavo 2000"), AddressRefusal);
+        return;
+    }
+    Run(m.options.selectStartURL);
+    if (startUp && !m.launchMode.isEmpty())
+        return;
+
+    const bool otherRunning = Running();
+    m.downloading = true;
+    DownloadCancelled = false;
+    if (startUp)
+        ShowOnlyEditorAndPlay();
+    // A failure the fetch does not handle leaves no fetch behind it: the
+    // flag is clear again (unless another fetch still runs) and the start-up
+    // variant gives the full window back before the failure is reported.
+    auto abandon = [&] {
+        m.downloading = otherRunning;
+        if (startUp && !otherRunning)
+            Run(m.options.closeOptionsPanel);
+    };
+
+    m_client.SetURL(Option(m.options.url));
+    m_client.SetProxy(Option(m.options.proxyHost));
+    m_client.SetProxyPort(Option(m.options.proxyPort));
+    std::unique_ptr<QFile> file;
+    try {
+        file = CreateReceiveFile();
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    m_receive = std::move(file);
+    m_client.SetRcvdStream(m_receive.get());
+
+    bool failed = false;
+    try {
+        if (!startUp)
+            Run(m.options.closeOptionsPanel);
+        m.memo.clear();
+        m.documents.LoadDocument(WaitingPage);
+        m_client.Get();
+    } catch (const EHttpException&) {
+        failed = true;
+    } catch (...) {
+        ReleaseReceiveFile();
+        abandon();
+        throw;
+    }
+    ReleaseReceiveFile();
+
+    try {
+        ShowOutcome(variant, failed);
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    m.downloading = false;
+    if (startUp) {
+        Run(m.options.closeOptionsPanel);
+        m.documents.ShowStatus(Option(m.options.url));
+    }
+}
+
+void WebFetch::ShowOutcome(Variant variant, bool failed) {
+    if (variant == Variant::StartUp && DownloadCancelled) {
+        m.memo.clear();
+        m.memo.setPlainText(CancelledText);
+        DownloadCancelled = false;
+    } else if (failed) {
+        m.memo.setPlainText(FailedPrefix + QString::number(m_client.StatusCode()) +
+                            QLatin1Char(' ') + m_client.ReasonPhrase());
+    } else {
+        m.documents.LoadFile(m.receiveFile);
+    }
+}
+
+void WebFetch::CancelWebFetch() {
+    m_client.Abort();
+    m.downloading = false;
+    DownloadCancelled = true;
+    Run(m.options.closeOptionsPanel);
+    m.memo.setFocus();
+}
+
+void WebFetch::HttpCli1DocData(const char* buffer, int len) {
+    (void)buffer;
+    (void)len;
+    m.memo.clear();
+    m.memo.setPlainText(ProgressText(Option(m.options.url), m_client.RcvdCount()));
+}

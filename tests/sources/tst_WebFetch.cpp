@@ -1,0 +1,326 @@
+#include "app/MainControls.h"
+#include "documents/DocumentArea.h"
+#include "platform/http/ScriptedServer.h"
+#include "platform/shell/ErrorReport.h"
+#include "platform/widgets/THemisphereButton.h"
+#include "reading/ReadingController.h"
+#include "sources/WebFetch.h"
+#include "support/MainWindowFixture.h"
+
+#include <QFrame>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QByteArray kRtfBody =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Fetched \\b bold\\b0  words.\\par}";
+const QByteArray kTextBody = "Plain fetched text.\r\nSecond line.";
+
+QByteArray Ok(const QByteArray& body) {
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body;
+}
+
+} // namespace
+
+class TestWebFetch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::MainWindowFixture> m_fixture;
+    std::unique_ptr<ScriptedServer> m_server;
+    QString m_url;
+    QStringList m_calls; // the option hooks run, in order
+    QStringList m_progress;
+
+    TfrmMain& frm() { return m_fixture->frm(); }
+    MainControls& c() { return frm().Controls(); }
+    WebFetch& fetch() { return frm().Fetch(); }
+    QString memoText() { return c().Memo1->toPlainText(); }
+    QString receiveFile() { return frm().Places().ReceiveFile(); }
+
+    // The options area's part, as far as the fetch needs it: the fields and
+    // a panel that hides and shows with its live controls.
+    void Hook() {
+        WebFetch::OptionHooks hooks;
+        hooks.url = [this] { return m_url; };
+        hooks.proxyHost = [] { return QString(); };
+        hooks.proxyPort = [] { return QStringLiteral("80"); };
+        hooks.selectStartURL = [this] { m_calls << QStringLiteral("select"); };
+        hooks.openOptionsPanel = [this] {
+            m_calls << QStringLiteral("open");
+            c().panOptions->show();
+            c().btnPause->hide();
+            c().btnPlay->hide();
+        };
+        hooks.closeOptionsPanel = [this] {
+            m_calls << QStringLiteral("close");
+            c().panOptions->hide();
+            c().btnPause->show();
+            c().btnPlay->show();
+        };
+        fetch().SetOptionHooks(hooks);
+    }
+
+    // Runs `f` once the fetch's GET waits (from the window's events).
+    void During(int ms, std::function<void()> f) {
+        QTimer::singleShot(ms, &frm(), [f = std::move(f)] { ErrorReport::Guard(f); });
+    }
+
+    void Run(WebFetch::Variant variant) {
+        // A watchdog that only keeps a broken build from hanging the suite.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, &frm(), [this] { fetch().HttpCli1().Abort(); });
+        watchdog.start(20000);
+        ErrorReport::Guard([&] { fetch().FetchWebDocument(variant); });
+    }
+
+private slots:
+    void init() {
+        m_fixture = std::make_unique<TestSupport::MainWindowFixture>();
+        m_server = std::make_unique<ScriptedServer>();
+        m_calls.clear();
+        m_progress.clear();
+        Hook();
+        connect(&fetch().HttpCli1(), &THttpCli::OnDocData, &frm(),
+                [this] { m_progress << memoText(); });
+        frm().Documents().SetCurrentFile(QStringLiteral("/home/someone/letter.pvs"));
+        c().Memo1->setPlainText(QStringLiteral("before"));
+    }
+    void cleanup() {
+        m_server.reset();
+        m_fixture.reset();
+    }
+
+    void showsTheOutcome_data() {
+        QTest::addColumn<bool>("startUp");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("received");
+        for (bool startUp : {true, false}) {
+            const char* v = startUp ? "start-up: " : "test: ";
+            QTest::addRow("%srtf", v)
+                << startUp << Ok(kRtfBody) << QStringLiteral("Fetched bold words.") << kRtfBody;
+            QTest::addRow("%stext", v)
+                << startUp << Ok(kTextBody) << QStringLiteral("Plain fetched text.\nSecond line.")
+                << kTextBody;
+            QTest::addRow("%sempty body", v) << startUp << Ok({}) << QString() << QByteArray();
+            QTest::addRow("%s404", v)
+                << startUp << QByteArray("HTTP/1.0 404 Not Found\r\n\r\nnot this")
+                << QStringLiteral("Connection to Net Failed : 404 Not Found") << QByteArray();
+        }
+    }
+    // The document (RTF or text) or the failure text; the current file stays.
+    void showsTheOutcome() {
+        QFETCH(bool, startUp);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, received);
+        m_server->SetReply("/doc", {{reply}});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        Run(startUp ? WebFetch::Variant::StartUp : WebFetch::Variant::Test);
+        QCOMPARE(memoText(), shown);
+        QCOMPARE(TestSupport::ReadAll(receiveFile()), received);
+        QVERIFY(!frm().Downloading);
+        QCOMPARE(frm().Documents().CurrentFileName(), QStringLiteral("/home/someone/letter.pvs"));
+        QCOMPARE(frm().Documents().StatusText(),
+                 startUp ? m_url : QStringLiteral("/home/someone/letter.pvs"));
+        QCOMPARE(m_server->Targets(), QList<QByteArray>{"/doc"});
+        QVERIFY(Dialogs::Shown().isEmpty());
+    }
+
+    void refusedConnectionShowsTheSocketFailure() {
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        m_server->close(); // nothing listens there any more
+        Run(WebFetch::Variant::Test);
+        QVERIFY2(memoText().startsWith(QStringLiteral("Connection to Net Failed : 404 ")),
+                 qPrintable(memoText()));
+        QVERIFY(memoText().contains(QStringLiteral("(Error #")));
+    }
+
+    void startUpShowsOnlyEditorAndPlayWhileFetching() {
+        m_server->SetReply("/doc", {{Ok("a")}});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        bool waitingPageShown = false;
+        bool onlyEditorAndPlay = false;
+        connect(&fetch().HttpCli1(), &THttpCli::OnDocData, &frm(), [&] {
+            onlyEditorAndPlay = c().panOptions->isHidden() && !c().panMemo->isHidden() &&
+                                !c().btnPlay->isHidden() && c().btnPause->isHidden() &&
+                                frm().Downloading;
+        });
+        connect(c().Memo1->document(), &QTextDocument::contentsChanged, &frm(), [&] {
+            waitingPageShown =
+                waitingPageShown || memoText().contains(QStringLiteral("Please wait"));
+        });
+        Run(WebFetch::Variant::StartUp);
+        QVERIFY(waitingPageShown);
+        QVERIFY(onlyEditorAndPlay);
+        QCOMPARE(m_calls, (QStringList{"select", "open", "close"}));
+        QVERIFY(!c().btnPause->isHidden());
+        QCOMPARE(frm().Documents().StatusText(), m_url);
+    }
+
+    void testVariantClosesThePanelBeforeTheGet() {
+        m_server->SetReply("/doc", {{Ok("a")}});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        Run(WebFetch::Variant::Test);
+        QCOMPARE(m_calls, (QStringList{"select", "close"}));
+        QCOMPARE(memoText(), QStringLiteral("a"));
+    }
+
+    void refusesAnAddressWithoutHttp_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("bare host") << QStringLiteral("127.0.0.1/doc");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/doc");
+        QTest::newRow("empty") << QString();
+    }
+    void refusesAnAddressWithoutHttp() {
+        QFETCH(QString, address);
+        m_url = address;
+        Run(WebFetch::Variant::Test);
+        QCOMPARE(Dialogs::Shown().size(), 1);
+        QCOMPARE(Dialogs::Shown().constFirst().text,
+                 QStringLiteral("File from Internet MUST start with http://"));
+        QVERIFY(m_calls.isEmpty());
+        QCOMPARE(memoText(), QStringLiteral("before"));
+        QVERIFY(!frm().Downloading);
+    }
+
+    void acceptsHttpInAnyCase() {
+        QVERIFY(WebFetch::AddressAccepted(QStringLiteral("HTTP://HOST/DOC")));
+        QVERIFY(WebFetch::AddressAccepted(QStringLiteral("hTtPs://host")));
+        QVERIFY(!WebFetch::AddressAccepted(QStringLiteral("htp://host")));
+    }
+
+    void pendingLaunchModeMakesNoFetch() {
+        m_server->SetReply("/doc", {{Ok("a")}});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        frm().LaunchMode = QStringLiteral("-clip");
+        Run(WebFetch::Variant::StartUp);
+        QCOMPARE(m_calls, QStringList{"select"});
+        QVERIFY(m_server->Requests().isEmpty());
+        QCOMPARE(memoText(), QStringLiteral("before"));
+        QVERIFY(!frm().Downloading);
+    }
+
+    void progressTextCountsEachBlock() {
+        m_server->SetReply("/doc", {{Ok("abcd"), "efghij", "kl"}, true});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        connect(&fetch().HttpCli1(), &THttpCli::OnDocData, m_server.get(),
+                [this] { QTimer::singleShot(10, m_server.get(), &ScriptedServer::Release); });
+        Run(WebFetch::Variant::Test);
+        const QString line = QStringLiteral("Loading...\n%1\nPlease wait.\n   %2 bytes "
+                                            "received.\nPress Play (>) to Cancel download");
+        QCOMPARE(m_progress, (QStringList{line.arg(m_url).arg(4), line.arg(m_url).arg(10),
+                                          line.arg(m_url).arg(12)}));
+        QCOMPARE(memoText(), QStringLiteral("abcdefghijkl"));
+    }
+
+    void playCancels_data() {
+        QTest::addColumn<bool>("startUp");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("start-up") << true << QStringLiteral("Connection to Net cancelled by user");
+        QTest::newRow("test") << false
+                              << QStringLiteral("Connection to Net Failed : 404 Connection "
+                                                "aborted on request");
+    }
+    // The server accepts and never answers: Play ends the wait.
+    void playCancels() {
+        QFETCH(bool, startUp);
+        QFETCH(QString, shown);
+        m_server->SetReply("/doc", {{QByteArray()}, true, true});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        bool wasDownloading = false;
+        During(300, [&] {
+            wasDownloading = frm().Downloading;
+            frm().Reading().btnPlayClick();
+        });
+        Run(startUp ? WebFetch::Variant::StartUp : WebFetch::Variant::Test);
+        QVERIFY(wasDownloading);
+        QCOMPARE(memoText(), shown);
+        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().DownloadCancelled || !startUp);
+        QVERIFY(c().panOptions->isHidden());
+        QVERIFY(!c().btnPause->isHidden());
+        QVERIFY(Dialogs::Shown().isEmpty());
+        QVERIFY(!fetch().Running());
+    }
+
+    // A second fetch while one runs fails on the receive file; the first one
+    // goes on to its document.
+    void secondFetchFailsOnTheReceiveFile() {
+        m_server->SetReply("/doc", {{Ok("first half "), "second half"}, true});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        bool downloadingAfterSecond = false;
+        During(300, [&] {
+            ErrorReport::Guard([&] { fetch().FetchWebDocument(WebFetch::Variant::Test); });
+            downloadingAfterSecond = frm().Downloading;
+            m_server->Release();
+        });
+        Run(WebFetch::Variant::Test);
+        QCOMPARE(Dialogs::Shown().size(), 1);
+        QCOMPARE(Dialogs::Shown().constFirst().text,
+                 ErrorReport::MessageText(Failure::CannotCreateFile(receiveFile()).message()));
+        QVERIFY(downloadingAfterSecond);
+        QCOMPARE(memoText(), QStringLiteral("first half second half"));
+        QCOMPARE(TestSupport::ReadAll(receiveFile()), QByteArray("first half second half"));
+        QCOMPARE(m_server->Requests().size(), 1);
+        QVERIFY(!frm().Downloading);
+    }
+
+    // An https address is fetched over TLS, the server's certificate checked.
+    void httpsArrivesOverTls() {
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty() || !QSslSocket::supportsSsl())
+            QSKIP("needs the openssl tool and a TLS backend");
+        QTemporaryDir dir;
+        const QString key = dir.filePath(QStringLiteral("key.pem"));
+        const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+        QProcess process;
+        process.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                                "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                                "subjectAltName=IP:127.0.0.1"});
+        QVERIFY(process.waitForFinished(60000) && process.exitCode() == 0);
+        QFile keyFile(key);
+        QFile certFile(cert);
+        QVERIFY(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
+        const QSslCertificate certificate(&certFile);
+        m_server->SetTls(certificate, QSslKey(&keyFile, QSsl::Rsa));
+        m_server->SetReply("/doc", {{Ok(kRtfBody)}});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        QVERIFY(m_url.startsWith(QStringLiteral("https://")));
+
+        Run(WebFetch::Variant::Test); // not trusted yet
+        QVERIFY2(
+            memoText().startsWith(QStringLiteral("Connection to Net Failed : 404 TLS failure")),
+            qPrintable(memoText()));
+        fetch().HttpCli1().SetCaCertificates({certificate});
+        Run(WebFetch::Variant::Test);
+        QCOMPARE(memoText(), QStringLiteral("Fetched bold words."));
+    }
+
+    // Without its waiting page the fetch reports the failure and leaves no
+    // fetch behind: the flag is clear, the window whole, the file free.
+    void missingWaitingPageLeavesNoFetchBehind() {
+        QVERIFY(QFile::remove(frm().AppFile(WebFetch::WaitingPage)));
+        m_server->SetReply("/doc", {{Ok("a")}});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+        Run(WebFetch::Variant::StartUp);
+        QCOMPARE(Dialogs::Shown().size(), 1);
+        QVERIFY(Dialogs::Shown().constFirst().text.startsWith(QStringLiteral("Cannot open file")));
+        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Running());
+        QCOMPARE(m_calls, (QStringList{"select", "open", "close"}));
+        QVERIFY(m_server->Requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWebFetch)
+#include "tst_WebFetch.moc"
