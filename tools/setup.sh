@@ -20,6 +20,8 @@ packages=(
   unrtf
   # TLS tests of the web fetch
   openssl ca-certificates
+  # the start-with-the-desktop entry is checked by the desktop-entry validator
+  desktop-file-utils
 )
 
 missing=()

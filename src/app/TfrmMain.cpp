@@ -13,6 +13,8 @@
 #include "reading/ReadingController.h"
 #include "reading/ReadingWiring.h"
 #include "settings/KrIni.h"
+#include "sources/OptionsArea.h"
+#include "sources/OptionsWiring.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -55,6 +57,16 @@ TfrmMain::TfrmMain(QWidget* parent)
     WireReading(*m_reading, *TTS1, c, this);
     m_documents = std::make_unique<DocumentArea>(
         DocumentArea::Parts{*c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder});
+    m_options = std::make_unique<OptionsArea>(
+        OptionsArea::Parts{c,
+                           *m_ini,
+                           *TTS1,
+                           *m_documents,
+                           LaunchMode,
+                           ReadingsFolder,
+                           [this](QWidget* control) { ElasticRefresh(control); },
+                           {}});
+    WireOptions(*m_options, c, this);
     Dialogs::SetParent(this);
 
     FormCreate();

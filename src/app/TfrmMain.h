@@ -12,6 +12,7 @@
 
 class DocumentArea;
 class KrIni;
+class OptionsArea;
 class QSessionManager;
 class ReadingController;
 class TTTS;
@@ -68,6 +69,8 @@ public:
     // commands; Downloading is set while a web fetch runs.
     TTTS* TTS1 = nullptr;
     ReadingController& Reading() { return *m_reading; }
+    // The options panel, the start-up source and the start with the desktop.
+    OptionsArea& Options() { return *m_options; }
     bool Downloading = false;
 
     // Handlers.
@@ -119,4 +122,5 @@ private:
     std::unique_ptr<DocumentArea> m_documents;
     QPointer<TAboutBox> m_aboutBox;
     std::unique_ptr<ReadingController> m_reading;
+    std::unique_ptr<OptionsArea> m_options;
 };
