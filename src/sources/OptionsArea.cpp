@@ -161,8 +161,11 @@ void OptionsArea::btnOptionOKClick() {
     WriteStart(kStartProxy, o.ProxyHostEdit->text());
     WriteStart(kStartProxyPort, o.ProxyPortEdit->text());
 
+    // Silence whatever is queued. An engine that cannot start has nothing
+    // to silence, and the panel must still close.
     m.tts.EnsureActive();
-    m.tts.AudioReset();
+    if (m.tts.Active())
+        m.tts.AudioReset();
     m.tts.SetActive(false);
     if (m.hooks.applyCurrentVoice)
         m.hooks.applyCurrentVoice();

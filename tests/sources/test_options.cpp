@@ -165,6 +165,20 @@ private slots:
         QVERIFY(!c().KITTScanner1->Scanning());
     }
 
+    // Without a working sound output the engine cannot start; OK still
+    // saves, closes the panel and gives the menus back.
+    void okClosesThePanelWhenTheEngineCannotStart() {
+        frm().TTS1->SetOutput(TTTS::Output::WavFile);
+        frm().TTS1->SetWavFile(m_config.path() + QStringLiteral("/no such folder/out.wav"));
+        options().btnHelpClick();
+        o().URLEdit->setText(QStringLiteral("http://example.org/"));
+        c().btnOptionOK->click();
+        QVERIFY(Dialogs::Shown().isEmpty());
+        QVERIFY(c().panOptions->isHidden());
+        QVERIFY(c().mnuFile->menuAction()->isEnabled());
+        QCOMPARE(saved(QStringLiteral("StartURL")), QStringLiteral("http://example.org/"));
+    }
+
     // The buttons and menu entries reach the handlers.
     void commandsOpenAndClose() {
         c().btnHelp->click();
