@@ -65,7 +65,8 @@ void BuildOptionsPage(QWidget* page, OptionsControls& o) {
     o.grbStartup->setAccessibleName(QStringLiteral("Start Parlavo with"));
     QWidget* g = o.grbStartup;
 
-    // Created in the order the user tabs through them.
+    // Created in the order the user tabs through them. The note and "URL" are
+    // wide enough for their text in the form's font.
     o.radStartInstructions = Radio(g, "radStartInstructions", QRect(8, 17, 144, 17),
                                    QStringLiteral("Parlavo instructions"));
     o.radStartBlank =
@@ -75,12 +76,12 @@ void BuildOptionsPage(QWidget* page, OptionsControls& o) {
         Edit(g, "txtStartFileName", QRect(80, 59, 192, 22), QStringLiteral("Local file name"));
     o.btnStartBrowse = Button(g, "btnStartBrowse", QRect(288, 59, 61, 21),
                               QStringLiteral("Browse..."), QStringLiteral("Pick the local file"));
-    o.labStartNote = Label(g, "labStartNote", QRect(156, 87, 189, 14),
+    o.labStartNote = Label(g, "labStartNote", QRect(136, 87, 209, 14),
                            QStringLiteral("Note: All files must be Text, RTF or PVS"));
     o.labStartNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     o.radStartURL =
         Radio(g, "radStartURL", QRect(8, 85, 125, 21), QStringLiteral("File from the Internet"));
-    o.labStartURL = Label(g, "labStartURL", QRect(48, 112, 20, 14), QStringLiteral("URL"));
+    o.labStartURL = Label(g, "labStartURL", QRect(46, 112, 26, 14), QStringLiteral("URL"));
     o.URLEdit = Edit(g, "URLEdit", QRect(80, 109, 192, 22), QStringLiteral("URL"), o.labStartURL);
     o.btnURLTest = Button(g, "btnURLTest", QRect(288, 110, 61, 21), QStringLiteral("Test"),
                           QStringLiteral("Fetch the document at the URL now"));
