@@ -23,7 +23,8 @@ packages=(
   cups-daemon cups-client poppler-utils
   # TLS tests of the web fetch
   openssl ca-certificates
-  # the menu entry and software-centre record are checked by their validators
+  # the menu entry, the start-with-the-desktop entry and the software-centre
+  # record are checked by their validators
   desktop-file-utils appstream
   # end-to-end tests drive the program over the accessibility bus, from
   # Debian's Python with its GObject bindings

@@ -19,6 +19,8 @@
 #include "reading/ReadingController.h"
 #include "reading/ReadingWiring.h"
 #include "settings/KrIni.h"
+#include "sources/OptionsArea.h"
+#include "sources/OptionsWiring.h"
 #include "sources/WebFetch.h"
 
 #include <QAction>
@@ -85,6 +87,16 @@ TfrmMain::TfrmMain(QWidget* parent)
     m_help = std::make_unique<HelpArea>(
         HelpArea::Parts{*m_documents, *m_reading, *m_helpPages->memChallenge, c.tabSheet3, {}});
     WireHelp(*m_help, *m_helpPages, c, this);
+    m_options = std::make_unique<OptionsArea>(
+        OptionsArea::Parts{c,
+                           *m_ini,
+                           *TTS1,
+                           *m_documents,
+                           LaunchMode,
+                           ReadingsFolder,
+                           [this](QWidget* control) { ElasticRefresh(control); },
+                           {}});
+    WireOptions(*m_options, c, this);
     Dialogs::SetParent(this);
     BuildActivation();
 

@@ -14,6 +14,7 @@ class DocumentArea;
 class FirstActivation;
 class HelpArea;
 class KrIni;
+class OptionsArea;
 class QSessionManager;
 class ReadingController;
 class TTTS;
@@ -72,6 +73,8 @@ public:
     // commands; Downloading is set while a web fetch runs.
     TTTS* TTS1 = nullptr;
     ReadingController& Reading() { return *m_reading; }
+    // The options panel, the start-up source and the start with the desktop.
+    OptionsArea& Options() { return *m_options; }
     bool Downloading = false;
 
     // Documents fetched over HTTP, at start-up or from the options.
@@ -140,4 +143,5 @@ private:
     std::unique_ptr<WebFetch> m_fetch;
     std::unique_ptr<HelpControls> m_helpPages;
     std::unique_ptr<HelpArea> m_help;
+    std::unique_ptr<OptionsArea> m_options;
 };
