@@ -13,6 +13,7 @@
 #include "reading/ReadingController.h"
 #include "reading/ReadingWiring.h"
 #include "settings/KrIni.h"
+#include "voices/VoiceArea.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,6 +54,9 @@ TfrmMain::TfrmMain(QWidget* parent)
         [] {},
         [this](QWidget* control) { ElasticRefresh(control); }});
     WireReading(*m_reading, *TTS1, c, this);
+    m_voices = std::make_unique<VoiceArea>(VoiceArea::Parts{
+        *m_ini, *TTS1, *m_reading, c, [this](QWidget* control) { ElasticRefresh(control); }});
+    m_voices->Wire(this);
     m_documents = std::make_unique<DocumentArea>(
         DocumentArea::Parts{*c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder});
     Dialogs::SetParent(this);

@@ -17,6 +17,7 @@ class ReadingController;
 class TTTS;
 class TAboutBox;
 class TElasticForm;
+class VoiceArea;
 
 // The main window: the composition root of the program. It builds the
 // controls (see MainBuilders), owns them and the objects behind each area of
@@ -70,6 +71,11 @@ public:
     ReadingController& Reading() { return *m_reading; }
     bool Downloading = false;
 
+    // The voice characters, their tuning tab and the live controls (speed
+    // dial, volume, font size, brightness, spoken clock), with CurrentVoice
+    // and the start-up steps that restore them.
+    VoiceArea& Voices() { return *m_voices; }
+
     // Handlers.
     void FormCreate();
     void FormShow();
@@ -119,4 +125,5 @@ private:
     std::unique_ptr<DocumentArea> m_documents;
     QPointer<TAboutBox> m_aboutBox;
     std::unique_ptr<ReadingController> m_reading;
+    std::unique_ptr<VoiceArea> m_voices;
 };
