@@ -95,11 +95,23 @@ public:
             .ReadString(section, key, QStringLiteral("<none>"));
     }
 
-    // Waits until every word of `text` has been heard since the last clear.
+    // Waits until the words of `text` have been heard from its start since
+    // the last clear. The engine may also report places inside a word (the
+    // digits of a number); nothing heard may lie past the text.
     bool Heard(const QString& text) {
         const QList<int> expected = WordStarts(text);
-        QTest::qWaitFor([&] { return words.size() >= expected.size(); }, 30000);
-        return words == expected;
+        (void)QTest::qWaitFor([&] { return words.contains(expected.last()); }, 30000);
+        if (words.isEmpty() || words.first() != 0)
+            return false;
+        for (int start : expected) {
+            if (!words.contains(start))
+                return false;
+        }
+        for (int offset : words) {
+            if (offset >= text.size())
+                return false;
+        }
+        return true;
     }
 
     QList<int> words;

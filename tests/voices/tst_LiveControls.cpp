@@ -98,16 +98,24 @@ private slots:
         QCOMPARE(w->c().dialSpeed->Value(), value);
     }
 
-    // The font slider sets the whole text's size and leaves a paused reading
-    // playing; with nothing read it starts the engine and changes only the
-    // size.
+    // The font slider sets the whole text's size and leaves it selected;
+    // with nothing read it starts the engine and changes only the size.
     void fontSize() {
         Open();
         w->tts().SetActive(false);
-        w->voices().Live().slbFontChange();
+        w->c().slbFont->SetPosition(20);
         QVERIFY(w->tts().Active());
         QVERIFY(!w->tts().AudioPaused());
+        QTextCursor last(w->c().Memo1->document());
+        last.movePosition(QTextCursor::End);
+        QCOMPARE(last.charFormat().fontPointSize(), 20.0);
+        QCOMPARE(w->c().Memo1->textCursor().selectedText(), w->c().Memo1->toPlainText());
+        QVERIFY(w->words.isEmpty());
+    }
 
+    // A reading paused by the Pause button plays on after a font change.
+    void fontSizeResumes() {
+        Open();
         w->tts().SetOutput(TTTS::Output::Silent);
         w->tts().SetActive(false);
         bool finished = false;
@@ -115,17 +123,10 @@ private slots:
         w->frm().Reading().btnPlayClick();
         w->frm().Reading().btnPauseClick();
         QVERIFY(w->tts().AudioPaused());
-        w->c().slbFont->SetPosition(20);
+        w->c().slbFont->SetPosition(16);
         QVERIFY(!w->tts().AudioPaused());
         QVERIFY(w->Heard(w->c().Memo1->toPlainText()));
         QVERIFY(QTest::qWaitFor([&] { return finished; }, 30000));
-
-        QTextCursor last(w->c().Memo1->document());
-        last.movePosition(QTextCursor::End);
-        QCOMPARE(last.charFormat().fontPointSize(), 20.0);
-        QCOMPARE(w->c().Memo1->textCursor().selectedText().size(),
-                 w->c().Memo1->toPlainText().size());
-        w->tts().AudioReset();
     }
 
     void brightness_data() {
