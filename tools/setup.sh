@@ -14,8 +14,9 @@ packages=(
   fonts-liberation fonts-dejavu-core
   # sound: the program plays through PulseAudio; tests use its null sink
   pulseaudio pulseaudio-utils libpulse0 libpulse-dev
-  # running as a user in a virtual display, and looking at the result
-  xvfb xauth x11-utils imagemagick sox
+  # running as a user in a virtual display (xdotool clicks and types), and
+  # looking at the result
+  xvfb xauth x11-utils imagemagick sox xdotool
   # interop checks of saved documents (tests skip when absent)
   unrtf
   # printing: the print test runs a private CUPS scheduler with a queue of its

@@ -22,6 +22,7 @@
 #include "sources/OptionsArea.h"
 #include "sources/OptionsWiring.h"
 #include "sources/WebFetch.h"
+#include "voices/VoiceArea.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -97,6 +98,9 @@ TfrmMain::TfrmMain(QWidget* parent)
                            [this](QWidget* control) { ElasticRefresh(control); },
                            {}});
     WireOptions(*m_options, c, this);
+    m_voices = std::make_unique<VoiceArea>(VoiceArea::Parts{
+        *m_ini, *TTS1, *m_reading, c, [this](QWidget* control) { ElasticRefresh(control); }});
+    m_voices->Wire(this);
     Dialogs::SetParent(this);
     BuildActivation();
 

@@ -22,6 +22,7 @@ class TAboutBox;
 class TElasticForm;
 class WebFetch;
 struct HelpControls;
+class VoiceArea;
 
 // The main window: the composition root of the program. It builds the
 // controls (see MainBuilders), owns them and the objects behind each area of
@@ -82,6 +83,10 @@ public:
     // Help, challenge and sample pages, their links and the Help menu.
     HelpArea& Help() { return *m_help; }
     const HelpControls& HelpPages() const { return *m_helpPages; }
+    // The voice characters, their tuning tab and the live controls (speed
+    // dial, volume, font size, brightness, spoken clock), with CurrentVoice
+    // and the start-up steps that restore them.
+    VoiceArea& Voices() { return *m_voices; }
 
     // Handlers.
     void FormCreate();
@@ -144,4 +149,5 @@ private:
     std::unique_ptr<HelpControls> m_helpPages;
     std::unique_ptr<HelpArea> m_help;
     std::unique_ptr<OptionsArea> m_options;
+    std::unique_ptr<VoiceArea> m_voices;
 };

@@ -8,6 +8,7 @@
 
 #include <QRect>
 #include <memory>
+#include <optional>
 
 namespace TestSupport {
 
@@ -15,7 +16,13 @@ namespace TestSupport {
 // 800 x 600 screen, with the dialogs answering for the test.
 class MainWindowFixture {
 public:
-    MainWindowFixture() {
+    MainWindowFixture() : MainWindowFixture(std::nullopt) {}
+
+    // Over a program folder whose pv.ini holds `iniText` (none: the shipped
+    // one).
+    explicit MainWindowFixture(const std::optional<QByteArray>& iniText) {
+        if (iniText)
+            WriteAll(m_folder.file(QStringLiteral("pv.ini")), *iniText);
         Dialogs::SetTestMode(true);
         Dialogs::Reset();
         AppFiles::SetProgramFolder(m_folder.path());
