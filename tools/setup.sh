@@ -16,6 +16,8 @@ packages=(
   pulseaudio pulseaudio-utils libpulse0 libpulse-dev
   # running as a user in a virtual display, and looking at the result
   xvfb xauth x11-utils imagemagick sox
+  # puts text on the X clipboard for the second-launch benchmark (-clip)
+  xclip
   # interop checks of saved documents (tests skip when absent)
   unrtf
   # TLS tests of the web fetch

@@ -1,7 +1,9 @@
 #include "app/TfrmMain.h"
 
+#include "app/CommandLine.h"
 #include "app/MainBuilders.h"
 #include "app/Pictures.h"
+#include "app/TrayMode.h"
 #include "documents/DocumentArea.h"
 #include "help/TAboutBox.h"
 #include "platform/base/AppFiles.h"
@@ -55,6 +57,11 @@ TfrmMain::TfrmMain(QWidget* parent)
     WireReading(*m_reading, *TTS1, c, this);
     m_documents = std::make_unique<DocumentArea>(
         DocumentArea::Parts{*c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder});
+    m_tray = std::make_unique<TrayMode>(TrayMode::Parts{*this, *c.Memo1});
+    m_commandLine = std::make_unique<CommandLine>(
+        CommandLine::Parts{LaunchMode, *TTS1, *c.Memo1, *m_reading, *m_documents,
+                           [this] { m_tray->oxForm1TrayClick(); },
+                           [this](QWidget* control) { ElasticRefresh(control); }});
     Dialogs::SetParent(this);
 
     FormCreate();
@@ -145,7 +152,8 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::ReadCommandLine() {
-    // The command line is read by the hand-off area when it is built.
+    // A launch file that cannot be loaded is reported; the window still opens.
+    ErrorReport::Guard([this] { m_commandLine->ReadAtCreation(CommandLine::Arguments()); });
 }
 
 void TfrmMain::FormShow() {
@@ -172,25 +180,20 @@ void TfrmMain::TermintateParlavo1Click() {
 }
 
 void TfrmMain::mnuFileExitClick() {
-    hide();
+    m_tray->mnuFileExitClick();
 }
 
 void TfrmMain::oxForm1ButtonClick(const QString& caption) {
     (void)caption; // the one custom button, "Tray"
-    hide();
+    m_tray->oxForm1ButtonClick();
 }
 
 void TfrmMain::oxForm1TrayClick() {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
-    c.Memo1->setFocus();
+    m_tray->oxForm1TrayClick();
 }
 
 void TfrmMain::popTrayActivateClick() {
-    oxForm1TrayClick();
+    m_tray->popTrayActivateClick();
 }
 
 void TfrmMain::mnuHelpAboutClick() {

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CommandLine;
 class DocumentArea;
 class KrIni;
 class QSessionManager;
@@ -17,6 +18,7 @@ class ReadingController;
 class TTTS;
 class TAboutBox;
 class TElasticForm;
+class TrayMode;
 
 // The main window: the composition root of the program. It builds the
 // controls (see MainBuilders), owns them and the objects behind each area of
@@ -63,6 +65,10 @@ public:
     // by the first activation.
     QString LaunchMode;
     bool ActivatedOnce = false;
+    // The command line and the hand-off from a second launch; its
+    // ServeLaunchMode is the first activation's last step.
+    CommandLine& Launch() { return *m_commandLine; }
+    TrayMode& Tray() { return *m_tray; }
 
     // Reading aloud: the speech component and the controller of the reading
     // commands; Downloading is set while a web fetch runs.
@@ -119,4 +125,6 @@ private:
     std::unique_ptr<DocumentArea> m_documents;
     QPointer<TAboutBox> m_aboutBox;
     std::unique_ptr<ReadingController> m_reading;
+    std::unique_ptr<TrayMode> m_tray;
+    std::unique_ptr<CommandLine> m_commandLine;
 };
