@@ -57,7 +57,7 @@ QString CommandLine::TrimEnd(const QString& text) {
 QString CommandLine::ReadCommandLine(const QStringList& arguments) {
     m.launchMode.clear();
     bool clip = false;
-    const QString text = Text(arguments, &clip);
+    QString text = Text(arguments, &clip);
     if (clip)
         m.launchMode = kClipMode;
     return text;

@@ -7,12 +7,14 @@
 #include "platform/shell/ErrorReport.h"
 #include "platform/shell/ToxForm.h"
 #include "platform/speech/TTTS.h"
+#include "platform/widgets/ToxMenu.h"
 #include "reading/ReadingController.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTextEdit>
 
@@ -182,6 +184,12 @@ private slots:
         c.popTrayPause->trigger();
         QVERIFY(!tts().AudioPaused());
         QVERIFY(m_frm->isHidden());
+
+        // The right button opens our own menu, and the window stays hidden.
+        c.oxForm1->OpenTrayMenu(QPoint(20, 20));
+        QVERIFY(c.popTray->isVisible());
+        QVERIFY(m_frm->isHidden());
+        c.popTray->close();
 
         c.popTrayActivate->trigger();
         QVERIFY(m_frm->isVisible());

@@ -22,11 +22,10 @@ const auto kTextProperty = "pvHandOffText";
 // the temporary one that only this user may enter. Empty when no such folder
 // can be had.
 QString UserFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
-    const QString folder =
-        QDir::tempPath() + QStringLiteral("/parlavo-") + QString::number(geteuid());
+    QString folder = QDir::tempPath() + QStringLiteral("/parlavo-") + QString::number(geteuid());
     const QByteArray native = QFile::encodeName(folder);
     ::mkdir(native.constData(), 0700);
     struct stat st {};

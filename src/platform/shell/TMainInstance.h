@@ -37,7 +37,7 @@ public:
     enum class HandOffResult { Done, NoAnswer, Refused };
 
     // Largest text accepted from a peer.
-    static constexpr qint64 MaxText = 16 * 1024 * 1024;
+    static constexpr qint64 MaxText = qint64{16} * 1024 * 1024;
 
     explicit TMainInstance(const QString& title, QObject* parent = nullptr);
     ~TMainInstance() override;
