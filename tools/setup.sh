@@ -17,6 +17,8 @@ packages=(
   # running as a user in a virtual display (xdotool clicks and types), and
   # looking at the result
   xvfb xauth x11-utils imagemagick sox xdotool
+  # puts text on the X clipboard for the second-launch benchmark (-clip)
+  xclip
   # interop checks of saved documents (tests skip when absent)
   unrtf
   # printing: the print test runs a private CUPS scheduler with a queue of its

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/HandOff.h"
 #include "app/TfrmMain.h"
 #include "help/TAboutBox.h"
 #include "help/TfrmSplash.h"
@@ -65,8 +66,10 @@ void StartUp::ScheduleFirstShow() {
     });
 }
 
-int Program::Run(QApplication& app) {
+int Program::Run(QApplication& app, TMainInstance* instance) {
     StartUp start;
+    if (instance)
+        HandOff::Serve(*instance, start.MainWindow());
     start.ScheduleFirstShow();
     return app.exec();
 }

@@ -5,6 +5,7 @@
 
 class QApplication;
 class TAboutBox;
+class TMainInstance;
 class TfrmMain;
 class TfrmSplash;
 
@@ -39,6 +40,8 @@ private:
 namespace Program {
 
 // The program entry: start, then run the event loop. Returns the exit code.
-int Run(QApplication& app);
+// `instance`, when given, is this process's claim as the single instance:
+// later launches hand over to the main window through it.
+int Run(QApplication& app, TMainInstance* instance = nullptr);
 
 } // namespace Program

@@ -1,8 +1,10 @@
 #include "app/TfrmMain.h"
 
+#include "app/CommandLine.h"
 #include "app/FirstActivation.h"
 #include "app/MainBuilders.h"
 #include "app/Pictures.h"
+#include "app/TrayMode.h"
 #include "documents/DocumentArea.h"
 #include "documents/DocumentWiring.h"
 #include "help/HelpArea.h"
@@ -14,6 +16,7 @@
 #include "platform/shell/ToxForm.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TAbClock.h"
+#include "platform/widgets/TExtPageControlTag.h"
 #include "platform/widgets/THemisphereButton.h"
 #include "platform/widgets/ToxMenu.h"
 #include "reading/ReadingController.h"
@@ -23,14 +26,17 @@
 #include "sources/OptionsWiring.h"
 #include "sources/WebFetch.h"
 #include "voices/VoiceArea.h"
+#include "voices/VoiceTuningControls.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTextEdit>
@@ -101,6 +107,12 @@ TfrmMain::TfrmMain(QWidget* parent)
     m_voices = std::make_unique<VoiceArea>(VoiceArea::Parts{
         *m_ini, *TTS1, *m_reading, c, [this](QWidget* control) { ElasticRefresh(control); }});
     m_voices->Wire(this);
+    m_tray = std::make_unique<TrayMode>(TrayMode::Parts{*this, *c.Memo1});
+    m_commandLine = std::make_unique<CommandLine>(
+        CommandLine::Parts{LaunchMode, *TTS1, *c.Memo1, *m_reading, *m_documents,
+                           [this] { m_tray->oxForm1TrayClick(); },
+                           [this](QWidget* control) { ElasticRefresh(control); }});
+    WireAreas();
     Dialogs::SetParent(this);
     BuildActivation();
 
@@ -173,18 +185,52 @@ void TfrmMain::WireSession() {
                 [this] { ErrorReport::Guard([this] { m_elastic->Rescale(); }); });
 }
 
+void TfrmMain::WireAreas() {
+    OptionsArea::Hooks& options = m_options->HooksToWire();
+    options.applyCurrentVoice = [this] { m_voices->ApplyCurrentVoice(); };
+    options.currentVoice = [this] { return m_voices->CurrentVoice(); };
+    options.memTest = [this]() -> QWidget* { return m_voices->Tab().memTest; };
+    options.memChallenge = [this]() -> QWidget* { return m_helpPages->memChallenge; };
+    options.startupFetch = [this] { m_fetch->FetchWebDocument(WebFetch::Variant::StartUp); };
+    options.testFetch = [this] { m_fetch->FetchWebDocument(WebFetch::Variant::Test); };
+
+    OptionsControls& fields = m_options->Controls();
+    m_fetch->SetOptionHooks(
+        {[&fields] { return fields.URLEdit->text(); },
+         [&fields] { return fields.ProxyHostEdit->text(); },
+         [&fields] { return fields.ProxyPortEdit->text(); },
+         [this] { m_options->SelectStartChoice(m_options->Controls().radStartURL); },
+         [this] { m_options->btnHelpClick(); }, [this] { m_options->btnOptionOKClick(); }});
+    m_help->SetOptionHooks({[this] { m_options->btnOptionOKClick(); },
+                            [this](QWidget* page) {
+                                m_options->btnHelpClick();
+                                c.tabOptions->setCurrentWidget(page);
+                            }});
+}
+
 void TfrmMain::BuildActivation() {
     m_activation = std::make_unique<FirstActivation>(FirstActivation::Parts{
         [this] { return c.AbClock1->Now().date(); }, *c.lblUpgrade,
         [this](QWidget* control) { ElasticRefresh(control); }, ActivatedOnce});
+    // The saved state comes back in this order; each step is one area's.
     m_activation->SetSteps({
         {QStringLiteral("highlighting"), [this] { m_reading->SetSuppressHighlight(true); }},
+        {QStringLiteral("editor colour"), [this] { m_voices->RestoreEditorColour(); }},
         {QStringLiteral("folders"),
          [this] {
              AppFolder = m_places.ProgramFolder();
              ReadingsFolder = m_places.ReadingsFolder();
          }},
         {QStringLiteral("close"), [this] { AllowClose = false; }},
+        {QStringLiteral("current voice"), [this] { m_voices->RestoreCurrentVoice(); }},
+        {QStringLiteral("start-up source"), [this] { m_options->RestoreStartupSource(); }},
+        {QStringLiteral("face"), [this] { m_voices->RestoreFace(); }},
+        {QStringLiteral("volume"), [this] { m_voices->RestoreVolume(); }},
+        {QStringLiteral("voice mode"), [this] { m_voices->RestoreVoiceMode(); }},
+        {QStringLiteral("tuning sliders"), [this] { m_voices->RestoreTuningSliders(); }},
+        {QStringLiteral("speed dial"), [this] { m_voices->RestoreSpeedDial(); }},
+        {QStringLiteral("speed and pitch"), [this] { m_voices->RestoreSpeechSettings(); }},
+        {QStringLiteral("launch mode"), [this] { m_commandLine->ServeLaunchMode(); }},
     });
     c.lblUpgrade->installEventFilter(this);
 }
@@ -210,7 +256,8 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::ReadCommandLine() {
-    // The command line is read by the hand-off area when it is built.
+    // A launch file that cannot be loaded is reported; the window still opens.
+    ErrorReport::Guard([this] { m_commandLine->ReadAtCreation(CommandLine::Arguments()); });
 }
 
 void TfrmMain::FormShow() {
@@ -237,25 +284,20 @@ void TfrmMain::TermintateParlavo1Click() {
 }
 
 void TfrmMain::mnuFileExitClick() {
-    hide();
+    m_tray->mnuFileExitClick();
 }
 
 void TfrmMain::oxForm1ButtonClick(const QString& caption) {
     (void)caption; // the one custom button, "Tray"
-    hide();
+    m_tray->oxForm1ButtonClick();
 }
 
 void TfrmMain::oxForm1TrayClick() {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
-    c.Memo1->setFocus();
+    m_tray->oxForm1TrayClick();
 }
 
 void TfrmMain::popTrayActivateClick() {
-    oxForm1TrayClick();
+    m_tray->popTrayActivateClick();
 }
 
 void TfrmMain::mnuHelpAboutClick() {

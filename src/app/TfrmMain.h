@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CommandLine;
 class DocumentArea;
 class FirstActivation;
 class HelpArea;
@@ -23,6 +24,7 @@ class TElasticForm;
 class WebFetch;
 struct HelpControls;
 class VoiceArea;
+class TrayMode;
 
 // The main window: the composition root of the program. It builds the
 // controls (see MainBuilders), owns them and the objects behind each area of
@@ -69,6 +71,10 @@ public:
     // by the first activation.
     QString LaunchMode;
     bool ActivatedOnce = false;
+    // The command line and the hand-off from a second launch; its
+    // ServeLaunchMode is the first activation's last step.
+    CommandLine& Launch() { return *m_commandLine; }
+    TrayMode& Tray() { return *m_tray; }
 
     // Reading aloud: the speech component and the controller of the reading
     // commands; Downloading is set while a web fetch runs.
@@ -134,6 +140,8 @@ private:
     void WireHandlers();
     void WireSession();
     void BuildActivation();
+    // Connects the areas that call each other.
+    void WireAreas();
     // Reads the command line at creation; served by the hand-off area.
     void ReadCommandLine();
 
@@ -150,4 +158,6 @@ private:
     std::unique_ptr<HelpArea> m_help;
     std::unique_ptr<OptionsArea> m_options;
     std::unique_ptr<VoiceArea> m_voices;
+    std::unique_ptr<TrayMode> m_tray;
+    std::unique_ptr<CommandLine> m_commandLine;
 };

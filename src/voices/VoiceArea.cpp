@@ -3,6 +3,7 @@
 #include "app/MainControls.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/shell/TSpeedButton.h"
+#include "platform/speech/TTTS.h"
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TAbDial.h"
 #include "platform/widgets/TSlideBar.h"
@@ -85,4 +86,19 @@ void VoiceArea::Wire(QObject* context) {
     Connect(context, c.slbFont, &TSlideBar::OnChange, [live] { live->slbFontChange(); });
     Connect(context, c.btnGreen, &QAbstractButton::clicked, [live] { live->btnGreenClick(); });
     Connect(context, c.AbClock1, &TAbClock::OnDblClick, [live] { live->AbClock1DblClick(); });
+}
+
+void VoiceArea::ApplyCurrentVoice() {
+    const QString& name = CurrentVoice();
+    // Before the first activation has read the saved voice there is no
+    // character to apply.
+    if (name.isEmpty())
+        return;
+    TTTS& tts = m_context.tts;
+    tts.SetModeName(VoiceTable::ModeFor(name));
+    const int index = VoiceTable::IndexOf(name);
+    if (index < 0)
+        return;
+    tts.SetPitch(m_tab.rows[index].slbPitch->Position());
+    tts.SetSpeed(m_tab.rows[index].slbSpeed->Position());
 }

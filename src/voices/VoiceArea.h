@@ -39,6 +39,11 @@ public:
 
     const QString& CurrentVoice() const { return m_selector.CurrentVoice(); }
 
+    // Puts the current character back into the speech component: its mode,
+    // then the pitch and speed of its tuning sliders. A name outside the
+    // table is set as the mode alone.
+    void ApplyCurrentVoice();
+
     void RestoreEditorColour() { m_live.RestoreEditorColour(); }
     void RestoreCurrentVoice() { m_selector.RestoreCurrentVoice(); }
     void RestoreFace() { m_selector.RestoreFace(); }

@@ -66,6 +66,8 @@ public:
         tts().SetOutput(TTTS::Output::SilentFast);
         QObject::connect(&tts(), &TTTS::OnWordPositionEvent, &tts(),
                          [this](qint64, int offset) { words << offset; });
+        // The tests run the start-up steps themselves (Restore).
+        frm().ActivatedOnce = true;
         frm().show();
         (void)QTest::qWaitForWindowExposed(&frm());
     }

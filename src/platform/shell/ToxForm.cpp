@@ -1,5 +1,7 @@
 #include "platform/shell/ToxForm.h"
 
+#include <QCursor>
+
 #include <QEvent>
 #include <QLinearGradient>
 #include <QMenu>
@@ -215,8 +217,16 @@ void ToxForm::SetTrayHint(const QString& hint) {
 
 void ToxForm::SetTrayMenu(QMenu* menu) {
     m_trayMenu = menu;
-    if (m_tray)
-        m_tray->setContextMenu(menu);
+}
+
+void ToxForm::OpenTrayMenu(const QPoint& at) {
+    if (!m_trayMenu)
+        return;
+    // The window comes to the foreground first, so that the menu closes when
+    // the user clicks elsewhere.
+    if (m_form->isVisible())
+        m_form->activateWindow();
+    m_trayMenu->popup(at);
 }
 
 void ToxForm::ShowTrayIcon() {
@@ -225,11 +235,12 @@ void ToxForm::ShowTrayIcon() {
         return;
     m_tray = new QSystemTrayIcon(m_trayIcon, this);
     m_tray->setToolTip(m_trayHint);
-    if (m_trayMenu)
-        m_tray->setContextMenu(m_trayMenu);
+    // The right button opens our own skinned menu, not one the desktop draws.
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
             emit OnTrayClick();
+        else if (r == QSystemTrayIcon::Context)
+            OpenTrayMenu(QCursor::pos());
     });
     m_tray->show();
 }

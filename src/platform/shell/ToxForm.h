@@ -87,6 +87,9 @@ public:
     void SetTrayHint(const QString& hint);
     QString TrayHint() const { return m_trayHint; }
     void SetTrayMenu(QMenu* menu);
+    // The right button was released on the tray icon: the tray menu opens at
+    // `at` (global coordinates).
+    void OpenTrayMenu(const QPoint& at);
     // Puts the icon in the notification area when the desktop has one (once;
     // later calls do nothing).
     void ShowTrayIcon();

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Time from the start of `Parlavo2000 -clip` (a second launch handing the
+# clipboard to the running instance) to the first sound of the running
+# instance, side by side with espeak-ng speaking the same text from its own
+# start, in one recording of the sound server's monitor.
+#
+#   bench/app/second-launch.sh PARLAVO2000 [MONITOR-SOURCE] [ROUNDS]
+#
+# Needs an X display (xvfb-run is enough), a running PulseAudio (a null sink
+# is enough: its monitor is recorded), xclip, parec and python3. The first
+# instance is started here on a fresh copy of the program's folder and ended
+# at the end. Goal: the second launch within 4 times espeak-ng's own start.
+set -euo pipefail
+program=${1:?usage: second-launch.sh PARLAVO2000 [MONITOR-SOURCE] [ROUNDS]}
+source=${2:-$(pactl get-default-sink).monitor}
+rounds=${3:-5}
+sentence="The quick brown fox jumps over the lazy dog, and then it rests."
+work=$(mktemp -d)
+first=
+cleanup() {
+  [ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+now() { python3 -c 'import time; print(time.monotonic())'; }
+
+# The program's own folder, copied so that its settings stay untouched; the
+# instances meet in a private runtime folder (the sound server is named
+# explicitly, since it is found through the runtime folder by default).
+cp -r "$(dirname "$program")" "$work/app"
+export PULSE_SERVER=${PULSE_SERVER:-unix:${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/pulse/native}
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR=$work/run
+app="$work/app/$(basename "$program")"
+
+printf '%s' "$sentence" | xclip -selection clipboard
+"$app" >"$work/first.log" 2>&1 &
+first=$!
+for _ in $(seq 100); do [ -S "$work/run/Parlavo 2000" ] && break; sleep 0.1; done
+sleep 2
+
+parec -d "$source" --format=s16le --rate=22050 --channels=1 --latency-msec=5 >"$work/rec.raw" &
+recorder=$!
+sleep 1
+# One unmeasured round of each: the first streams after the recorder starts
+# can wait for the server to settle.
+"$app" -clip
+espeak-ng "warm up"
+sleep 5
+: >"$work/launches"
+run_parlavo() {
+  echo "Parlavo2000-clip $(now)" >>"$work/launches"
+  "$app" -clip
+  sleep 5 # the sentence is read to its end
+}
+run_espeak() {
+  echo "espeak-ng $(now)" >>"$work/launches"
+  espeak-ng "$sentence"
+  sleep 0.7
+}
+# Which one goes first alternates, so that a drift of the recording's clock
+# favours neither.
+for round in $(seq "$rounds"); do
+  if ((round % 2)); then run_parlavo; run_espeak; else run_espeak; run_parlavo; fi
+done
+stop=$(now)
+kill "$recorder"
+wait "$recorder" 2>/dev/null || true
+
+python3 - "$work/rec.raw" "$work/launches" "$stop" <<'PY'
+import array, sys
+rate = 22050
+samples = array.array('h')
+with open(sys.argv[1], 'rb') as f:
+    samples.frombytes(f.read())
+stop = float(sys.argv[3])
+start = stop - len(samples) / rate
+results = {}
+for line in open(sys.argv[2]):
+    name, at = line.split()
+    first = max(0, int((float(at) - start) * rate))
+    onset = next((i for i in range(first, len(samples)) if abs(samples[i]) > 300), None)
+    ms = (onset / rate + start - float(at)) * 1000 if onset is not None else float('nan')
+    results.setdefault(name, []).append(ms)
+for name, values in results.items():
+    print(f"{name:17s} first sound after launch: " + " ".join(f"{v:6.1f}" for v in values) +
+          f"  ms (min {min(values):.1f}, mean {sum(values) / len(values):.1f}, "
+          f"max {max(values):.1f})")
+mean = {k: sum(v) / len(v) for k, v in results.items()}
+ratio = mean["Parlavo2000-clip"] / mean["espeak-ng"]
+print(f"second launch / espeak-ng: {ratio:.2f} (goal: at most 4)")
+PY

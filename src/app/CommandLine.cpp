@@ -1,0 +1,141 @@
+#include "app/CommandLine.h"
+
+#include "documents/DocumentArea.h"
+#include "platform/speech/TTTS.h"
+#include "reading/ReadingController.h"
+
+#include <QTextEdit>
+
+namespace {
+
+const QString kClip = QStringLiteral("-clip");
+const QString kClipMode = QStringLiteral("clip");
+const QString kFileMode = QStringLiteral("File");
+// Loaded before the clipboard is pasted, so the pasted text starts from the
+// editor's plain formatting.
+const QString kClearingPage = QStringLiteral("help\\pvClear.rtf");
+
+QStringList& LaunchArguments() {
+    static QStringList arguments;
+    return arguments;
+}
+
+} // namespace
+
+CommandLine::CommandLine(Parts parts) : m(std::move(parts)) {}
+
+void CommandLine::SetArguments(const QStringList& arguments) {
+    LaunchArguments() = arguments;
+}
+
+QStringList CommandLine::Arguments() {
+    return LaunchArguments();
+}
+
+QString CommandLine::Text(const QStringList& arguments, bool* clip) {
+    if (clip)
+        *clip = false;
+    QString text;
+    for (const QString& argument : arguments) {
+        if (clip && argument == kClip)
+            *clip = true;
+        text += argument + QLatin1Char(' ');
+        // Everything up to the program's own path is dropped.
+        if (text.contains(QLatin1String(".EXE"), Qt::CaseInsensitive))
+            text.clear();
+    }
+    return text;
+}
+
+QString CommandLine::TrimEnd(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+QString CommandLine::ReadCommandLine(const QStringList& arguments) {
+    m.launchMode.clear();
+    bool clip = false;
+    QString text = Text(arguments, &clip);
+    if (clip)
+        m.launchMode = kClipMode;
+    return text;
+}
+
+void CommandLine::ReadAtCreation(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return;
+    const QString text = TrimEnd(ReadCommandLine(arguments));
+    if (!text.isEmpty())
+        LoadLaunchFile(text);
+}
+
+void CommandLine::LoadLaunchFile(const QString& path) {
+    if (m.launchMode == kClipMode)
+        return;
+    m.memo.clear();
+    m.documents.LoadFile(path);
+    m.launchMode = kFileMode;
+}
+
+void CommandLine::RestoreForReading() {
+    m.tts.EnsureActive();
+    m.tts.AudioReset();
+    m.tts.SetActive(false);
+    m.tts.EnsureActive();
+    m.reading.SetSuppressHighlight(false);
+    if (m.showMainWindow)
+        m.showMainWindow();
+}
+
+void CommandLine::WMHandOff(const QString& text) {
+    const QString path = TrimEnd(text);
+    if (path.isEmpty()) {
+        // A launch with nothing to read only brings this instance forward.
+        if (m.showMainWindow)
+            m.showMainWindow();
+        return;
+    }
+    if (path != kClip) {
+        LoadLaunchFile(path);
+        RestoreForReading();
+        Speak();
+    } else {
+        RestoreForReading();
+        m.documents.LoadDocument(kClearingPage);
+        m.memo.clear();
+        PasteClipboard();
+        Speak();
+    }
+    m.launchMode.clear();
+}
+
+void CommandLine::ServeLaunchMode() {
+    if (m.launchMode == kFileMode) {
+        m.tts.EnsureActive();
+        m.reading.SetSuppressHighlight(false);
+        m.memo.setFocus();
+        Speak();
+        m.launchMode.clear();
+    } else if (m.launchMode == kClipMode) {
+        m.tts.EnsureActive();
+        m.reading.SetSuppressHighlight(false);
+        m.memo.setFocus();
+        m.memo.clear();
+        PasteClipboard();
+        if (m.elasticRefresh)
+            m.elasticRefresh(&m.memo);
+        Speak();
+        m.launchMode.clear();
+    }
+}
+
+void CommandLine::Speak() {
+    m.tts.Speak(m.memo.toPlainText());
+}
+
+void CommandLine::PasteClipboard() {
+    // Whatever the clipboard holds; no text leaves the editor empty.
+    m.memo.paste();
+}

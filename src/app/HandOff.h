@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+class TMainInstance;
+class TfrmMain;
+
+// The two ends of a second launch: the new process hands its command line
+// to the running instance and ends; the running instance reads what it was
+// handed.
+namespace HandOff {
+
+// How long a second launch waits for the running instance to answer.
+constexpr int AnswerTimeoutMs = 5000;
+
+// The single-instance check of a launch with `arguments` (the program itself
+// left out). Returns -1 when this process goes on as the instance, else the
+// exit code it ends with: 0 once the running instance has handled the
+// command line, non-zero (with a message on standard error) when it did not
+// answer in time.
+int CheckSecondLaunch(TMainInstance& instance, const QStringList& arguments,
+                      int timeoutMs = AnswerTimeoutMs);
+
+// The running instance: texts handed over are served by the main window's
+// hand-off handler; the sender is answered before a failure is reported.
+void Serve(TMainInstance& instance, TfrmMain& frm);
+
+} // namespace HandOff
