@@ -107,6 +107,7 @@ private slots:
     void resetMidTextDiscardsEverything();
     void deactivationSilencesAndReactivationSpeaks();
     void wavFileHoldsTheSound();
+    void wavSoundIsTheSameWithoutWordListeners();
     void unopenableOutputLeavesInactive();
     void deviceSpeaksWhenThereIsOne();
 };
@@ -311,16 +312,24 @@ qint64 SpokenLength(const QString& text, const QString& mode = QStringLiteral("D
     return heard.Duration();
 }
 
-QByteArray WavOf(const QString& text, const QString& mode, const QString& path, int pitch = -1) {
+QByteArray WavOf(const QString& text, const QString& mode, const QString& path, int pitch = -1,
+                 bool wordListener = true, int volume = 255) {
     TTTS tts;
     tts.SetOutput(TTTS::Output::WavFile);
     tts.SetWavFile(path);
     tts.SetModeName(mode);
     tts.SetPitch(pitch);
+    tts.SetVolume(volume);
     tts.SetActive(true);
-    Heard heard(tts);
-    tts.Speak(text);
-    heard.WaitStops();
+    if (wordListener) {
+        Heard heard(tts);
+        tts.Speak(text);
+        heard.WaitStops();
+    } else {
+        QSignalSpy stops(&tts, &TTTS::OnAudioStopEvent);
+        tts.Speak(text);
+        stops.wait(20000);
+    }
     tts.SetActive(false);
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -480,6 +489,23 @@ void TestTTTS::wavFileHoldsTheSound() {
     QVERIFY(quiet.size() > 44 + 22050);
     for (qsizetype i = 44; i + 1 < quiet.size(); i += 2)
         QVERIFY(qAbs(qFromLittleEndian<qint16>(quiet.constData() + i)) < 100);
+}
+
+// Words nobody listens to are not marked; the sound must not change, and a
+// lower volume scales every sample.
+void TestTTTS::wavSoundIsTheSameWithoutWordListeners() {
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Words, and more words \\Pau=200\\ then the end.");
+    const QByteArray listened = WavOf(text, "Default", dir.filePath("a.wav"));
+    const QByteArray unheard = WavOf(text, "Default", dir.filePath("b.wav"), -1, false);
+    QVERIFY(listened.size() > 44 + 22050);
+    QCOMPARE(unheard, listened);
+    const QByteArray half = WavOf(text, "Default", dir.filePath("c.wav"), -1, false, 128);
+    QCOMPARE(half.size(), listened.size());
+    for (qsizetype i = 44; i + 1 < half.size(); i += 2) {
+        const int full = qFromLittleEndian<qint16>(listened.constData() + i);
+        QCOMPARE(int(qFromLittleEndian<qint16>(half.constData() + i)), full * 128 / 255);
+    }
 }
 
 void TestTTTS::unopenableOutputLeavesInactive() {
