@@ -17,10 +17,12 @@ namespace {
 constexpr pa_usec_t kTargetLatencyUs = 40 * PA_USEC_PER_MSEC;
 // Sound the server waits for before it starts playing.
 constexpr pa_usec_t kPrebufferUs = 10 * PA_USEC_PER_MSEC;
-// The heard position is looked at when the next word or end is due by the
-// stream's clock, this much after, and at least this often while one waits.
+// The heard position is looked at this long after the next word or end is
+// due by the stream's clock, at least this often while one waits, and this
+// soon again when the clock has not started or not quite reached it.
 constexpr pa_usec_t kWatchSlackUs = 500;
 constexpr pa_usec_t kWatchMaxUs = 200 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kWatchOverdueUs = 2 * PA_USEC_PER_MSEC;
 // Blocks written are forgotten once heard; past this many, also when feeding.
 constexpr size_t kBlocksKept = 64;
 // How long opening the connection to the server may take.
@@ -309,8 +311,8 @@ void DeviceOutput::Sink::ArmWatch() {
     const int64_t heard = blocks.empty() ? -1 : HeardIndex();
     if (heard >= 0 && target > heard)
         delay += pa_bytes_to_usec(uint64_t(target - heard), &spec);
-    else if (heard < 0 && !blocks.empty())
-        delay = 4 * PA_USEC_PER_MSEC; // the stream's clock has not started yet
+    else if (!blocks.empty())
+        delay = kWatchOverdueUs; // the clock has not started, or not quite reached it
     pa_context_rttime_restart(context, watch, pa_rtclock_now() + std::min(delay, kWatchMaxUs));
 }
 
