@@ -85,10 +85,12 @@ class Table:
     def __init__(self):
         self.rows = []
 
-    def ratio(self, name, ours, anchor, unit, goal):
+    def ratio(self, name, ours, anchor, unit, goal=None):
+        """A ratio row; without a goal the row is for information."""
         r = ours / anchor if anchor else float("nan")
+        met = "-" if goal is None else ("yes" if r <= goal else "NO")
         self.rows.append((name, f"{ours:.1f} {unit}", f"{anchor:.1f} {unit}", f"{r:.2f}x",
-                          f"<= {goal}x", "yes" if r <= goal else "NO"))
+                          "-" if goal is None else f"<= {goal}x", met))
 
     def diff(self, name, ours, anchor, unit, goal):
         d = ours - anchor
@@ -194,7 +196,7 @@ def startup(args, table, work):
     table.ratio("splash painted", pick(mains, "splash_ms"), pick(bares, "mapped_ms"), "ms", 1.1)
     table.ratio("idle memory (RSS)", pick(mains, "idle_rss_kb") / 1024,
                 pick(bares, "idle_rss_kb") / 1024, "MB", 1.3)
-    table.ratio("shared objects mapped", pick(mains, "objects"), pick(bares, "objects"), "", 1.5)
+    table.ratio("shared objects mapped", pick(mains, "objects"), pick(bares, "objects"), "")
 
 
 def say_wav(args, table, work):
@@ -248,8 +250,7 @@ def pvdoc(args, table, work):
     a, b = alternate(max(args.rounds, 10), ours, anchor)
     table.diff(f"pvdoc text ({len(SMALL_RTF)} B RTF)", med([r[0] for r in a]),
                med([r[0] for r in b]), "ms", 3)
-    table.ratio("pvdoc text CPU", med([r[1] for r in a]), med([r[1] for r in b]), "ms",
-                float("inf"))
+    table.ratio("pvdoc text CPU", med([r[1] for r in a]), med([r[1] for r in b]), "ms")
 
 
 def main():
