@@ -1,6 +1,10 @@
 # The core library is shared by tools and benchmarks that have no windows:
 # fail the configure step when one of its sources includes Qt Widgets.
-get_target_property(_pv_core_sources pvcore SOURCES)
+set(_pv_core_sources)
+foreach(_lib pvcore pvspeech pvhttp)
+  get_target_property(_lib_sources ${_lib} SOURCES)
+  list(APPEND _pv_core_sources ${_lib_sources})
+endforeach()
 foreach(_src IN LISTS _pv_core_sources)
   if(NOT IS_ABSOLUTE "${_src}")
     continue()

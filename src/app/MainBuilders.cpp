@@ -147,8 +147,7 @@ void BuildFrame(QWidget* form, MainControls& c) {
 
 void BuildDecorations(MainControls& c) {
     c.imgBackGround = Named(new QLabel(c.client), "imgBackGround", QRect(0, 0, 631, 403));
-    c.imgBackGround->setScaledContents(true);
-    c.imgBackGround->setPixmap(Pictures::Background(QSize(1260, 804)));
+    Pictures::Fit(c.imgBackGround, QStringLiteral("background"));
 
     c.lblParlavo = Label(c.client, "lblParlavo", QRect(28, 28, 100, 15),
                          QStringLiteral("Parlavo 2000"), Arial(12), QColor(0xC0, 0xC0, 0xC0));
@@ -247,8 +246,7 @@ void BuildControlColumn(MainControls& c) {
 
     // The decoration lies behind the arrows: created first, drawn first.
     c.imgFaceNextPrev = Named(new QLabel(w), "imgFaceNextPrev", QRect(549, 321, 41, 36));
-    c.imgFaceNextPrev->setScaledContents(true);
-    c.imgFaceNextPrev->setPixmap(Pictures::FaceNextPrev(QSize(82, 72)));
+    Pictures::Fit(c.imgFaceNextPrev, QStringLiteral("facenextprev"));
     c.btnPreviousFace = Named(new TSpeedButton(TSpeedButton::Glyph::LeftArrow, w),
                               "btnPreviousFace", QRect(556, 327, 10, 25));
     c.btnPreviousFace->setToolTip(QStringLiteral("Change voice"));

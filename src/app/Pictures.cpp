@@ -1,5 +1,8 @@
 #include "app/Pictures.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -28,6 +31,50 @@ QPixmap Render(const QString& name, QSize size) {
     return pixmap;
 }
 
+namespace {
+
+// Keeps a label's picture at the label's size in device pixels.
+class Fitter : public QObject {
+public:
+    Fitter(QLabel* label, const QString& name) : QObject(label), m_label(label), m_name(name) {
+        label->setScaledContents(false);
+        label->installEventFilter(this);
+        Refit();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show ||
+            (event->type() == QEvent::Resize && m_label->isVisible()))
+            Refit();
+        return false;
+    }
+
+private:
+    void Refit() {
+        const qreal ratio = m_label->devicePixelRatioF();
+        const QSize size = m_label->size() * ratio;
+        if (size.isEmpty() || (size == m_size && ratio == m_ratio))
+            return;
+        m_size = size;
+        m_ratio = ratio;
+        QPixmap pixmap = Render(m_name, size);
+        pixmap.setDevicePixelRatio(ratio);
+        m_label->setPixmap(pixmap);
+    }
+
+    QLabel* m_label;
+    QString m_name;
+    QSize m_size;
+    qreal m_ratio = 0;
+};
+
+} // namespace
+
+void Fit(QLabel* label, const QString& name) {
+    new Fitter(label, name);
+}
+
 QPixmap Background(QSize size) {
     return Render(QStringLiteral("background"), size);
 }
@@ -46,10 +93,19 @@ QIcon Brightness() {
 }
 
 QIcon WindowIcon() {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64})
-        icon.addPixmap(Render(QStringLiteral("icon"), QSize(side, side)));
-    return icon;
+    // Rendered once for every window that shows it; let go with the
+    // application, before its pixmaps' end.
+    static QIcon* icon = nullptr;
+    if (!icon) {
+        icon = new QIcon;
+        for (int side : {16, 24, 32, 48, 64})
+            icon->addPixmap(Render(QStringLiteral("icon"), QSize(side, side)));
+        qAddPostRoutine([] {
+            delete icon;
+            icon = nullptr;
+        });
+    }
+    return *icon;
 }
 
 QIcon TrayIcon() {

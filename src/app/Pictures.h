@@ -4,12 +4,19 @@
 #include <QPixmap>
 #include <QSize>
 
+class QLabel;
+
 // The program's own pictures, drawn as SVG and rendered at the size asked.
 namespace Pictures {
 
 // Renders one of the program's SVG pictures ("background", "logo", ...);
 // an empty size renders at the picture's own size.
 QPixmap Render(const QString& name, QSize size = QSize());
+
+// Shows a picture in a label at the label's own size, rendered again only
+// when that size (or the screen's pixel ratio) changes while it is on show,
+// so it is never drawn larger than shown nor scaled on painting.
+void Fit(QLabel* label, const QString& name);
 
 // Main window background, 630 x 402 in design units.
 QPixmap Background(QSize size = QSize());

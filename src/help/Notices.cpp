@@ -1,7 +1,8 @@
 #include "help/Notices.h"
 
+#include "platform/speech/TTTS.h"
+
 #include <QLabel>
-#include <espeak-ng/speak_lib.h>
 
 namespace Notices {
 
@@ -13,10 +14,10 @@ QString OwnerLine2() {
 }
 
 QString EngineLine() {
-    const char* version = espeak_Info(nullptr);
+    const QString version = TTTS::EngineVersion();
     QString line = QStringLiteral("eSpeak NG  Text-to-Speech Engine");
-    if (version && *version)
-        line += QStringLiteral(" v") + QString::fromLatin1(version);
+    if (!version.isEmpty())
+        line += QStringLiteral(" v") + version;
     return line;
 }
 

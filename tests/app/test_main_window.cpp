@@ -253,8 +253,11 @@ private slots:
     }
 
     void backgroundPictureIsDrawn() {
-        const QPixmap background = frm().Controls().imgBackGround->pixmap();
+        const QLabel* label = frm().Controls().imgBackGround;
+        const QPixmap background = label->pixmap();
         QVERIFY(!background.isNull());
+        // Drawn at the size it is shown, not larger and scaled down.
+        QCOMPARE(background.deviceIndependentSize().toSize(), label->size());
         QVERIFY(!frm().windowIcon().isNull());
     }
 

@@ -13,6 +13,8 @@
 #include <QTextDocument>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -24,11 +26,19 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Text documents need no display; fonts resolve without one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Printing the text needs no fonts, so no display connection either:
+    // only saving, which writes the fonts, starts the GUI side of Qt.
+    const bool textOnly = argc > 1 && std::strcmp(argv[1], "text") == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (textOnly) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        // Text documents need no display; fonts resolve without one.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3)
         return Usage();
     const QString command = args.at(1);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class PlaybackReporter;
 class SampleQueue;
@@ -87,6 +88,7 @@ protected:
 private:
     struct File;
     std::unique_ptr<File> m_file;
+    std::vector<char> m_scratch; // samples scaled to the volume
 };
 
 // The sound server (PulseAudio, or PipeWire through its pulse server), over

@@ -17,8 +17,14 @@ namespace {
 constexpr pa_usec_t kTargetLatencyUs = 40 * PA_USEC_PER_MSEC;
 // Sound the server waits for before it starts playing.
 constexpr pa_usec_t kPrebufferUs = 10 * PA_USEC_PER_MSEC;
-// How often the heard position is checked for words that have begun.
-constexpr pa_usec_t kWatchUs = 4 * PA_USEC_PER_MSEC;
+// The heard position is looked at this long after the next word or end is
+// due by the stream's clock, at least this often while one waits, and this
+// soon again when the clock has not started or not quite reached it.
+constexpr pa_usec_t kWatchSlackUs = 500;
+constexpr pa_usec_t kWatchMaxUs = 200 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kWatchOverdueUs = 2 * PA_USEC_PER_MSEC;
+// Blocks written are forgotten once heard; past this many, also when feeding.
+constexpr size_t kBlocksKept = 64;
 // How long opening the connection to the server may take.
 constexpr pa_usec_t kConnectUs = 2 * PA_USEC_PER_SEC;
 
@@ -70,6 +76,7 @@ struct DeviceOutput::Sink {
     std::deque<Block> blocks;       // written, the first one being heard
     std::deque<StreamMark> pending; // written, not yet heard
     qint64 reported = -1;           // queue position reported as heard
+    bool soundReported = false;     // samples reported since the last end
     qint64 handedUpTo = -1;         // queue position after the last written sample
 
     Sink(SampleQueue* q, PlaybackReporter* r, int rate) : queue(q), reporter(r), sampleRate(rate) {
@@ -88,6 +95,8 @@ struct DeviceOutput::Sink {
     void Report(qint64 heard);
     void Forget();
     void ArmWatch();
+    int64_t StreamIndexOf(qint64 position) const;
+    void DropHeardBlocks(int64_t heardIndex);
     void Cork(bool cork);
     void Flush();
     void SetVolume(int volume);
@@ -245,6 +254,8 @@ void DeviceOutput::Sink::Feed() {
         if (reported < 0)
             reported = start;
         const size_t bytes = size_t(read.samples) * 2;
+        if (blocks.size() >= kBlocksKept)
+            DropHeardBlocks(HeardIndex());
         blocks.push_back({writeIndex, start, read.samples});
         pa_stream_write(stream, buffer.data(), bytes, nullptr, 0, PA_SEEK_RELATIVE);
         writeIndex += int64_t(bytes);
@@ -262,13 +273,47 @@ void DeviceOutput::Sink::Feed() {
     ArmWatch();
 }
 
-// Keeps the watch running while something written is still to be heard.
+// The stream byte index at which the sample at a queue position is written.
+int64_t DeviceOutput::Sink::StreamIndexOf(qint64 position) const {
+    for (const Block& block : blocks) {
+        if (position < block.position + block.samples)
+            return block.index + 2 * std::max<qint64>(0, position - block.position);
+    }
+    const Block& last = blocks.back();
+    return last.index + 2 * last.samples;
+}
+
+void DeviceOutput::Sink::DropHeardBlocks(int64_t heardIndex) {
+    if (heardIndex < 0)
+        return;
+    while (blocks.size() > 1 && blocks[1].index <= heardIndex)
+        blocks.pop_front();
+}
+
+// Sets the watch for the moment the next thing to report is heard: the
+// first sound after silence, the next word mark or the end. Nothing else
+// wakes this thread, so a word nobody marked costs nothing.
 void DeviceOutput::Sink::ArmWatch() {
     if (!watch)
         return;
-    const bool needed = !blocks.empty() || !pending.empty();
-    pa_context_rttime_restart(context, watch,
-                              needed ? pa_rtclock_now() + kWatchUs : PA_USEC_INVALID);
+    int64_t target = -1;
+    if (corked || flushing)
+        target = -1; // nothing is heard until the stream goes on
+    else if (!pending.empty())
+        target = blocks.empty() ? 0 : StreamIndexOf(pending.front().sample);
+    else if (!blocks.empty() && !soundReported)
+        target = blocks.front().index;
+    if (target < 0) {
+        pa_context_rttime_restart(context, watch, PA_USEC_INVALID);
+        return;
+    }
+    pa_usec_t delay = kWatchSlackUs;
+    const int64_t heard = blocks.empty() ? -1 : HeardIndex();
+    if (heard >= 0 && target > heard)
+        delay += pa_bytes_to_usec(uint64_t(target - heard), &spec);
+    else if (!blocks.empty())
+        delay = kWatchOverdueUs; // the clock has not started, or not quite reached it
+    pa_context_rttime_restart(context, watch, pa_rtclock_now() + std::min(delay, kWatchMaxUs));
 }
 
 // The stream byte index of the sample reaching the listener now, or -1 when
@@ -304,8 +349,7 @@ void DeviceOutput::Sink::Watch() {
     const int64_t heardIndex = HeardIndex();
     if (heardIndex < 0)
         return;
-    while (blocks.size() > 1 && blocks[1].index <= heardIndex)
-        blocks.pop_front();
+    DropHeardBlocks(heardIndex);
     const Block& block = blocks.front();
     if (block.index > heardIndex)
         return;
@@ -333,6 +377,12 @@ void DeviceOutput::Sink::Report(qint64 heard) {
     if (read.samples == 0 && read.marks.empty())
         return;
     reported = std::max(reported, heard);
+    if (read.samples > 0)
+        soundReported = true;
+    for (const StreamMark& mark : read.marks) {
+        if (mark.kind == StreamMark::Kind::End)
+            soundReported = false;
+    }
     reporter->Report(read);
 }
 
@@ -341,6 +391,7 @@ void DeviceOutput::Sink::Forget() {
     pending.clear();
     reported = -1;
     handedUpTo = -1;
+    soundReported = false;
 }
 
 void DeviceOutput::Sink::Cork(bool cork) {

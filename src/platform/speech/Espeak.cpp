@@ -88,6 +88,11 @@ void SetVoice(const char* name) {
     current = (LoadFromFile(name) || espeak_SetVoiceByName(name) == EE_OK) ? name : "";
 }
 
+QString Version() {
+    const char* version = espeak_Info(nullptr);
+    return version ? QString::fromLatin1(version) : QString();
+}
+
 std::mutex& Lock() {
     static std::mutex mutex;
     return mutex;

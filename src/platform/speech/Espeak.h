@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <mutex>
 
 // The process's one espeak-ng engine (the library keeps global state):
@@ -14,6 +15,8 @@ bool Available();
 // Samples per second of the engine's output (16-bit mono).
 int SampleRate();
 std::mutex& Lock();
+// The library's version; it needs no initialising.
+QString Version();
 // Selects a voice, under Lock(); the one already selected is not loaded again.
 void SetVoice(const char* name);
 } // namespace Espeak

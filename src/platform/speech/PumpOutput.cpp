@@ -4,7 +4,9 @@
 #include "platform/speech/SampleQueue.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -39,8 +41,10 @@ void PumpOutput::Stop() {
 void PumpOutput::Run() {
     using Clock = std::chrono::steady_clock;
     // Real time goes in steps of 10 ms, so a word is reported within 10 ms
-    // of the moment its sound would play.
-    const qsizetype chunk = m_realTime ? m_sampleRate / 100 : 4096;
+    // of the moment its sound would play. As fast as they come, samples are
+    // taken half a queue at a time, so the two threads seldom wake each other.
+    const qsizetype chunk = m_realTime ? m_sampleRate / 100 : m_queue.Capacity();
+    const qsizetype want = m_realTime ? 1 : std::max<qsizetype>(chunk / 2, 1);
     std::vector<int16_t> buffer(size_t(std::max<qsizetype>(chunk, 1)));
     bool clocked = false;
     Clock::time_point clockStart;
@@ -78,7 +82,7 @@ void PumpOutput::Run() {
             if (m_queue.Closed())
                 break;
             if (read.marks.empty())
-                m_queue.WaitReadable(50);
+                m_queue.WaitReadable(50, want);
         }
     }
 }
@@ -135,14 +139,19 @@ bool WavFileOutput::Open() {
 
 void WavFileOutput::Consume(const int16_t* samples, qsizetype count) {
     const int volume = Volume();
-    QByteArray bytes(count * 2, Qt::Uninitialized);
-    char* out = bytes.data();
-    for (qsizetype i = 0; i < count; ++i) {
-        const int scaled = volume >= 255 ? samples[i] : samples[i] * volume / 255;
-        qToLittleEndian<qint16>(qint16(scaled), out + i * 2);
+    const qint64 bytes = count * 2;
+    if (volume >= 255 && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        m_file->file.write(reinterpret_cast<const char*>(samples), bytes);
+    } else {
+        m_scratch.resize(size_t(bytes));
+        char* out = m_scratch.data();
+        for (qsizetype i = 0; i < count; ++i) {
+            const int scaled = volume >= 255 ? samples[i] : samples[i] * volume / 255;
+            qToLittleEndian<qint16>(qint16(scaled), out + i * 2);
+        }
+        m_file->file.write(out, bytes);
     }
-    m_file->file.write(bytes);
-    m_file->dataBytes += bytes.size();
+    m_file->dataBytes += bytes;
 }
 
 void WavFileOutput::Drained() {

@@ -30,6 +30,11 @@ struct StreamRead {
 // writer blocks while it is full, so memory does not grow with the text.
 // Clear() discards everything and starts a new generation: a writer still
 // working for the old one is refused and stops.
+//
+// Samples move in blocks, and the two sides wake each other only when the
+// queue crosses a mark: a blocked writer when it has drained to half, a
+// waiting reader when it holds what the reader asked for (or an end, or the
+// writer is blocked).
 class SampleQueue {
 public:
     explicit SampleQueue(qsizetype capacity);
@@ -42,8 +47,10 @@ public:
 
     // Reader side. Nothing is read while paused.
     StreamRead Read(int16_t* out, qsizetype max);
-    // Waits until something can be read, the queue closes or the timeout ends.
-    void WaitReadable(int timeoutMs);
+    // Waits until `want` samples can be read (fewer when the writer is
+    // blocked or an end is queued), the queue closes or the timeout ends.
+    void WaitReadable(int timeoutMs, qsizetype want = 1);
+    qsizetype Capacity() const { return qsizetype(m_ring.size()); }
     qint64 ReadPosition() const;
 
     quint64 Generation() const;
@@ -59,7 +66,11 @@ public:
 
 private:
     bool ReadableLocked() const;
+    bool EndQueuedLocked() const;
+    bool ReaderSatisfiedLocked() const;
     void NotifyReadable(std::unique_lock<std::mutex>& lock, bool wasReadable);
+    void CopyIn(const int16_t* samples, qsizetype count);
+    void CopyOut(int16_t* out, qsizetype count);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_notFull;
@@ -73,5 +84,7 @@ private:
     quint64 m_generation = 0;
     bool m_paused = false;
     bool m_closed = false;
+    bool m_writerWaiting = false;
+    qsizetype m_readerWants = 0; // 0: no reader waiting
     std::function<void()> m_onReadable;
 };

@@ -16,6 +16,7 @@ struct Synthesizer::Context {
     qsizetype length;                              // the run's length in UTF-16 units
     const std::vector<qsizetype>* codePointStarts; // empty when all are one unit
     const QString* text;                           // the whole spoken text
+    bool words;                                    // word marks wanted
     qsizetype lastWord = -1;                       // offset of the last word reported
     qint64 lastSample = 0;
     bool aborted = false;
@@ -96,7 +97,8 @@ int OnSynth(short* wav, int count, espeak_EVENT* events) {
 
 bool Synthesizer::Callback(Context& context, short* wav, int count, espeak_EVENT* events) {
     Synthesizer& self = *context.synth;
-    for (espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+    for (espeak_EVENT* e = context.words ? events : nullptr;
+         e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
         if (e->type != espeakEVENT_WORD || e->length <= 0 || e->text_position <= 0)
             continue;
         qsizetype index = e->text_position - 1;
@@ -156,10 +158,10 @@ Synthesizer::~Synthesizer() {
     m_thread.join();
 }
 
-void Synthesizer::Speak(const QString& text) {
+void Synthesizer::Speak(const QString& text, bool words) {
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back(Job{text, m_queue.Generation()});
+        m_jobs.push_back(Job{text, m_queue.Generation(), words});
     }
     m_wake.notify_all();
 }
@@ -241,7 +243,7 @@ void Synthesizer::SpeakJob(const Job& job) {
         bool ok = true;
         switch (step.kind) {
         case SpeechStep::Kind::Text:
-            ok = SpeakRun(job.text, step, i + 1 == steps.size(), job.generation);
+            ok = SpeakRun(job, step, i + 1 == steps.size());
             break;
         case SpeechStep::Kind::Pause:
             ok = m_queue.PushSilence(qint64(std::min(step.value, 60000)) * rate / 1000,
@@ -269,14 +271,15 @@ void Synthesizer::SpeakJob(const Job& job) {
     espeak_SetSynthCallback(nullptr);
 }
 
-bool Synthesizer::SpeakRun(const QString& text, const SpeechStep& step, bool last,
-                           quint64 generation) {
+bool Synthesizer::SpeakRun(const Job& job, const SpeechStep& step, bool last) {
+    const QString& text = job.text;
+    const quint64 generation = job.generation;
     std::vector<qsizetype> codePointStarts;
     const QByteArray utf8 = EngineText(text.mid(step.start, step.length), codePointStarts).toUtf8();
     const bool endPause = last || EndsClause(text, step);
     Context context{this,       generation,  m_queue.WritePosition(),
                     step.start, step.length, &codePointStarts,
-                    &text};
+                    &text,      job.words};
     t_context = &context;
     const unsigned flags = espeakCHARS_UTF8 | (endPause ? espeakENDPAUSE : 0);
     espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, flags, nullptr,

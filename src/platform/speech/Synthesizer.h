@@ -25,8 +25,9 @@ public:
     Synthesizer(const Synthesizer&) = delete;
     Synthesizer& operator=(const Synthesizer&) = delete;
 
-    // Queues a text for the queue's present generation.
-    void Speak(const QString& text);
+    // Queues a text for the queue's present generation; without `words` it
+    // is spoken with no word marks (nobody listens to them).
+    void Speak(const QString& text, bool words = true);
     // Drops the texts not yet begun; the queue's Clear() stops the one being
     // spoken.
     void Discard();
@@ -41,10 +42,11 @@ private:
     struct Job {
         QString text;
         quint64 generation;
+        bool words = true;
     };
     void Run();
     void SpeakJob(const Job& job);
-    bool SpeakRun(const QString& text, const SpeechStep& step, bool last, quint64 generation);
+    bool SpeakRun(const Job& job, const SpeechStep& step, bool last);
     void ApplyVoice();
     void ApplyLiveChanges();
 

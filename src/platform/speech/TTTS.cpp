@@ -8,6 +8,7 @@
 #include "platform/speech/Synthesizer.h"
 #include "platform/speech/VoiceModes.h"
 
+#include <QMetaMethod>
 #include <algorithm>
 #include <memory>
 
@@ -224,6 +225,10 @@ void TTTS::Prepare(Output output) {
         DeviceOutput::Prepare(kEngineSampleRate);
 }
 
+QString TTTS::EngineVersion() {
+    return Espeak::Version();
+}
+
 QStringList TTTS::ModeNames() {
     return VoiceModes::Names();
 }
@@ -263,7 +268,9 @@ void TTTS::SetPitch(int hertz) {
 void TTTS::Speak(const QString& text) {
     if (!d->session)
         throw MustBeActive("Speak");
-    d->session->synth->Speak(text);
+    // Words nobody listens to are not marked, so they wake no thread.
+    d->session->synth->Speak(
+        text, isSignalConnected(QMetaMethod::fromSignal(&TTTS::OnWordPositionEvent)));
 }
 
 void TTTS::AudioReset() {

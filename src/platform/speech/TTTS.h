@@ -49,6 +49,8 @@ public:
     void SetModeName(const QString& name);
     // Names of the installed modes.
     static QStringList ModeNames();
+    // The speech engine's version ("1.51" and the like), empty when unknown.
+    static QString EngineVersion();
     // Starts the engine and, for the sound device, the connection to the
     // sound server, each on a thread of its own, so that the first activation
     // finds them ready. Callable before the application object exists.

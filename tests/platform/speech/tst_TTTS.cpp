@@ -2,6 +2,7 @@
 #include "platform/speech/TTTS.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -107,6 +108,8 @@ private slots:
     void resetMidTextDiscardsEverything();
     void deactivationSilencesAndReactivationSpeaks();
     void wavFileHoldsTheSound();
+    void wavSoundIsTheSameWithoutWordListeners();
+    void wavVolumeScalesTheSound();
     void unopenableOutputLeavesInactive();
     void deviceSpeaksWhenThereIsOne();
 };
@@ -311,16 +314,24 @@ qint64 SpokenLength(const QString& text, const QString& mode = QStringLiteral("D
     return heard.Duration();
 }
 
-QByteArray WavOf(const QString& text, const QString& mode, const QString& path, int pitch = -1) {
+QByteArray WavOf(const QString& text, const QString& mode, const QString& path, int pitch = -1,
+                 bool wordListener = true, int volume = 255) {
     TTTS tts;
     tts.SetOutput(TTTS::Output::WavFile);
     tts.SetWavFile(path);
     tts.SetModeName(mode);
     tts.SetPitch(pitch);
+    tts.SetVolume(volume);
     tts.SetActive(true);
-    Heard heard(tts);
-    tts.Speak(text);
-    heard.WaitStops();
+    if (wordListener) {
+        Heard heard(tts);
+        tts.Speak(text);
+        heard.WaitStops();
+    } else {
+        QSignalSpy stops(&tts, &TTTS::OnAudioStopEvent);
+        tts.Speak(text);
+        stops.wait(20000);
+    }
     tts.SetActive(false);
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -480,6 +491,47 @@ void TestTTTS::wavFileHoldsTheSound() {
     QVERIFY(quiet.size() > 44 + 22050);
     for (qsizetype i = 44; i + 1 < quiet.size(); i += 2)
         QVERIFY(qAbs(qFromLittleEndian<qint16>(quiet.constData() + i)) < 100);
+}
+
+// Words nobody listens to are not marked; the sound must not change. Each
+// file is made by a fresh parlavo-say, so no engine state of an earlier
+// reading can tell them apart.
+void TestTTTS::wavSoundIsTheSameWithoutWordListeners() {
+    QTemporaryDir dir;
+    QFile text(dir.filePath("text.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("Words, and more words \\Pau=200\\ then the end.");
+    text.close();
+    auto say = [&](const QStringList& options, const QString& wav) {
+        QProcess p;
+        p.start(QStringLiteral(PV_APP_DIR "/parlavo-say"),
+                options + QStringList{QStringLiteral("--wav"), wav, text.fileName()});
+        p.waitForFinished(60000);
+        QFile file(wav);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray listened = say({QStringLiteral("--words")}, dir.filePath("a.wav"));
+    const QByteArray unheard = say({}, dir.filePath("b.wav"));
+    QVERIFY(listened.size() > 44 + 22050);
+    QCOMPARE(unheard, listened);
+}
+
+// The WAV file takes samples as they come at full volume and scales them
+// below it.
+void TestTTTS::wavVolumeScalesTheSound() {
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Words, and more words then the end.");
+    auto peak = [](const QByteArray& wav) {
+        int loudest = 0;
+        for (qsizetype i = 44; i + 1 < wav.size(); i += 2)
+            loudest = std::max(loudest, qAbs(int(qFromLittleEndian<qint16>(wav.constData() + i))));
+        return loudest;
+    };
+    const int full = peak(WavOf(text, "Default", dir.filePath("a.wav"), -1, false));
+    const int half = peak(WavOf(text, "Default", dir.filePath("b.wav"), -1, false, 128));
+    QVERIFY(full > 1000);
+    QVERIFY2(qAbs(half - full * 128 / 255) <= full / 50,
+             qPrintable(QStringLiteral("%1 against %2").arg(half).arg(full)));
 }
 
 void TestTTTS::unopenableOutputLeavesInactive() {

@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Runs each of the program's performance pairings side by side with its
+anchor in one run (alternating rounds, medians) and prints a table of ratios.
+
+    bench/compare.py [--build BUILD] [--rounds N] [--only NAME,...]
+
+BUILD is the configured build folder (default: build). Needs Xvfb for the
+start-up rows, espeak-ng for the speech rows, unrtf for the document row.
+The sound rows (reading aloud, first sound) use the running sound server,
+or start a private PulseAudio with a null sink when none answers.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SENTENCES = [
+    "The quick brown fox jumps over the lazy dog, and then it rests in the shade.",
+    "A reader speaks every word of the text aloud, one clause after another.",
+    "When the evening comes, the lamps are lit along the narrow streets of the town.",
+    "Numbers such as 1999 and 2024 are read as words; so are dates like May 5.",
+    "She asked whether the train would leave on time, but nobody could tell her.",
+]
+
+
+def text_of(size):
+    out = []
+    n = 0
+    while n < size:
+        s = SENTENCES[len(out) % len(SENTENCES)]
+        out.append(s)
+        n += len(s) + 1
+    return "\n".join(out) + "\n"
+
+
+SMALL_RTF = (r"{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}}"
+             r"{\colortbl;\red255\green0\blue0;\red0\green0\blue128;}"
+             "\n" r"\viewkind4\uc1\pard\f0\fs20 Parlavo reads this \b short\b0  letter aloud.\par" "\n"
+             r"\pard\f1\fs24\cf1 A second paragraph, in red and \i italics\i0 , with caf\'e9 and na\'efve.\par" "\n"
+             r"\pard\cf2\fs20 Line one\line line two\tab after a tab.\par" "\n"
+             r"\pard\qc Centred closing words, and a last \ul underlined\ulnone  one.\par" "\n"
+             r"\pard\cf0 Yours truly,\par The reader\par" "\n}\n")
+
+
+def launch(cmd, env=None, stdin=None, stdout=subprocess.DEVNULL):
+    """Runs a command and waits for it with wait4, so its usage is its own."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, env=env, stdin=subprocess.PIPE if stdin is not None else None,
+                            stdout=stdout, stderr=subprocess.DEVNULL)
+    if stdin is not None:
+        proc.stdin.write(stdin.encode())
+        proc.stdin.close()
+    out = proc.stdout.read() if stdout == subprocess.PIPE else b""
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    wall = (time.perf_counter() - start) * 1000
+    if proc.returncode != 0:
+        raise RuntimeError(f"{' '.join(cmd)} failed ({proc.returncode})")
+    return wall, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss, out.decode(errors="replace")
+
+
+def alternate(rounds, a, b):
+    """Runs a() and b() `rounds` times each, alternating which goes first."""
+    ra, rb = [], []
+    for i in range(rounds):
+        if i % 2:
+            rb.append(b())
+            ra.append(a())
+        else:
+            ra.append(a())
+            rb.append(b())
+    return ra, rb
+
+
+def med(values):
+    return statistics.median(values)
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def ratio(self, name, ours, anchor, unit, goal=None):
+        """A ratio row; without a goal the row is for information."""
+        r = ours / anchor if anchor else float("nan")
+        met = "-" if goal is None else ("yes" if r <= goal else "NO")
+        self.rows.append((name, f"{ours:.1f} {unit}", f"{anchor:.1f} {unit}", f"{r:.2f}x",
+                          "-" if goal is None else f"<= {goal}x", met))
+
+    def diff(self, name, ours, anchor, unit, goal):
+        d = ours - anchor
+        self.rows.append((name, f"{ours:.1f} {unit}", f"{anchor:.1f} {unit}", f"{d:+.1f} {unit}",
+                          f"<= +{goal} {unit}", "yes" if d <= goal else "NO"))
+
+    def skip(self, name, why):
+        self.rows.append((name, "-", "-", "-", "-", why))
+
+    def print(self):
+        head = ("pairing", "ours", "anchor", "ratio", "goal", "met")
+        widths = [max(len(str(r[i])) for r in self.rows + [head]) for i in range(len(head))]
+        for row in [head] + self.rows:
+            print("  ".join(str(c).ljust(w) for c, w in zip(row, widths)))
+
+
+class Display:
+    """A private virtual display for the start-up rows."""
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(w,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        self.name = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+class SoundServer:
+    """The running sound server, or a private PulseAudio with a null sink."""
+
+    def __enter__(self):
+        self.proc = None
+        self.dir = None
+        if subprocess.run(["pactl", "info"], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            self.env = dict(os.environ)
+            return self
+        self.dir = tempfile.mkdtemp(prefix="pv-pulse-")
+        socket = os.path.join(self.dir, "native")
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.dir, PULSE_SERVER="unix:" + socket)
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "--system=false", "--exit-idle-time=-1", "-n",
+             "--load=module-null-sink", f"--load=module-native-protocol-unix socket={socket}",
+             "--use-pid-file=false", "--disable-shm=false"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if subprocess.run(["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0:
+                return self
+            time.sleep(0.05)
+        raise RuntimeError("no sound server")
+
+    def __exit__(self, *exc):
+        if self.proc:
+            self.proc.terminate()
+            self.proc.wait()
+        if self.dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def parse_probe(line):
+    return {k: float(v) for k, v in (part.split("=") for part in line.split())}
+
+
+def startup(args, table, work):
+    bins = os.path.join(args.build, "bench-bin")
+    program = os.path.join(args.build, "parlavo")
+    folder = os.path.join(work, "program")
+    with Display() as display:
+        env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
+        env.pop("WAYLAND_DISPLAY", None)
+
+        def probe(name):
+            def go():
+                if name == "pv-startup-main":
+                    shutil.rmtree(folder, ignore_errors=True)
+                    shutil.copytree(program, folder, ignore=shutil.ignore_patterns(
+                        "Parlavo2000", "parlavo-say", "pvdoc"))
+                e = dict(env, PARLAVO_APP_FOLDER=folder, PV_LAUNCH_NS=str(time.monotonic_ns()))
+                out = launch([os.path.join(bins, name)], env=e, stdout=subprocess.PIPE)[3]
+                return parse_probe(out.strip().splitlines()[-1])
+            return go
+
+        probe("pv-startup-bare")()  # warm the caches
+        probe("pv-startup-main")()
+        mains, bares = alternate(args.rounds, probe("pv-startup-main"), probe("pv-startup-bare"))
+    pick = lambda rows, key: med([r[key] for r in rows])
+    table.ratio("main window mapped", pick(mains, "mapped_ms"), pick(bares, "mapped_ms"), "ms", 1.5)
+    table.ratio("main window start CPU", pick(mains, "cpu_ms"), pick(bares, "cpu_ms"), "ms", 1.5)
+    table.ratio("splash painted", pick(mains, "splash_ms"), pick(bares, "mapped_ms"), "ms", 1.1)
+    table.ratio("idle memory (RSS)", pick(mains, "idle_rss_kb") / 1024,
+                pick(bares, "idle_rss_kb") / 1024, "MB", 1.3)
+    table.ratio("shared objects mapped", pick(mains, "objects"), pick(bares, "objects"), "")
+
+
+def say_wav(args, table, work):
+    say = os.path.join(args.build, "parlavo", "parlavo-say")
+    text = os.path.join(work, "text.txt")
+    with open(text, "w") as f:
+        f.write(text_of(args.wav_text))
+    ours = lambda: launch([say, "--wav", os.path.join(work, "a.wav"), text])[1]
+    anchor = lambda: launch(["espeak-ng", "-w", os.path.join(work, "b.wav"), "-f", text])[1]
+    a, b = alternate(args.rounds, ours, anchor)
+    table.ratio(f"parlavo-say --wav CPU ({args.wav_text // 1000} KB)", med(a), med(b), "ms", 1.1)
+
+
+def reading(args, table, work, sound):
+    say = os.path.join(args.build, "parlavo", "parlavo-say")
+    text = os.path.join(work, "read.txt")
+    with open(text, "w") as f:
+        f.write(text_of(args.read_text))
+    ours = lambda: launch([say, "--words", text], env=sound.env, stdout=subprocess.PIPE)[1]
+    anchor = lambda: launch(["espeak-ng", "-f", text], env=sound.env)[1]
+    a, b = alternate(args.rounds, ours, anchor)
+    table.ratio("reading aloud CPU (words on)", med(a), med(b), "ms", 1.1)
+
+
+def first_sound(args, table, sound):
+    say = os.path.join(args.build, "parlavo", "parlavo-say")
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech", "first-sound.sh")
+    source = subprocess.run(["pactl", "get-default-sink"], env=sound.env, capture_output=True,
+                            text=True).stdout.strip() + ".monitor"
+    out = subprocess.run([script, say, source, str(max(args.rounds, 3))], env=sound.env,
+                         capture_output=True, text=True).stdout
+    values = {}
+    for line in out.splitlines():
+        name, _, rest = line.partition(" first sound after launch:")
+        if rest:
+            values[name.strip()] = [float(v) for v in rest.split("ms")[0].split()]
+    if "parlavo-say" not in values or "espeak-ng" not in values:
+        table.skip("first sound", "not measured")
+        return
+    table.ratio("first sound after launch", med(values["parlavo-say"]), med(values["espeak-ng"]),
+                "ms", 1.0)
+
+
+def pvdoc(args, table, work):
+    tool = os.path.join(args.build, "parlavo", "pvdoc")
+    rtf = os.path.join(work, "small.rtf")
+    with open(rtf, "w") as f:
+        f.write(SMALL_RTF)
+    ours = lambda: launch([tool, "text", rtf])
+    anchor = lambda: launch(["unrtf", "--text", rtf])
+    a, b = alternate(max(args.rounds, 10), ours, anchor)
+    table.diff(f"pvdoc text ({len(SMALL_RTF)} B RTF)", med([r[0] for r in a]),
+               med([r[0] for r in b]), "ms", 3)
+    table.ratio("pvdoc text CPU", med([r[1] for r in a]), med([r[1] for r in b]), "ms")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--wav-text", type=int, default=50000, help="bytes of text for --wav")
+    parser.add_argument("--read-text", type=int, default=600, help="bytes of text read aloud")
+    parser.add_argument("--only", default="startup,wav,reading,first,pvdoc")
+    args = parser.parse_args()
+    only = set(args.only.split(","))
+    table = Table()
+    with tempfile.TemporaryDirectory(prefix="pv-bench-") as work:
+        if "startup" in only:
+            startup(args, table, work)
+        if "wav" in only:
+            say_wav(args, table, work)
+        if "pvdoc" in only:
+            pvdoc(args, table, work)
+        if only & {"reading", "first"}:
+            with SoundServer() as sound:
+                if "reading" in only:
+                    reading(args, table, work, sound)
+                if "first" in only:
+                    first_sound(args, table, sound)
+    table.print()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
