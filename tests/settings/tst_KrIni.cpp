@@ -11,6 +11,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using TestSupport::ReadAll;
 using TestSupport::WriteAll;
@@ -52,6 +53,8 @@ private slots:
     void outsideEditsAreLostAtTheNextWrite();
     void startFailures_data();
     void startFailures();
+    void startRefusesWhatIsNotAFile_data();
+    void startRefusesWhatIsNotAFile();
     void failedWriteKeepsTheValue_data();
     void failedWriteKeepsTheValue();
     void replacementKeepsPermissions();
@@ -344,6 +347,25 @@ void TestKrIni::startFailures() {
 
     const QString path = m_dir->filePath(relativePath);
     QCOMPARE(FailureMessage([&] { KrIni ini(path); }), message.arg(m_dir->path()));
+}
+
+void TestKrIni::startRefusesWhatIsNotAFile_data() {
+    QTest::addColumn<QString>("kind");
+    // A FIFO would block the start; an endless device would fill the memory.
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to an endless device") << "/dev/zero";
+    QTest::newRow("larger than any settings file") << "large";
+}
+
+void TestKrIni::startRefusesWhatIsNotAFile() {
+    QFETCH(QString, kind);
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(iniPath()).constData(), 0666), 0);
+    else if (kind == u"large")
+        QVERIFY(QFile(iniPath()).open(QIODevice::WriteOnly) && QFile::resize(iniPath(), 1LL << 30));
+    else
+        QVERIFY(QFile::link(kind, iniPath()));
+    QCOMPARE(FailureMessage([&] { KrIni ini(iniPath()); }), "Cannot open file " + iniPath());
 }
 
 void TestKrIni::failedWriteKeepsTheValue_data() {
