@@ -159,9 +159,13 @@ void TestKrIni::encodings_data() {
                            << cafe;
     QTest::newRow("Windows-1252") << QByteArray("[Startup]\r\nStartFile=/home/z/Caf\xe9 \x80.rtf")
                                   << cafe;
-    QTest::newRow("one stray byte makes the whole file Windows-1252")
-        << QByteArray("[Startup]\r\nStartFile=\xc3\xa9\r\n[Other]\r\nx=\xe9\r\n")
-        << QStringLiteral("\u00c3\u00a9");
+    QTest::newRow("a stray byte on another line leaves this one UTF-8")
+        << QByteArray("[Startup]\r\nStartFile=/home/z/Caf\xc3\xa9 "
+                      "\xe2\x82\xac.rtf\r\n[Other]\r\nx=\xe9\r\n")
+        << cafe;
+    QTest::newRow("a line with a stray byte is Windows-1252")
+        << QByteArray("[Startup]\r\nStartFile=\xc3\xa9\xe9\r\n[Other]\r\nx=\xc3\xa9\r\n")
+        << QStringLiteral("\u00c3\u00a9\u00e9");
     QTest::newRow("overlong form is not UTF-8")
         << QByteArray("[Startup]\r\nStartFile=\xc0\xaf") << QStringLiteral("\u00c0\u00af");
     QTest::newRow("surrogate is not UTF-8") << QByteArray("[Startup]\r\nStartFile=\xed\xa0\x80")
