@@ -43,6 +43,12 @@ void HttpHeadReader::Reset() {
     *this = HttpHeadReader();
 }
 
+void HttpHeadReader::NextHead() {
+    const qsizetype size = m_headSize;
+    Reset();
+    m_headSize = size;
+}
+
 HttpHeadReader::Step HttpHeadReader::Feed(const char* data, qsizetype len, qsizetype& used) {
     used = 0;
     while (used < len) {
