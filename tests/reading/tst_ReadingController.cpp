@@ -579,10 +579,14 @@ void tst_ReadingController::scannerAndMenusFollowTheSound() {
     QVERIFY(rig.scannerRefreshes >= 1);
     QVERIFY(rig.MenusDisabled());
 
-    // Paused: the sound is held, the titles stay disabled.
+    // Paused: the sound stops, so the titles open again (a menu then ends
+    // the paused reading) and the scanner rests; resuming starts them again.
     rig.reading->btnPauseClick();
-    QVERIFY(rig.MenusDisabled());
+    QVERIFY(QTest::qWaitFor([&] { return rig.MenusEnabled(); }, SpeechTimeout));
+    QVERIFY(!rig.scanner->Scanning());
     rig.reading->btnPauseClick();
+    QVERIFY(QTest::qWaitFor([&] { return rig.MenusDisabled(); }, SpeechTimeout));
+    QVERIFY(rig.scanner->Scanning());
 
     rig.memo->setPlainText(QStringLiteral("Short now."));
     const qsizetype seen = rig.words.size();

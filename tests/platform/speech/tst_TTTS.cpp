@@ -393,18 +393,22 @@ void TestTTTS::pauseAndResumeMidText() {
     QVERIFY(heard.WaitWords(3));
     tts.SetAudioPaused(true);
     QVERIFY(tts.AudioPaused());
-    QCoreApplication::processEvents(); // the words heard before the pause
+    // The sound stops with the pause, and nothing is heard while paused.
+    QVERIFY(heard.WaitStops());
     const int wordsAtPause = heard.Words().size();
     QTest::qWait(400);
     QCOMPARE(heard.Words().size(), wordsAtPause);
-    QCOMPARE(heard.Count('e'), 0);
+    QCOMPARE(heard.Count('e'), 1);
+    QCOMPARE(heard.Count('s'), 1);
     tts.SetAudioPaused(false);
     QVERIFY(!tts.AudioPaused());
-    QVERIFY(heard.WaitStops());
-    // Every word once, in order: nothing skipped or repeated.
+    QVERIFY(heard.WaitStops(2));
+    // Every word once, in order: nothing skipped or repeated; the sound
+    // starts again with the resume.
     QCOMPARE(heard.Words(), WordStarts(kLongText));
     QCOMPARE(heard.Kinds().left(1), QStringLiteral("s"));
-    QCOMPARE(heard.Count('s'), 1);
+    QCOMPARE(heard.Count('s'), 2);
+    QVERIFY(heard.Kinds().contains(QStringLiteral("es")));
 }
 
 void TestTTTS::resetMidTextDiscardsEverything() {
@@ -506,10 +510,10 @@ void TestTTTS::deviceSpeaksWhenThereIsOne() {
     tts.Speak(text);
     QVERIFY(heard.WaitWords(2));
     tts.SetAudioPaused(true);
-    QTest::qWait(100);
-    tts.SetAudioPaused(false);
     QVERIFY(heard.WaitStops());
-    QCOMPARE(heard.Kinds(), QStringLiteral("swwwwwwwe"));
+    tts.SetAudioPaused(false);
+    QVERIFY(heard.WaitStops(2));
+    QCOMPARE(heard.Kinds().remove(QStringLiteral("es")), QStringLiteral("swwwwwwwe"));
     QCOMPARE(heard.Words(), WordStarts(text));
     heard.events.clear();
     tts.Speak(kLongText);
