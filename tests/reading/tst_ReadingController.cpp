@@ -180,6 +180,7 @@ private slots:
     void mouseDownStopsReading_data();
     void mouseDownStopsReading();
     void whileDownloading();
+    void scannerAndMenusFollowTheSound_data();
     void scannerAndMenusFollowTheSound();
     void rewind();
     void menuTitleLeavesEngineInactive();
@@ -565,12 +566,26 @@ void tst_ReadingController::whileDownloading() {
     QVERIFY(rig.words.at(seen) > 0); // not started again
 }
 
+void tst_ReadingController::scannerAndMenusFollowTheSound_data() {
+    QTest::addColumn<TTTS::Output>("output");
+    QTest::newRow("silent") << TTTS::Output::Silent;
+    QTest::newRow("sound device") << TTTS::Output::Device;
+}
+
 void tst_ReadingController::scannerAndMenusFollowTheSound() {
-    Rig rig(TTTS::Output::Silent);
+    QFETCH(TTTS::Output, output);
+    Rig rig(output);
     rig.scanner->SetColor(Qt::green);
     rig.memo->setPlainText(Words(300));
     QVERIFY(rig.MenusEnabled());
     rig.reading->btnPlayClick();
+    if (!rig.tts.Active()) {
+        // The test run brings its own server (tools/with-sound.sh): then a
+        // missing device is a fault, not a gap.
+        if (qEnvironmentVariableIsSet("PV_SOUND_SERVER_REQUIRED"))
+            QFAIL("the sound server of this run cannot be reached");
+        QSKIP("no sound server here");
+    }
     QVERIFY(rig.WaitForWords(0));
     QCOMPARE(rig.audioStarts, 1);
     QVERIFY(rig.scanner->Scanning());

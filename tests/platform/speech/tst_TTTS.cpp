@@ -503,8 +503,13 @@ void TestTTTS::deviceSpeaksWhenThereIsOne() {
     TTTS tts;
     tts.SetOutput(TTTS::Output::Device);
     tts.SetActive(true); // never throws, with or without a sound server
-    if (!tts.Active())
+    if (!tts.Active()) {
+        // The test run brings its own server (tools/with-sound.sh): then a
+        // missing device is a fault, not a gap.
+        if (qEnvironmentVariableIsSet("PV_SOUND_SERVER_REQUIRED"))
+            QFAIL("the sound server of this run cannot be reached");
         QSKIP("no sound server here");
+    }
     Heard heard(tts);
     const QString text = QStringLiteral("Sound from the device, paused and resumed.");
     tts.Speak(text);
