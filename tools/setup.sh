@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building, running and testing Parlavo 2000
 # needs. Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
 packages=(
-  # build
+  # compiler and build tools: CMake drives Ninja and g++; pkg-config finds
+  # espeak-ng and libpulse
   cmake ninja-build g++ pkg-config
+  # Qt 6 headers, moc/rcc, the SVG module for the pictures, and the platform
+  # plugins (offscreen for the tests, xcb for the desktop)
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libqt6svg6 qt6-qpa-plugins
+  # the speech engine: library, headers and its voice data; the espeak-ng
+  # command is used by the benchmarks to compare timings
   libespeak-ng-dev espeak-ng-data espeak-ng
+  # unit tests (GoogleTest) and benchmarks (Google Benchmark)
   libgtest-dev libbenchmark-dev
   # fonts the forms are laid out in
   fonts-liberation fonts-dejavu-core
-  # sound: the program plays through PulseAudio; tests use its null sink
+  # sound: the program plays through PulseAudio (libpulse); the tests start a
+  # private server with a null sink (tools/with-sound.sh, uses pactl)
   pulseaudio pulseaudio-utils libpulse0 libpulse-dev
-  # running as a user in a virtual display, and looking at the result
+  # trying the program as a user in a virtual display and taking screenshots;
+  # sox inspects the WAV files of parlavo-say
   xvfb xauth x11-utils imagemagick sox
-  # interop checks of saved documents (tests skip when absent)
+  # interop checks of saved documents (those tests skip when it is absent)
   unrtf
-  # TLS tests of the web fetch
+  # TLS tests of the web fetch make their certificates with openssl
   openssl ca-certificates
+  # the format and static checks of the test run (tools/check-format.sh,
+  # tools/check-tidy.sh), over the files git tracks
+  git clang-format clang-tidy
 )
 
 missing=()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading controller driven against the real speech engine with its
 // silent outputs: what the editor selects, what the scanner and the menu
 // titles show, and what was spoken (seen through the engine's word events).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlavo-say: speaks a text file or standard input with Parlavo's speech
 // component, through the sound device or into a WAV file.
 

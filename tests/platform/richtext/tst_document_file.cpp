@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's document files: the load rule (RTF, else plain text) and
 // saving as RTF, with the program's failure messages.
 

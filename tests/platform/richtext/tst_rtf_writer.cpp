@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF writer: the shape of what it writes, round trips of every format it
 // writes, and what other programs read from its files.
 
