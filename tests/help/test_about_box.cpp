@@ -2,6 +2,7 @@
 #include "help/Credits.h"
 #include "help/TAboutBox.h"
 #include "help/TfrmSplash.h"
+#include "platform/shell/Dialogs.h"
 #include "platform/shell/TBevelPanel.h"
 
 #include <QLabel>
@@ -11,6 +12,8 @@
 class TestAboutBox : public QObject {
     Q_OBJECT
 private slots:
+    // No failure may open a real modal box and hang the run.
+    void initTestCase() { Dialogs::SetTestMode(true); }
     void creditRows() {
         const QStringList rows = Credits::Rows();
         QCOMPARE(rows.size(), 11);
