@@ -10,7 +10,7 @@ namespace {
 
 // Far more than any settings file needs; a larger one is not read into
 // memory.
-constexpr qint64 kMaxIniBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxIniBytes = qint64{4} * 1024 * 1024;
 
 QString OneLine(QString text) {
     text.remove(QLatin1Char('\r'));
