@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies the shipped files from SRC into the program folder DST. The settings
 # file is copied only when the folder has none yet: it belongs to the user.
 file(GLOB_RECURSE _files RELATIVE "${SRC}" "${SRC}/*")

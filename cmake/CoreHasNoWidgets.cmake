@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core library is shared by tools and benchmarks that have no windows:
 # fail the configure step when one of its sources includes Qt Widgets.
 set(_pv_core_sources)

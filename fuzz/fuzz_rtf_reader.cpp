@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the document load rule and the RTF reader.
 //
 // Any bytes must load without a crash, a hang or unbounded memory. What the

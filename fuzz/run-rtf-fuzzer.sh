@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the RTF fuzz target for a while.
 #
 #   fuzz/run-rtf-fuzzer.sh [SECONDS]   (default 900)

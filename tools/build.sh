@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds Parlavo 2000 into ./build (or $PV_BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,30 +1,38 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building, running and testing Parlavo 2000
 # needs. Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
 packages=(
-  # build
+  # compiler and build tools: CMake drives Ninja and g++; pkg-config finds
+  # espeak-ng and libpulse
   cmake ninja-build g++ pkg-config
+  # Qt 6 headers, moc/rcc, the SVG module for the pictures, and the platform
+  # plugins (offscreen for the tests, xcb for the desktop)
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libqt6svg6 qt6-qpa-plugins
+  # the speech engine: library, headers and its voice data; the espeak-ng
+  # command is used by the benchmarks to compare timings
   libespeak-ng-dev espeak-ng-data espeak-ng
+  # unit tests (GoogleTest) and benchmarks (Google Benchmark)
   libgtest-dev libbenchmark-dev
   # fonts the forms are laid out in
   fonts-liberation fonts-dejavu-core
-  # sound: the program plays through PulseAudio; tests use its null sink
+  # sound: the program plays through PulseAudio (libpulse); the tests start a
+  # private server with a null sink (tools/with-sound.sh, uses pactl)
   pulseaudio pulseaudio-utils libpulse0 libpulse-dev
-  # running as a user in a virtual display (xdotool clicks and types), and
-  # looking at the result
+  # trying the program as a user in a virtual display (xdotool clicks and
+  # types) and taking screenshots; sox inspects recordings and WAV files
   xvfb xauth x11-utils imagemagick sox xdotool
   # puts text on the X clipboard for the second-launch benchmark (-clip)
   xclip
-  # interop checks of saved documents (tests skip when absent)
+  # interop checks of saved documents (those tests skip when it is absent)
   unrtf
   # printing: the print test runs a private CUPS scheduler with a queue of its
   # own and reads the printed PDF's pages and title with pdfinfo
   cups-daemon cups-client poppler-utils
-  # TLS tests of the web fetch
+  # TLS tests of the web fetch make their certificates with openssl
   openssl ca-certificates
   # the menu entry, the start-with-the-desktop entry and the software-centre
   # record are checked by their validators
@@ -32,6 +40,9 @@ packages=(
   # end-to-end tests drive the program over the accessibility bus, from
   # Debian's Python with its GObject bindings
   dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
+  # the format and static checks of the test run (tools/check-format.sh,
+  # tools/check-tidy.sh), over the files git tracks
+  git clang-format clang-tidy
 )
 
 missing=()

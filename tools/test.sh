@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds Parlavo 2000 with warnings as
-# errors and runs every test.
+# errors and runs every test with a private sound server
+# (tools/with-sound.sh), plus the format and static checks. Run as root, it
+# runs the suite a second time as an ordinary user ($PV_TEST_USER, created
+# when missing), so that the permission cases are checked for real.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh
-cd "${PV_BUILD_DIR:-build}"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+build=$(cd "${PV_BUILD_DIR:-build}" && pwd)
+bash tools/with-sound.sh ctest --test-dir "$build" --output-on-failure \
+  --parallel "$(nproc)" --timeout 600
+if [ "$(id -u)" = 0 ]; then
+  user=${PV_TEST_USER:-pvtest}
+  id "$user" >/dev/null 2>&1 || useradd --system --create-home "$user"
+  # The user only reads the build; CTest keeps its logs in Testing/.
+  mkdir -p "$build/Testing"
+  chown -R "$user" "$build/Testing"
+  runuser -u "$user" -- env -i PATH="$PATH" HOME="$(getent passwd "$user" | cut -d: -f6)" \
+    bash tools/with-sound.sh ctest --test-dir "$build" --output-on-failure \
+    --parallel "$(nproc)" --timeout 600 --label-exclude checks
+fi

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fetches a large body from a local server into a file: throughput, and the
 // process's peak memory, which must stay flat whatever the body's size.
 

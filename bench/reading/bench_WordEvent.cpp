@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to handle one word event (select the word, scroll it into view) in a
 // small and in a large document: the cost must not grow with the document.
 #include "platform/speech/TTTS.h"

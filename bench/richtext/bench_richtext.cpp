@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RTF reading and writing throughput, compared with unrtf in the same run.
 //
 //   bench_richtext [--benchmark_filter=...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One settings write: a key of a 200-line pv.ini changed and the whole file
 // stored durably (written beside, flushed to the disk, renamed, folder
 // flushed). The file lives in the temporary folder ($TMPDIR), so point

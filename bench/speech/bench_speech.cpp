@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed and memory of the speech component, with the silent output that
 // takes samples as fast as they come (and the sound device where there is
 // one).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Time to first sound of parlavo-say and of espeak-ng speaking the same
 # sentence, side by side in one recording of the sound server's monitor.
 #

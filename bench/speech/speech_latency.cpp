@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // speech-latency: measures, against the sound actually played, when speech
 // starts and when word events arrive. It records the default input (the
 // sound server's monitor of the output, e.g. a null sink's monitor) while

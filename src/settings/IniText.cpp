@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/IniText.h"
 
 #include <array>
@@ -110,13 +111,30 @@ QStringList SplitLines(const QString& text) {
 }
 
 QStringList DecodeLines(const QByteArray& bytes) {
-    if (!IsValidUtf8(bytes))
-        return SplitLines(FromWindows1252(bytes));
     // A byte order mark that an editor put in front would otherwise hide the
     // first section header.
     static const QByteArray bom("\xEF\xBB\xBF");
     const QByteArray body = bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes;
-    return SplitLines(QString::fromUtf8(body));
+    // Each line on its own: one stray byte costs its line, not the file.
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = body.size();
+    auto take = [&](qsizetype end) {
+        const QByteArray line = body.mid(start, end - start);
+        lines.append(IsValidUtf8(line) ? QString::fromUtf8(line) : FromWindows1252(line));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = body[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        take(i);
+        if (c == '\r' && i + 1 < n && body[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        take(n);
+    return lines;
 }
 
 QByteArray EncodeLines(const QStringList& lines) {

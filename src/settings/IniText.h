@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -9,9 +10,10 @@
 // The text form of pv.ini: bytes to lines and back, and the reading of
 // integer values.
 //
-// On reading, the bytes are UTF-8 when they form valid UTF-8 and Windows-1252
-// otherwise (files written by older programs or by hand on another system);
-// CR, LF and CR LF each end a line. On writing, every line, the last one
+// On reading, CR, LF and CR LF each end a line, and each line is UTF-8 when
+// its bytes form valid UTF-8 and Windows-1252 otherwise (lines written by
+// older programs or by hand on another system), so that one stray byte
+// garbles no other line. On writing, every line, the last one
 // included, ends with CR LF and the text is UTF-8.
 namespace IniText {
 

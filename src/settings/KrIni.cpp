@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/KrIni.h"
 
-#include "platform/base/Failure.h"
-#include "settings/DurableFile.h"
+#include "platform/base/DurableFile.h"
 #include "settings/IniText.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
+
+// Far more than any settings file needs; a larger one is not read into
+// memory.
+constexpr qint64 kMaxIniBytes = qint64{4} * 1024 * 1024;
 
 QString OneLine(QString text) {
     text.remove(QLatin1Char('\r'));
@@ -28,17 +31,10 @@ QString KrIni::FileName() const {
 void KrIni::Load() {
     QFileInfo info(m_fileName);
     if (!info.exists() && !info.isSymLink()) {
-        if (!DurableFile::CreateEmpty(m_fileName))
-            throw Failure::CannotCreateFile(m_fileName);
+        DurableFile::CreateEmpty(m_fileName);
         return;
     }
-    QFile file(m_fileName);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        throw Failure::CannotOpenFile(m_fileName);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure::CannotOpenFile(m_fileName);
-    m_lines = IniText::DecodeLines(bytes);
+    m_lines = IniText::DecodeLines(DurableFile::Read(m_fileName, kMaxIniBytes));
 }
 
 std::optional<KrIni::SectionLines> KrIni::FindSection(const QString& section) const {
@@ -113,6 +109,5 @@ void KrIni::WriteInteger(const QString& section, const QString& key, int value) 
 }
 
 void KrIni::Store() const {
-    if (!DurableFile::Replace(m_fileName, IniText::EncodeLines(m_lines)))
-        throw Failure::CannotCreateFile(m_fileName);
+    DurableFile::Replace(m_fileName, IniText::EncodeLines(m_lines));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Program.h"
 #include "app/TfrmMain.h"
 #include "help/TAboutBox.h"

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/Credits.h"
 #include "help/TAboutBox.h"
 #include "help/TfrmSplash.h"
+#include "platform/shell/Dialogs.h"
 #include "platform/shell/TBevelPanel.h"
 
 #include <QLabel>
@@ -10,6 +12,8 @@
 class TestAboutBox : public QObject {
     Q_OBJECT
 private slots:
+    // No failure may open a real modal box and hang the run.
+    void initTestCase() { Dialogs::SetTestMode(true); }
     void creditRows() {
         const QStringList rows = Credits::Rows();
         QCOMPARE(rows.size(), 11);

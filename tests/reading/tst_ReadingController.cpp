@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading controller driven against the real speech engine with its
 // silent outputs: what the editor selects, what the scanner and the menu
 // titles show, and what was spoken (seen through the engine's word events).
@@ -180,6 +181,7 @@ private slots:
     void mouseDownStopsReading_data();
     void mouseDownStopsReading();
     void whileDownloading();
+    void scannerAndMenusFollowTheSound_data();
     void scannerAndMenusFollowTheSound();
     void rewind();
     void menuTitleLeavesEngineInactive();
@@ -565,12 +567,26 @@ void tst_ReadingController::whileDownloading() {
     QVERIFY(rig.words.at(seen) > 0); // not started again
 }
 
+void tst_ReadingController::scannerAndMenusFollowTheSound_data() {
+    QTest::addColumn<TTTS::Output>("output");
+    QTest::newRow("silent") << TTTS::Output::Silent;
+    QTest::newRow("sound device") << TTTS::Output::Device;
+}
+
 void tst_ReadingController::scannerAndMenusFollowTheSound() {
-    Rig rig(TTTS::Output::Silent);
+    QFETCH(TTTS::Output, output);
+    Rig rig(output);
     rig.scanner->SetColor(Qt::green);
     rig.memo->setPlainText(Words(300));
     QVERIFY(rig.MenusEnabled());
     rig.reading->btnPlayClick();
+    if (!rig.tts.Active()) {
+        // The test run brings its own server (tools/with-sound.sh): then a
+        // missing device is a fault, not a gap.
+        if (qEnvironmentVariableIsSet("PV_SOUND_SERVER_REQUIRED"))
+            QFAIL("the sound server of this run cannot be reached");
+        QSKIP("no sound server here");
+    }
     QVERIFY(rig.WaitForWords(0));
     QCOMPARE(rig.audioStarts, 1);
     QVERIFY(rig.scanner->Scanning());
@@ -579,10 +595,14 @@ void tst_ReadingController::scannerAndMenusFollowTheSound() {
     QVERIFY(rig.scannerRefreshes >= 1);
     QVERIFY(rig.MenusDisabled());
 
-    // Paused: the sound is held, the titles stay disabled.
+    // Paused: the sound stops, so the titles open again (a menu then ends
+    // the paused reading) and the scanner rests; resuming starts them again.
     rig.reading->btnPauseClick();
-    QVERIFY(rig.MenusDisabled());
+    QVERIFY(QTest::qWaitFor([&] { return rig.MenusEnabled(); }, SpeechTimeout));
+    QVERIFY(!rig.scanner->Scanning());
     rig.reading->btnPauseClick();
+    QVERIFY(QTest::qWaitFor([&] { return rig.MenusDisabled(); }, SpeechTimeout));
+    QVERIFY(rig.scanner->Scanning());
 
     rig.memo->setPlainText(QStringLiteral("Short now."));
     const qsizetype seen = rig.words.size();

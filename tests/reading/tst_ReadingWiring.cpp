@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's reading controls reach the reading controller: the
 // round buttons, the "..." button, the pop-up and tray menu entries, a mouse
 // press in the editor, opening a menu title and the speech component's

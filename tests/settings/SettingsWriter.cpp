@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one key of pv.ini over and over until it is killed: the crash test
 // stops it at random moments and then looks at what is on disk.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/Failure.h"
 #include "settings/KrIni.h"
 #include "support/TestSupport.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using TestSupport::ReadAll;
 using TestSupport::WriteAll;
@@ -52,6 +54,8 @@ private slots:
     void outsideEditsAreLostAtTheNextWrite();
     void startFailures_data();
     void startFailures();
+    void startRefusesWhatIsNotAFile_data();
+    void startRefusesWhatIsNotAFile();
     void failedWriteKeepsTheValue_data();
     void failedWriteKeepsTheValue();
     void replacementKeepsPermissions();
@@ -156,9 +160,13 @@ void TestKrIni::encodings_data() {
                            << cafe;
     QTest::newRow("Windows-1252") << QByteArray("[Startup]\r\nStartFile=/home/z/Caf\xe9 \x80.rtf")
                                   << cafe;
-    QTest::newRow("one stray byte makes the whole file Windows-1252")
-        << QByteArray("[Startup]\r\nStartFile=\xc3\xa9\r\n[Other]\r\nx=\xe9\r\n")
-        << QStringLiteral("\u00c3\u00a9");
+    QTest::newRow("a stray byte on another line leaves this one UTF-8")
+        << QByteArray("[Startup]\r\nStartFile=/home/z/Caf\xc3\xa9 "
+                      "\xe2\x82\xac.rtf\r\n[Other]\r\nx=\xe9\r\n")
+        << cafe;
+    QTest::newRow("a line with a stray byte is Windows-1252")
+        << QByteArray("[Startup]\r\nStartFile=\xc3\xa9\xe9\r\n[Other]\r\nx=\xc3\xa9\r\n")
+        << QStringLiteral("\u00c3\u00a9\u00e9");
     QTest::newRow("overlong form is not UTF-8")
         << QByteArray("[Startup]\r\nStartFile=\xc0\xaf") << QStringLiteral("\u00c0\u00af");
     QTest::newRow("surrogate is not UTF-8") << QByteArray("[Startup]\r\nStartFile=\xed\xa0\x80")
@@ -344,6 +352,25 @@ void TestKrIni::startFailures() {
 
     const QString path = m_dir->filePath(relativePath);
     QCOMPARE(FailureMessage([&] { KrIni ini(path); }), message.arg(m_dir->path()));
+}
+
+void TestKrIni::startRefusesWhatIsNotAFile_data() {
+    QTest::addColumn<QString>("kind");
+    // A FIFO would block the start; an endless device would fill the memory.
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to an endless device") << "/dev/zero";
+    QTest::newRow("larger than any settings file") << "large";
+}
+
+void TestKrIni::startRefusesWhatIsNotAFile() {
+    QFETCH(QString, kind);
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(iniPath()).constData(), 0666), 0);
+    else if (kind == u"large")
+        QVERIFY(QFile(iniPath()).open(QIODevice::WriteOnly) && QFile::resize(iniPath(), 1LL << 30));
+    else
+        QVERIFY(QFile::link(kind, iniPath()));
+    QCOMPARE(FailureMessage([&] { KrIni ini(iniPath()); }), "Cannot open file " + iniPath());
 }
 
 void TestKrIni::failedWriteKeepsTheValue_data() {

@@ -1,18 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parlavo-say: speaks a text file or standard input with Parlavo's speech
 // component, through the sound device or into a WAV file.
 
 #include "SayOptions.h"
 
+#include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
+#include "platform/richtext/DocumentFile.h"
 #include "platform/speech/TTTS.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QTimer>
+#include <QtEndian>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,21 +38,95 @@ int Fail(int status, const QString& message) {
     return status;
 }
 
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Reads the whole input, up to the limit of the documents the program opens.
 bool ReadText(const QString& input, QString& text, QString& error) {
-    QFile file;
     const bool stdIn = input == u"-";
-    const bool opened = stdIn ? file.open(stdin, QIODevice::ReadOnly)
-                              : (file.setFileName(input), file.open(QIODevice::ReadOnly));
-    if (!opened) {
-        error = QStringLiteral("cannot read %1: %2").arg(input, file.errorString());
+    const int fd =
+        stdIn ? STDIN_FILENO : ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("cannot read %1: %2").arg(input, SystemReason(errno));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(input, file.errorString());
+    QByteArray bytes;
+    const auto result = DurableFile::ReadStream(fd, DocumentFile::kMaxLoadBytes, bytes);
+    const int readError = errno;
+    if (!stdIn)
+        ::close(fd);
+    if (result == DurableFile::StreamResult::TooLarge) {
+        error = QStringLiteral("cannot read %1: larger than %2 MiB")
+                    .arg(input)
+                    .arg(DocumentFile::kMaxLoadBytes / (1024 * 1024));
+        return false;
+    }
+    if (result == DurableFile::StreamResult::Failed) {
+        error = QStringLiteral("cannot read %1: %2").arg(input, SystemReason(readError));
         return false;
     }
     text = QString::fromUtf8(bytes);
+    return true;
+}
+
+// Whether `bytes` are a whole 16-bit WAV file as the speech component writes
+// it: a header whose sizes agree with what follows it.
+bool IsWholeWav(const QByteArray& bytes) {
+    if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " ||
+        bytes.mid(36, 4) != "data")
+        return false;
+    const quint32 riff = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    const quint32 data = qFromLittleEndian<quint32>(bytes.constData() + 40);
+    return qint64(data) + 44 == bytes.size() && qint64(riff) + 8 == bytes.size();
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Hands the finished sound to its destination: a file is replaced whole or
+// not at all; a device or pipe takes the bytes as they are.
+bool DeliverWav(const QString& sound, const QString& target, QString& error) {
+    QFile file(sound);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!IsWholeWav(bytes)) {
+        error = QStringLiteral("%1: the sound could not be written whole (is the disk full?)")
+                    .arg(Failure::CannotCreateFile(QFileInfo(target).absoluteFilePath()).message());
+        return false;
+    }
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(target);
+    if (::stat(name.constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+        try {
+            DurableFile::Replace(target, bytes);
+        } catch (const Failure& failure) {
+            error = failure.message();
+            return false;
+        }
+        return true;
+    }
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+    bool written = fd >= 0 && WriteAll(fd, bytes);
+    const int writeError = errno;
+    if (fd >= 0 && ::close(fd) != 0 && written) {
+        written = false;
+    }
+    if (!written) {
+        error = QStringLiteral("cannot write %1: %2").arg(target, SystemReason(writeError));
+        return false;
+    }
     return true;
 }
 
@@ -87,8 +172,14 @@ int main(int argc, char* argv[]) {
         return Fail(kBadUse, error);
 
     const bool toFile = !options->wavFile.isEmpty();
+    // The sound goes into a file of its own first: the given name gets it
+    // only when it is whole.
+    QTemporaryFile sound(QDir::tempPath() + QStringLiteral("/parlavo-say-XXXXXX.wav"));
+    if (toFile && !sound.open())
+        return Fail(kNoSound,
+                    QStringLiteral("cannot create a temporary file: %1").arg(sound.errorString()));
     tts.SetOutput(toFile ? TTTS::Output::WavFile : TTTS::Output::Device);
-    tts.SetWavFile(options->wavFile);
+    tts.SetWavFile(sound.fileName());
     tts.SetModeName(options->mode);
     tts.SetActive(true);
     if (!tts.Active()) {
@@ -104,8 +195,15 @@ int main(int argc, char* argv[]) {
     } catch (const Failure& failure) {
         return Fail(kBadUse, failure.message());
     }
-    if (text.trimmed().isEmpty())
+    auto finish = [&]() -> int {
+        tts.SetActive(false);
+        QString failure;
+        if (toFile && !DeliverWav(sound.fileName(), options->wavFile, failure))
+            return Fail(kNoSound, failure);
         return 0;
+    };
+    if (text.trimmed().isEmpty())
+        return finish();
 
     QElapsedTimer clock;
     QTextStream out(stdout);
@@ -117,12 +215,12 @@ int main(int argc, char* argv[]) {
         });
     }
     QObject::connect(&tts, &TTTS::OnAudioStopEvent, &app, [&](qint64) {
-        QTimer::singleShot(toFile ? 0 : kDrainMs, &app, [&] {
-            tts.SetActive(false);
-            app.quit();
-        });
+        if (tts.AudioPaused())
+            return;
+        QTimer::singleShot(toFile ? 0 : kDrainMs, &app, [&] { app.quit(); });
     });
     clock.start();
     tts.Speak(text);
-    return app.exec();
+    app.exec();
+    return finish();
 }

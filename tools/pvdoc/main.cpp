@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pvdoc: the editor's document load and save rules on the command line.
 //
 //   pvdoc text FILE      prints the text the editor holds after loading FILE

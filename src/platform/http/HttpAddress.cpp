@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/http/HttpAddress.h"
 
 #include <QUrl>
@@ -69,6 +70,38 @@ QByteArray EncodePath(const QString& path) {
     return out;
 }
 
+// The address as failure texts show it: the password masked, control
+// characters percent-encoded.
+QString Shown(const QString& address) {
+    QString shown = address;
+    const qsizetype schemeEnd = shown.indexOf(QLatin1String("://"));
+    const qsizetype start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    qsizetype end = shown.size();
+    for (QChar stop : {u'/', u'?', u'#'}) {
+        const qsizetype at = shown.indexOf(stop, start);
+        if (at >= 0 && at < end) {
+            end = at;
+        }
+    }
+    const qsizetype at = shown.lastIndexOf(u'@', end - 1);
+    if (at >= start) {
+        const qsizetype colon = shown.indexOf(u':', start);
+        if (colon >= 0 && colon < at) {
+            shown.replace(colon + 1, at - colon - 1, QStringLiteral("***"));
+        }
+    }
+    QString out;
+    out.reserve(shown.size());
+    for (QChar c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<HttpAddress> HttpAddress::Parse(const QString& text, QString& reason) {
@@ -76,10 +109,10 @@ std::optional<HttpAddress> HttpAddress::Parse(const QString& text, QString& reas
     const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
     const QString scheme = schemeEnd < 0 ? QString() : address.left(schemeEnd).toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        reason = QStringLiteral("Unsupported address %1").arg(address);
+        reason = QStringLiteral("Unsupported address %1").arg(Shown(address));
         return std::nullopt;
     }
-    reason = QStringLiteral("Invalid address %1").arg(address);
+    reason = QStringLiteral("Invalid address %1").arg(Shown(address));
 
     HttpAddress result;
     result.text = address;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/http/HttpHeadReader.h"
 
 #include <cstring>
@@ -41,6 +42,12 @@ QString Shortened(const QByteArray& line) {
 
 void HttpHeadReader::Reset() {
     *this = HttpHeadReader();
+}
+
+void HttpHeadReader::NextHead() {
+    const qsizetype size = m_headSize;
+    Reset();
+    m_headSize = size;
 }
 
 HttpHeadReader::Step HttpHeadReader::Feed(const char* data, qsizetype len, qsizetype& used) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
@@ -22,6 +23,9 @@ public:
     };
 
     void Reset();
+    // Starts on the head that follows an interim answer (1xx): the limit on
+    // the head's size counts every head of the response together.
+    void NextHead();
 
     // Consumes bytes of the head from data; `used` tells how many. Stops after
     // the status line and after the end of the head, so that the caller can

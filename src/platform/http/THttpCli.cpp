@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/http/THttpCli.h"
 
 #include "platform/http/HttpAddress.h"
@@ -60,13 +61,30 @@ QByteArray HeaderValue(const QString& value) {
 }
 
 // Writes a block through to the device, so that a full disk shows now and not
-// when the caller closes the file.
+// when the caller closes the file. A full disk first takes part of a block
+// without an error: writing the rest brings out the system's reason.
 bool WriteBlock(QIODevice& device, const char* data, qsizetype len) {
-    if (device.write(data, len) != len) {
-        return false;
-    }
     auto* file = qobject_cast<QFileDevice*>(&device);
-    return !file || file->flush();
+    while (len > 0) {
+        const qint64 written = device.write(data, len);
+        if (written <= 0 || (file && !file->flush())) {
+            return false;
+        }
+        data += written;
+        len -= written;
+    }
+    return true;
+}
+
+// Failure texts show no control characters: a server's or an address's CR LF
+// cannot break the message into lines of its own.
+QString Printable(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            c = u'?';
+        }
+    }
+    return text;
 }
 
 bool IsTlsError(QAbstractSocket::SocketError error) {
@@ -338,7 +356,7 @@ bool THttpCli::HeadDone() {
         return true;
     }
     if (status / 100 == 1) { // an interim answer: the real one follows
-        x.head.Reset();
+        x.head.NextHead();
         return true;
     }
     const QByteArray location = x.head.Header("Location");
@@ -439,7 +457,7 @@ void THttpCli::OnSocketError(QAbstractSocket::SocketError error) {
 
 void THttpCli::Finish(int statusCode, const QString& reason) {
     m_statusCode = statusCode;
-    m_reasonPhrase = reason;
+    m_reasonPhrase = Printable(reason);
     DropConnection();
     m_exchange.reset();
     ++m_generation;

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richtext/DocumentFile.h"
 
+#include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
 #include "platform/richtext/CodePages.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -17,7 +18,6 @@ namespace DocumentFile {
 
 namespace {
 
-const QString kFailedToLoad = QStringLiteral("Failed to Load Stream");
 const QString kFailedToSave = QStringLiteral("Failed to Save Stream");
 
 QString DecodePlainText(QByteArrayView bytes) {
@@ -67,39 +67,16 @@ void LoadBytes(QByteArrayView bytes, QTextDocument& doc) {
 }
 
 void Load(const QString& path, QTextDocument& doc) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw Failure::CannotOpenFile(QFileInfo(path).absoluteFilePath());
-    // Read in pieces: a device file has no size, and a read error shows only here.
-    QByteArray bytes;
-    char chunk[64 * 1024];
-    for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n < 0)
-            throw Failure(kFailedToLoad);
-        if (n == 0)
-            break;
-        if (bytes.size() + n > kMaxLoadBytes)
-            throw Failure(kFailedToLoad);
-        bytes.append(chunk, n);
-    }
-    LoadBytes(bytes, doc);
+    LoadBytes(DurableFile::Read(path, kMaxLoadBytes), doc);
 }
 
 void Save(const QTextDocument& doc, const QString& path) {
-    const QString full = QFileInfo(path).absoluteFilePath();
-    const QFileInfo info(full);
-    if (info.isDir() || (info.exists() && !info.isWritable()))
-        throw Failure::CannotCreateFile(full);
-    QSaveFile file(full);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure::CannotCreateFile(full);
-    if (!RtfWriter::Write(doc, file)) {
-        file.cancelWriting();
+    QByteArray rtf;
+    QBuffer buffer(&rtf);
+    buffer.open(QIODevice::WriteOnly);
+    if (!RtfWriter::Write(doc, buffer))
         throw Failure(kFailedToSave);
-    }
-    if (!file.commit())
-        throw Failure::CannotCreateFile(full);
+    DurableFile::Replace(path, rtf);
 }
 
 QString PlainText(const QTextDocument& doc) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArrayView>
@@ -13,7 +14,7 @@ namespace DocumentFile {
 inline constexpr const char* kPlainTextFamily = "Arial";
 inline constexpr int kPlainTextPixelSize = 12;
 
-// Files larger than this are not loaded ("Failed to Load Stream").
+// Files larger than this are not loaded ("Cannot open file %s").
 inline constexpr qint64 kMaxLoadBytes = 256LL * 1024 * 1024;
 
 // Replaces the whole content of `doc` with `bytes`: as RTF when they count as
@@ -24,15 +25,15 @@ inline constexpr qint64 kMaxLoadBytes = 256LL * 1024 * 1024;
 void LoadBytes(QByteArrayView bytes, QTextDocument& doc);
 
 // Loads the file at `path` by the same rule. Raises "Cannot open file %s"
-// when the file cannot be opened, and "Failed to Load Stream" when it cannot
-// be read to its end or is too large; the document is then left unchanged.
+// when the file cannot be opened or read to its end, is not a regular file
+// or is too large; the document is then left unchanged.
 void Load(const QString& path, QTextDocument& doc);
 
-// Writes `doc` as RTF to `path`, whatever its extension. The new content is
-// written beside the file and replaces it only when complete, so a failed
-// save leaves the old file as it was. Raises "Cannot create file %s" when the
-// file cannot be written (read-only file, missing or read-only folder) and
-// "Failed to Save Stream" when the RTF cannot be written out.
+// Writes `doc` as RTF to `path`, whatever its extension, by the program's
+// one rule for replacing a file (DurableFile): a failed save leaves the old
+// file as it was. Raises "Cannot create file %s" when the file cannot be
+// written (read-only file, not a regular file, missing or read-only folder,
+// full disk) and "Failed to Save Stream" when the RTF cannot be written out.
 void Save(const QTextDocument& doc, const QString& path);
 
 // The text the editor holds: paragraphs and line breaks as line feeds.

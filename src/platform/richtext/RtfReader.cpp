@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richtext/RtfReader.h"
 
 #include "platform/richtext/CodePages.h"
@@ -695,8 +696,16 @@ void RtfParser::AddText(QStringView text) {
         m_builder.AddText(text, CharFormat(s.chr), s.para);
     } else if (s.dest == Dest::FontTable && m_currentFont >= 0) {
         FontEntry& f = m_fonts[m_currentFont];
-        if (!f.nameDone)
-            f.name.append(text);
+        if (f.nameDone)
+            return;
+        // A name holds no control characters, line or paragraph breaks and
+        // no ";": none of them could be written back.
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x20 && u != 0x7F && u != u';' && u != 0x2028 && u != 0x2029 && u != 0xFFFC &&
+                u != 0xFDD0 && u != 0xFDD1)
+                f.name.append(c);
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richtext/RtfWriter.h"
 
 #include "platform/richtext/CodePages.h"

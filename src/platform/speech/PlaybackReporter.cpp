@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/speech/PlaybackReporter.h"
 
 PlaybackReporter::PlaybackReporter(int sampleRate, std::function<void(const SpeechEvent&)> post)

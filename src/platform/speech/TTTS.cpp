@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/speech/TTTS.h"
 
 #include "platform/base/Failure.h"
@@ -79,6 +80,8 @@ public:
     int volume = 255;
     bool paused = false;
     bool playing = false; // between the audio start and stop raised
+    // The sound was heard when it was paused: resuming starts it again.
+    bool pausedInSound = false;
     quint64 sessionId = 0;
     std::unique_ptr<Session> session;
 };
@@ -122,6 +125,7 @@ void TTTS::Impl::Activate() {
     pitch = mode.ClampPitch(pitch < 0 ? mode.defaultPitch : pitch);
     next->synth = std::make_unique<Synthesizer>(next->queue, mode, speed, pitch);
     paused = false;
+    pausedInSound = false;
     playing = false;
     session = std::move(next);
 }
@@ -132,6 +136,7 @@ void TTTS::Impl::Deactivate() {
     StopHeard();
     session.reset();
     paused = false;
+    pausedInSound = false;
 }
 
 // Raises audio stop for a sound cut off by the owner.
@@ -281,6 +286,7 @@ void TTTS::AudioReset() {
     s.synth->Discard();
     s.output->Flush();
     d->paused = false;
+    d->pausedInSound = false;
     d->StopHeard();
 }
 
@@ -295,12 +301,23 @@ void TTTS::SetAudioPaused(bool paused) {
         return;
     d->paused = paused;
     Session& s = *d->session;
+    // The events follow the sound: a pause stops it, a resume starts it.
     if (paused) {
         s.queue.SetPaused(true);
         s.output->SetPaused(true);
+        d->pausedInSound = d->playing;
+        d->StopHeard();
     } else {
         s.output->SetPaused(false);
         s.queue.SetPaused(false);
+        if (std::exchange(d->pausedInSound, false) && !d->playing) {
+            d->playing = true;
+            const qint64 stamp = s.queue.ReadPosition() * 1000 / s.sampleRate;
+            TTTS* owner = this;
+            QMetaObject::invokeMethod(
+                this, [owner, stamp] { emit owner->OnAudioStartEvent(stamp); },
+                Qt::QueuedConnection);
+        }
     }
 }
 

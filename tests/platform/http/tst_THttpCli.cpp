@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedServer.h"
 #include "platform/http/THttpCli.h"
 
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -79,6 +82,7 @@ private slots:
     void abortEndsAWaitingGet_data();
     void abortEndsAWaitingGet();
     void fullDiskFails();
+    void fullDiskGivesTheSystemsReason();
     void hostileOrBrokenResponsesFail_data();
     void hostileOrBrokenResponsesFail();
     void connectionFailures_data();
@@ -477,6 +481,32 @@ void TestHttpCli::fullDiskFails() {
     QVERIFY2(outcome.reason.contains(QLatin1String("space")), qPrintable(outcome.reason));
 }
 
+// A file that reaches its size limit takes part of a block without an error,
+// as a disk does when it fills up; the rest brings out the system's reason.
+void TestHttpCli::fullDiskGivesTheSystemsReason() {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("received")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    ScriptedServer server;
+    server.SetReply("/doc", {{Ok(QByteArray(200000, 'x'))}});
+    THttpCli client;
+    client.SetURL(server.Url(QStringLiteral("/doc")));
+    client.SetRcvdStream(&file);
+
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100000;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Outcome outcome = Fetch(client);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    QCOMPARE(outcome.raised, true);
+    QCOMPARE(outcome.reason, QStringLiteral("Cannot write the received data: File too large"));
+}
+
 void TestHttpCli::hostileOrBrokenResponsesFail_data() {
     QTest::addColumn<QList<QByteArray>>("parts");
     QTest::addColumn<bool>("stayOpen");
@@ -513,6 +543,20 @@ void TestHttpCli::hostileOrBrokenResponsesFail_data() {
         << QByteArray("body");
     QTest::newRow("header block over 1 MiB") << QList<QByteArray>{hugeHead} << true
                                              << "Response header larger than 1 MiB" << QByteArray();
+    QByteArray endlessInterim;
+    for (int i = 0; i < 20; ++i) {
+        endlessInterim +=
+            "HTTP/1.1 100 Continue\r\nX-Filler: " + QByteArray(60000, 'y') + "\r\n\r\n";
+    }
+    QTest::newRow("interim answers count toward the head's limit")
+        << QList<QByteArray>{endlessInterim} << true << "Response header larger than 1 MiB"
+        << QByteArray();
+    QTest::newRow("control characters in the reason phrase")
+        << QList<QByteArray>{"HTTP/1.0 404 Not\x1b[31m\rfound\r\n\r\n"} << false << "Not?[31m?found"
+        << QByteArray();
+    QTest::newRow("password and line breaks of a redirection are not shown")
+        << QList<QByteArray>{Redirect(302, "ftp://me:secret@127.0.0.1/a%0D%0Ab")} << false
+        << "Unsupported address ftp://me:***@127.0.0.1/a%0D%0Ab" << QByteArray();
     QTest::newRow("redirection to another kind of address")
         << QList<QByteArray>{Redirect(302, "ftp://127.0.0.1/file")} << false
         << "Unsupported address ftp://127.0.0.1/file" << QByteArray();
@@ -584,6 +628,15 @@ void TestHttpCli::connectionFailures_data() {
                                        << ""
                                        << ""
                                        << "Invalid address http://127.0.0.1:70000/";
+    QTest::newRow("password masked") << "http://me:secret@127.0.0.1:70000/"
+                                     << ""
+                                     << ""
+                                     << "Invalid address http://me:***@127.0.0.1:70000/";
+    QTest::newRow("line breaks shown as codes")
+        << "ftp://127.0.0.1/a\r\nX-Injected: 1"
+        << ""
+        << ""
+        << "Unsupported address ftp://127.0.0.1/a%0D%0AX-Injected: 1";
     QTest::newRow("no host") << "http:///doc.txt"
                              << ""
                              << ""

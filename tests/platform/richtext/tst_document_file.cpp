@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's document files: the load rule (RTF, else plain text) and
 // saving as RTF, with the program's failure messages.
 
@@ -147,6 +148,10 @@ void TestDocumentFile::loadFailures() {
     QCOMPARE(FailureOf([&] { DocumentFile::Load(missing, doc); }), "Cannot open file " + missing);
     QCOMPARE(FailureOf([&] { DocumentFile::Load(dir.path(), doc); }),
              "Cannot open file " + dir.path());
+    // An endless device would fill the memory.
+    const QString endless = dir.filePath("endless.rtf");
+    QVERIFY(QFile::link("/dev/zero", endless));
+    QCOMPARE(FailureOf([&] { DocumentFile::Load(endless, doc); }), "Cannot open file " + endless);
     QCOMPARE(doc.toPlainText(), QString("kept"));
 }
 
@@ -161,10 +166,9 @@ void TestDocumentFile::saveFailures() {
              "Cannot create file " + dir.path());
 }
 
-// A read-only file is not replaced, and a read-only folder takes no new file.
+// A read-only file is not replaced, also by the superuser, and a read-only
+// folder takes no new file.
 void TestDocumentFile::unwritableFileKeepsItsContent() {
-    if (geteuid() == 0)
-        QSKIP("running as root: file permissions do not apply");
     QTemporaryDir dir;
     const QString path = dir.filePath("locked.pvs");
     QVERIFY(WriteAll(path, "old content"));
@@ -173,6 +177,9 @@ void TestDocumentFile::unwritableFileKeepsItsContent() {
     doc.setPlainText("new");
     QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, path); }), "Cannot create file " + path);
     QCOMPARE(ReadAll(path), QByteArray("old content"));
+
+    if (geteuid() == 0)
+        QSKIP("the superuser may write into any folder");
 
     const QString folder = dir.filePath("ro");
     QVERIFY(QDir().mkdir(folder));

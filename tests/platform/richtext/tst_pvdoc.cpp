@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pvdoc command-line tool: text output, conversion, and its exit codes.
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF reader: small snippets for each rule, code pages, malformed input,
 // and the corpus of files written by real programs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF writer: the shape of what it writes, round trips of every format it
 // writes, and what other programs read from its files.
 
@@ -75,6 +76,8 @@ private slots:
     void corpusRoundTrip_data();
     void corpusRoundTrip();
     void failingDevice();
+    void fontNamesSaveTheSameTwice_data();
+    void fontNamesSaveTheSameTwice();
     void interop_data();
     void interop();
 };
@@ -292,6 +295,34 @@ void TestRtfWriter::interop() {
         text = QString::fromUtf8(out.readAll());
     }
     QCOMPARE(Words(text), Words(DocumentFile::PlainText(doc)));
+}
+
+void TestRtfWriter::fontNamesSaveTheSameTwice_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("control character") << QByteArray("Ari\\u1?al") << "Arial";
+    QTest::newRow("delete") << QByteArray("Ari\\u127?al") << "Arial";
+    QTest::newRow("paragraph separator") << QByteArray("Ari\\u8233?al") << "Arial";
+    QTest::newRow("line separator") << QByteArray("Ari\\u8232?al") << "Arial";
+    QTest::newRow("semicolon as a character") << QByteArray("Ari\\u59?al") << "Arial";
+    QTest::newRow("letters beyond the code page")
+        << QByteArray("\\u937?mega") << QString::fromUtf8("Ωmega");
+}
+
+// What a font name holds after reading is what the writer can write, so the
+// first save of a file is the same as the second.
+void TestRtfWriter::fontNamesSaveTheSameTwice() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, family);
+    QTextDocument doc;
+    QVERIFY(RtfReader::Read("{\\rtf1{\\fonttbl{\\f0\\fnil " + name + ";}}\\f0 text}", doc));
+    QCOMPARE(
+        QTextCursor(&doc).block().begin().fragment().charFormat().fontFamilies().toStringList(),
+        QStringList{family});
+    const QByteArray first = RtfWriter::ToRtf(doc);
+    QTextDocument again;
+    QVERIFY(RtfReader::Read(first, again));
+    QCOMPARE(RtfWriter::ToRtf(again), first);
 }
 
 QTEST_MAIN(TestRtfWriter)

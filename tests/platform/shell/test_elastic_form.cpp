@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/shell/Dialogs.h"
 #include "platform/shell/TElasticForm.h"
 
 #include <QLabel>
@@ -62,6 +64,8 @@ struct Form {
 class TestElasticForm : public QObject {
     Q_OBJECT
 private slots:
+    // No failure may open a real modal box and hang the run.
+    void initTestCase() { Dialogs::SetTestMode(true); }
     void scalesWithTheAvailableArea_data() {
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QSize>("window");

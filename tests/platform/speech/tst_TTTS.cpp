@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/Failure.h"
 #include "platform/speech/TTTS.h"
 
@@ -404,18 +405,22 @@ void TestTTTS::pauseAndResumeMidText() {
     QVERIFY(heard.WaitWords(3));
     tts.SetAudioPaused(true);
     QVERIFY(tts.AudioPaused());
-    QCoreApplication::processEvents(); // the words heard before the pause
+    // The sound stops with the pause, and nothing is heard while paused.
+    QVERIFY(heard.WaitStops());
     const int wordsAtPause = heard.Words().size();
     QTest::qWait(400);
     QCOMPARE(heard.Words().size(), wordsAtPause);
-    QCOMPARE(heard.Count('e'), 0);
+    QCOMPARE(heard.Count('e'), 1);
+    QCOMPARE(heard.Count('s'), 1);
     tts.SetAudioPaused(false);
     QVERIFY(!tts.AudioPaused());
-    QVERIFY(heard.WaitStops());
-    // Every word once, in order: nothing skipped or repeated.
+    QVERIFY(heard.WaitStops(2));
+    // Every word once, in order: nothing skipped or repeated; the sound
+    // starts again with the resume.
     QCOMPARE(heard.Words(), WordStarts(kLongText));
     QCOMPARE(heard.Kinds().left(1), QStringLiteral("s"));
-    QCOMPARE(heard.Count('s'), 1);
+    QCOMPARE(heard.Count('s'), 2);
+    QVERIFY(heard.Kinds().contains(QStringLiteral("es")));
 }
 
 void TestTTTS::resetMidTextDiscardsEverything() {
@@ -551,17 +556,22 @@ void TestTTTS::deviceSpeaksWhenThereIsOne() {
     TTTS tts;
     tts.SetOutput(TTTS::Output::Device);
     tts.SetActive(true); // never throws, with or without a sound server
-    if (!tts.Active())
+    if (!tts.Active()) {
+        // The test run brings its own server (tools/with-sound.sh): then a
+        // missing device is a fault, not a gap.
+        if (qEnvironmentVariableIsSet("PV_SOUND_SERVER_REQUIRED"))
+            QFAIL("the sound server of this run cannot be reached");
         QSKIP("no sound server here");
+    }
     Heard heard(tts);
     const QString text = QStringLiteral("Sound from the device, paused and resumed.");
     tts.Speak(text);
     QVERIFY(heard.WaitWords(2));
     tts.SetAudioPaused(true);
-    QTest::qWait(100);
-    tts.SetAudioPaused(false);
     QVERIFY(heard.WaitStops());
-    QCOMPARE(heard.Kinds(), QStringLiteral("swwwwwwwe"));
+    tts.SetAudioPaused(false);
+    QVERIFY(heard.WaitStops(2));
+    QCOMPARE(heard.Kinds().remove(QStringLiteral("es")), QStringLiteral("swwwwwwwe"));
     QCOMPARE(heard.Words(), WordStarts(text));
     heard.events.clear();
     tts.Speak(kLongText);

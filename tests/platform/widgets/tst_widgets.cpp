@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/shell/Dialogs.h"
 #include "platform/widgets/ButtonTabBar.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/TAbClock.h"
@@ -47,6 +49,8 @@ class WidgetsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // No failure may open a real modal box and hang the run.
+    void initTestCase() { Dialogs::SetTestMode(true); }
     // Slide bar.
     void slideBarTakesOnlyPositionsInsideAndAlwaysReports_data();
     void slideBarTakesOnlyPositionsInsideAndAlwaysReports();

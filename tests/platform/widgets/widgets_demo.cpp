@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows every instrument and control in the places the main window gives
 // them, with the skinned menus open, and saves pictures of them:
 //   widgets_demo OUTPUT_FOLDER [HOLD_MS]

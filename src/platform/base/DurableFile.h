@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way the program reads and writes its own files whole (the settings
+// file, saved documents, sound files).
+//
+// Writing: the new content goes into a fresh file beside the old one, is
+// flushed to the disk, and then takes the old file's name in one step, so
+// that a crash, a full disk or a power cut at any moment leaves either the
+// whole old file or the whole new one. The rule, the same for every caller
+// and for the superuser too:
+//  - a file whose permission bits forbid writing is refused and stays as it
+//    was;
+//  - something that is not a regular file (a folder, a FIFO, a device) is
+//    refused, never replaced;
+//  - a symbolic link keeps pointing to the file it names, and the file keeps
+//    its permissions and, when the superuser writes, its owner;
+//  - files left beside the target by an interrupted write are removed.
+// Every refusal raises "Cannot create file %s" with the full path.
+//
+// Reading takes regular files only, up to a size limit, and never blocks on
+// a FIFO; anything else raises "Cannot open file %s" with the full path.
+class DurableFile {
+public:
+    // Creates an empty file unless one exists.
+    static void CreateEmpty(const QString& path);
+
+    // Replaces the file's content and makes it durable; on a failure the
+    // old file is untouched.
+    static void Replace(const QString& path, const QByteArray& content);
+
+    // The whole content of a regular file of at most `maxBytes` bytes.
+    static QByteArray Read(const QString& path, qint64 maxBytes);
+
+    // Reads an open descriptor (a pipe, a terminal, a file) to its end.
+    enum class StreamResult { Done, TooLarge, Failed };
+    static StreamResult ReadStream(int fd, qint64 maxBytes, QByteArray& bytes);
+};

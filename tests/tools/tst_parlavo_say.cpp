@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// parlavo-say from outside: what it makes of its input and where its sound
+// goes when the destination cannot take it.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString error;
+};
+
+// Runs parlavo-say; `fileLimit` bytes, when set, is the most any file it
+// writes may grow to, as on a disk that fills up.
+Run Say(const QStringList& arguments, const QByteArray& input, qint64 fileLimit = -1) {
+    QProcess p;
+    p.setProgram(QStringLiteral(PV_PARLAVO_SAY));
+    p.setArguments(arguments);
+    if (fileLimit >= 0) {
+        p.setChildProcessModifier([fileLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+    p.start();
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        return {};
+    // Libraries below the tool may print lines of their own first.
+    const QStringList lines =
+        QString::fromLocal8Bit(p.readAllStandardError()).trimmed().split(u'\n');
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, lines.last()};
+}
+
+bool IsWholeWav(const QByteArray& bytes) {
+    return bytes.size() > 44 && bytes.startsWith("RIFF") &&
+           qFromLittleEndian<quint32>(bytes.constData() + 40) + 44 == quint32(bytes.size());
+}
+
+} // namespace
+
+class TestParlavoSay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wavDestinations_data();
+    void wavDestinations();
+    void inputLargerThanADocumentIsRefused();
+};
+
+void TestParlavoSay::wavDestinations_data() {
+    QTest::addColumn<QString>("target"); // relative names lie in a fresh folder
+    QTest::addColumn<qint64>("fileLimit");
+    QTest::addColumn<QString>("error"); // empty: success
+
+    QTest::newRow("file") << "out.wav" << qint64(-1) << "";
+    QTest::newRow("full disk") << "out.wav" << qint64(20000)
+                               << "Cannot create file %1/out.wav: the sound could not be "
+                                  "written whole (is the disk full?)";
+    QTest::newRow("device that takes everything") << "/dev/null" << qint64(-1) << "";
+    QTest::newRow("device that is full")
+        << "/dev/full" << qint64(-1) << "cannot write /dev/full: No space left on device";
+}
+
+// The sound reaches its destination whole, or the tool says why and fails,
+// leaving nothing half-written under the given name.
+void TestParlavoSay::wavDestinations() {
+    QFETCH(QString, target);
+    QFETCH(qint64, fileLimit);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).absoluteFilePath(target);
+
+    const Run run = Say({QStringLiteral("--wav"), path}, "Hello there, this is a test.", fileLimit);
+
+    QCOMPARE(run.error, error.isEmpty() ? QString() : "parlavo-say: " + error.arg(dir.path()));
+    QCOMPARE(run.status, error.isEmpty() ? 0 : 1);
+    if (path.startsWith(dir.path())) {
+        QFile file(path);
+        if (error.isEmpty())
+            QVERIFY(file.open(QIODevice::ReadOnly) && IsWholeWav(file.readAll()));
+        else
+            QVERIFY(!file.exists());
+    }
+}
+
+void TestParlavoSay::inputLargerThanADocumentIsRefused() {
+    const Run run = Say(
+        {QStringLiteral("--wav"), QStringLiteral("/dev/null"), QStringLiteral("/dev/zero")}, {});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.error, QStringLiteral("parlavo-say: cannot read /dev/zero: larger than 256 MiB"));
+}
+
+QTEST_GUILESS_MAIN(TestParlavoSay)
+#include "tst_parlavo_say.moc"
