@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs each of the program's performance pairings side by side with its
 anchor in one run (alternating rounds, medians) and prints a table of ratios.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation and the Debian package.
 #
 #   <prefix>/lib/parlavo2000/        the program folder: Parlavo2000 and the

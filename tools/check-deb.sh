@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, installs it on this machine, starts the installed
 # program as an ordinary user under a virtual display and checks that the
 # user's pv.ini appears in that user's configuration folder, seeded from the

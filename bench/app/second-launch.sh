@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Time from the start of `Parlavo2000 -clip` (a second launch handing the
 # clipboard to the running instance) to the first sound of the running
 # instance, side by side with espeak-ng speaking the same text from its own

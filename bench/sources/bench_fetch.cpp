@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 20 MB text document fetched from a local server into the editor (waiting
 // page, progress text per block, the received file loaded), against the same
 // file loaded into the editor the way File > Open loads it. Time to the

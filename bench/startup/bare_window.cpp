@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The anchor of the start-up benchmark: a bare Qt window holding a text
 // editor, timed from launch to its first expose like the program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start, timed from launch to the main window's first expose
 // (and to the splash's first painting), as the program itself starts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/DocumentPrinter.h"
 
 #include "platform/base/Failure.h"

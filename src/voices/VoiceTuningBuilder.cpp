@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/TSlideBar.h"
 #include "voices/VoiceTable.h"
 #include "voices/VoiceTuningControls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line read when the main window is created: what is loaded,
 // which launch mode is kept for the first activation, what is reported.
 #include "app/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading for a launch: the first activation's launch-mode service, the
 // hand-off handler of a second launch, and reading from the tray menu while
 // the window stays hidden. The engine speaks into its silent output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One instance per user: later launches of the real program hand over to the
 // first and end; a socket left by a crash does not block a start; two
 // launches at once leave one instance; a first instance that does not answer

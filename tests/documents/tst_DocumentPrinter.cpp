@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing through the desktop's printing system for real: a private CUPS
 // scheduler of the test's own, on a local socket, with one queue whose
 // backend keeps each job's data and title in a folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document commands as a user reaches them: the File and Edit menus, the
 // editor's pop-up menu and the find dialog, over a fresh program folder, with
 // the file dialogs answered through the dialog seam.

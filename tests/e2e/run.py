@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end scenarios: the built program driven as a user drives it.
 
 Each scenario in scenarios/ gets a private desktop of its own (X display,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built program into a scratch prefix and checks the layout a
 # desktop expects: the program folder with its shipped files, the launcher
 # on the PATH, the menu entry, the icons and the software-centre record.

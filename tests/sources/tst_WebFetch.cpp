@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainControls.h"
 #include "documents/DocumentArea.h"
 #include "platform/http/ScriptedServer.h"

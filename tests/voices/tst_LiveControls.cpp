@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls beside the editor that act on a running reading: the speed
 // dial, the volume and font-size sliders, the brightness button and the
 // spoken clock, with their start-up steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pv.ini that ships with the program: every value lies inside its
 // slider's bounds and the engine's range for the character's mode, the
 // four characters sound clearly different, and a first start over it

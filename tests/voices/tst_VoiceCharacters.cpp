@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four characters: the steps forwards and backwards (buttons and face),
 // what each step stores and speaks, the start-up steps, and the "Voice
 // Settings" tab's Play, Save, Reset and sliders. The engine speaks into its

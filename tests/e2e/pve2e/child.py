@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs one scenario inside its private desktop (started by run.py).
 
 Usage: python3 -m pve2e.child SCENARIO

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private desktop for one scenario: an X display (Xvfb), a D-Bus session
 bus (which starts the accessibility bus on demand) and a PulseAudio server
 with a null sink whose monitor can be recorded.

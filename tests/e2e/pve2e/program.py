@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program under test, started from a fresh program folder of its own:
 the built program with a copy of the shipped files beside it."""
 

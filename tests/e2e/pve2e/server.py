@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A local web server on 127.0.0.1 for fetch scenarios: serves the given
 documents from memory and records the requests it received."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What is heard: the null sink's monitor, recorded with parec."""
 
 import array

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Driving the program through the accessibility bus (AT-SPI), the way a
 screen reader or a user does: controls are found by role and accessible
 name, pressed, focused and typed into; text and selection are read back."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One module a scenario, each with run(ctx); run.py runs them in name order.
 
 A scenario starts the program with pve2e.program.Program(ctx).start(*args)

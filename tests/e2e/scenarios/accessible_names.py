@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every control a user can reach has an accessible name: lists the ones
 without (unnamed-controls.txt). Report only, unless PVE2E_STRICT_NAMES=1."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A reading with highlighting: text typed into the editor, Play pressed by
 its accessible name; the voice is heard and the editor's selection moves
 over the words in order while it speaks."""
