@@ -14,6 +14,7 @@
 #include "platform/widgets/ToxMenu.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -158,6 +159,16 @@ void BuildDecorations(MainControls& c) {
                              Addresses::MakerWebSite() + QStringLiteral("   - Click here"),
                          Arial(13), Qt::white);
     c.lblUpgrade->setAlignment(Qt::AlignCenter);
+    // The maker's address decides the length of the notice: the text keeps
+    // its size unless it would be cut, then it is made just small enough.
+    for (int pixels = 13; pixels > 8; --pixels) {
+        const QFont font = Arial(pixels);
+        if (QFontMetrics(font).horizontalAdvance(c.lblUpgrade->text()) <= 376 - 8) {
+            c.lblUpgrade->setFont(font);
+            break;
+        }
+        c.lblUpgrade->setFont(Arial(pixels - 1));
+    }
     Fill(c.lblUpgrade, Qt::red);
     c.lblUpgrade->setCursor(Qt::PointingHandCursor);
     c.lblUpgrade->hide();
