@@ -93,6 +93,8 @@ private slots:
         HandOff::Serve(first, frm);
         QGuiApplication::clipboard()->setText(QStringLiteral("Read me aloud"));
         frm.Controls().Memo1->setPlainText(QStringLiteral("As it was"));
+        // The window's start-up has been and gone; only the hand-off acts.
+        frm.ActivatedOnce = true;
         bool spoke = false;
         connect(frm.TTS1, &TTTS::OnAudioStartEvent, this, [&spoke] { spoke = true; });
         frm.show();

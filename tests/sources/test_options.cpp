@@ -83,7 +83,11 @@ class TestOptions : public QObject {
 private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit()); }
     void init() {
-        m_fixture = std::make_unique<TestSupport::MainWindowFixture>();
+        // The shipped settings without a start-up choice: each test makes its
+        // own.
+        QByteArray shipped = TestSupport::ReadAll(QStringLiteral(PV_SHIPPED_DIR "/pv.ini"));
+        shipped.truncate(shipped.indexOf("[Startup]"));
+        m_fixture = std::make_unique<TestSupport::MainWindowFixture>(shipped);
         frm().TTS1->SetOutput(TTTS::Output::SilentFast);
     }
     void cleanup() {
