@@ -2,6 +2,7 @@
 #include "platform/widgets/TAbClock.h"
 
 #include "platform/widgets/AccessibleHint.h"
+#include "platform/widgets/AccessibleRole.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -37,6 +38,8 @@ TAbClock::TAbClock(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
         Refresh();
         ScheduleTick();
     });
+    // Read as a line of text: the time it shows, with the hint.
+    AccessibleRole::Set(this, QAccessible::StaticText);
     Refresh();
     AccessibleHint::Follow(this);
 }
