@@ -693,6 +693,9 @@ void WidgetsTest::indicatorsAndWindowsHaveTheirRoles() {
     QVERIFY(face);
     QCOMPARE(int(face->role()), role);
     QVERIFY(!face->text(QAccessible::Name).isEmpty());
+    // The clock says the time it shows.
+    if (auto* clock = qobject_cast<TAbClock*>(widget.get()))
+        QVERIFY(face->text(QAccessible::Name).contains(clock->Text()));
 }
 
 void WidgetsTest::scrollBarsAreNamedByDirection() {
