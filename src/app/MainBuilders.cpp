@@ -150,6 +150,7 @@ void BuildFrame(QWidget* form, MainControls& c) {
 void BuildDecorations(MainControls& c) {
     c.imgBackGround = Named(new QLabel(c.client), "imgBackGround", QRect(0, 0, 631, 403));
     Pictures::Fit(c.imgBackGround, QStringLiteral("background"));
+    c.imgBackGround->setAccessibleName(QStringLiteral("Background picture"));
 
     c.lblParlavo = Label(c.client, "lblParlavo", QRect(28, 28, 100, 15),
                          QStringLiteral("Parlavo 2000"), Arial(12), QColor(0xC0, 0xC0, 0xC0));
@@ -196,6 +197,7 @@ void BuildEditorArea(MainControls& c) {
     bar.setColor(QPalette::Button, kBarFace);
     c.Memo1->verticalScrollBar()->setPalette(bar);
     c.Memo1->setToolTip(QStringLiteral("Click right mouse  button"));
+    c.Memo1->setAccessibleName(QStringLiteral("Text to read"));
     c.Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     c.Memo1->clear(); // one empty line
 }
@@ -259,6 +261,7 @@ void BuildControlColumn(MainControls& c) {
     // The decoration lies behind the arrows: created first, drawn first.
     c.imgFaceNextPrev = Named(new QLabel(w), "imgFaceNextPrev", QRect(549, 321, 41, 36));
     Pictures::Fit(c.imgFaceNextPrev, QStringLiteral("facenextprev"));
+    c.imgFaceNextPrev->setAccessibleName(QStringLiteral("Voice changer frame"));
     c.btnPreviousFace = Named(new TSpeedButton(TSpeedButton::Glyph::LeftArrow, w),
                               "btnPreviousFace", QRect(556, 327, 10, 25));
     c.btnPreviousFace->setToolTip(QStringLiteral("Change voice"));
@@ -277,12 +280,13 @@ void BuildControlColumn(MainControls& c) {
 void BuildStatusBar(MainControls& c) {
     c.StatusBar1 = Named(new QStatusBar(c.client), "StatusBar1", QRect(0, 403, 632, 21));
     c.StatusBar1->setSizeGripEnabled(false);
+    c.StatusBar1->setAccessibleName(QStringLiteral("Status bar"));
     Fill(c.StatusBar1, kBarFace);
     TextColor(c.StatusBar1, Qt::black);
     // The bar's one text: a label of its own, so that menu hints passing
     // over the bar do not wipe it.
     c.StatusBar1Text = Named(new QLabel(c.StatusBar1), "StatusBar1Text", QRect());
-    c.StatusBar1Text->setAccessibleName(QStringLiteral("Document"));
+    // Its accessible name is the text it shows.
     c.StatusBar1Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     c.StatusBar1->addWidget(c.StatusBar1Text, 1);
 }

@@ -16,6 +16,7 @@
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/ToxForm.h"
 #include "platform/speech/TTTS.h"
+#include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TExtPageControlTag.h"
 #include "platform/widgets/THemisphereButton.h"
@@ -53,6 +54,7 @@ const QColor kCaptionGradient(0x35, 0x35, 0x35);
 TfrmMain::TfrmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_places(AppPlaces::Decide()) {
     setObjectName(QStringLiteral("frmMain"));
+    AccessibleRole::Set(this, QAccessible::Window);
     AppFolder = m_places.ProgramFolder();
     ReadingsFolder = m_places.ReadingsFolder();
     // The settings are read once, now; a missing pv.ini is created empty.
@@ -115,6 +117,7 @@ TfrmMain::TfrmMain(QWidget* parent)
                            [this](QWidget* control) { ElasticRefresh(control); }});
     WireAreas();
     Dialogs::SetParent(this);
+    AccessibleRole::NameScrollBars(this);
     BuildActivation();
 
     FormCreate();

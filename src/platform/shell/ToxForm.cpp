@@ -87,6 +87,8 @@ TCaptionBar::TCaptionBar(QWidget* form)
     m_onTop->setToolTip(tr("Stay on top"));
     m_minimise->setToolTip(tr("Minimise"));
     m_close->setToolTip(tr("Close"));
+    for (TCaptionButton* button : {m_onTop, m_minimise, m_close})
+        button->setAccessibleName(button->toolTip());
     connect(m_minimise, &QAbstractButton::clicked, this, [this] { m_form->showMinimized(); });
     connect(m_close, &QAbstractButton::clicked, this, [this] { m_form->close(); });
 }

@@ -3,6 +3,8 @@
 
 #include "platform/widgets/AccessibleHint.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -27,6 +29,35 @@ QString TimeFormat(const QLocale& locale) {
     return result.simplified();
 }
 
+// The clock as a screen reader reads it: a label saying the time it shows
+// and the date, worked out when asked, so the ticking sends no events.
+class AccessibleClock : public QAccessibleWidget {
+public:
+    explicit AccessibleClock(TAbClock* clock) : QAccessibleWidget(clock, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const auto* clock = static_cast<const TAbClock*>(widget());
+            return QStringLiteral("Clock %1, %2").arg(clock->Text(), clock->DateHint());
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* ClockFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TAbClock") && object && object->isWidgetType())
+        return new AccessibleClock(static_cast<TAbClock*>(object));
+    return nullptr;
+}
+
+void InstallAccessibleClock() {
+    static const bool installed = [] {
+        QAccessible::installFactory(ClockFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 TAbClock::TAbClock(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this)) {
@@ -37,6 +68,7 @@ TAbClock::TAbClock(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
         Refresh();
         ScheduleTick();
     });
+    InstallAccessibleClock();
     Refresh();
     AccessibleHint::Follow(this);
 }

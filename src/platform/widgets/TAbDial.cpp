@@ -25,8 +25,10 @@ double Radians(double degrees) {
 
 TAbDial::TAbDial(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    AccessibleHint::Follow(this);
+    // The range view first: naming the control makes its accessible view,
+    // which is kept for the control's life.
     AccessibleRange::Install();
+    AccessibleHint::Follow(this);
 }
 
 void TAbDial::SetValue(int value) {

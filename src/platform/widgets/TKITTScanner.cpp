@@ -2,6 +2,7 @@
 #include "platform/widgets/TKITTScanner.h"
 
 #include "platform/widgets/AccessibleHint.h"
+#include "platform/widgets/AccessibleRole.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -15,6 +16,7 @@ constexpr int Gap = 1;
 TKITTScanner::TKITTScanner(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this)) {
     m_timer->setInterval(m_scanSpeed);
     connect(m_timer, &QTimer::timeout, this, &TKITTScanner::Step);
+    AccessibleRole::Set(this, QAccessible::Animation);
     setAccessibleName(tr("Reading indicator"));
     AccessibleHint::Follow(this);
 }

@@ -18,8 +18,10 @@ const QColor FocusColor(0xff, 0x00, 0x00);
 
 TSlideBar::TSlideBar(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    AccessibleHint::Follow(this);
+    // The range view first: naming the control makes its accessible view,
+    // which is kept for the control's life.
     AccessibleRange::Install();
+    AccessibleHint::Follow(this);
 }
 
 void TSlideBar::AdjustPageSize() {

@@ -3,6 +3,8 @@
 screen reader or a user does: controls are found by role and accessible
 name, pressed, focused and typed into; text and selection are read back."""
 
+import re
+import subprocess
 import time
 
 import gi
@@ -230,3 +232,29 @@ def dump(root):
         except Exception as error:
             lines.append("  " * depth + f"? ({error})")
     return "\n".join(lines) + "\n"
+
+
+def editor(window):
+    """The main window's editor: its one editable text that is shown."""
+    return find(window, role=Role.TEXT,
+                where=lambda a: states(a).contains(State.EDITABLE), timeout=20)
+
+
+def pixel(png, x, y):
+    """The colour of one pixel of a screenshot, as "RRGGBB"."""
+    out = subprocess.run(["convert", png, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                         capture_output=True, text=True, check=True).stdout
+    return re.search(r"#([0-9A-Fa-f]{6})", out.split("\n", 1)[1]).group(1).upper()
+
+
+def middle(acc):
+    r = Atspi.Component.get_extents(acc, Atspi.CoordType.SCREEN)
+    return r.x + r.width // 2, r.y + r.height // 2
+
+
+def shown_text(acc):
+    """What a label or text shows: its text, else its name."""
+    try:
+        return text(acc) or name(acc)
+    except Exception:
+        return name(acc)

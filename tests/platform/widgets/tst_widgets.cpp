@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/shell/Dialogs.h"
+#include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/ButtonTabBar.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/TAbClock.h"
@@ -17,8 +18,11 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -94,6 +98,9 @@ private slots:
     void pageControlHotTrackColours();
     void accessibleNamesFollowHintOrCaption();
     void screenReadersReadAndSetValues();
+    void indicatorsAndWindowsHaveTheirRoles_data();
+    void indicatorsAndWindowsHaveTheirRoles();
+    void scrollBarsAreNamedByDirection();
 };
 
 // --- Slide bar -------------------------------------------------------------
@@ -659,6 +666,46 @@ void WidgetsTest::screenReadersReadAndSetValues() {
     QCOMPARE(bar.Position(), 80);
     QCOMPARE(changes.count(), 2);
     QCOMPARE(barFace->text(QAccessible::Value), QStringLiteral("80"));
+}
+
+void WidgetsTest::indicatorsAndWindowsHaveTheirRoles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("role");
+    QTest::newRow("reading indicator") << "scanner" << int(QAccessible::Animation);
+    QTest::newRow("clock") << "clock" << int(QAccessible::StaticText);
+    QTest::newRow("main window") << "window" << int(QAccessible::Window);
+}
+
+void WidgetsTest::indicatorsAndWindowsHaveTheirRoles() {
+    QFETCH(QString, kind);
+    QFETCH(int, role);
+    std::unique_ptr<QWidget> widget;
+    if (kind == QLatin1String("scanner")) {
+        widget = std::make_unique<TKITTScanner>();
+    } else if (kind == QLatin1String("clock")) {
+        widget = std::make_unique<TAbClock>();
+    } else {
+        widget = std::make_unique<QWidget>();
+        AccessibleRole::Set(widget.get(), QAccessible::Window);
+        widget->setWindowTitle(QStringLiteral("Main"));
+    }
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget.get());
+    QVERIFY(face);
+    QCOMPARE(int(face->role()), role);
+    QVERIFY(!face->text(QAccessible::Name).isEmpty());
+    // The clock says the time it shows.
+    if (auto* clock = qobject_cast<TAbClock*>(widget.get()))
+        QVERIFY(face->text(QAccessible::Name).contains(clock->Text()));
+}
+
+void WidgetsTest::scrollBarsAreNamedByDirection() {
+    QWidget root;
+    auto* edit = new QPlainTextEdit(&root);
+    edit->verticalScrollBar()->setAccessibleName(QStringLiteral("Lines"));
+    AccessibleRole::NameScrollBars(&root);
+    QCOMPARE(edit->verticalScrollBar()->accessibleName(), QStringLiteral("Lines"));
+    QCOMPARE(edit->horizontalScrollBar()->accessibleName(),
+             QStringLiteral("Horizontal scroll bar"));
 }
 
 QTEST_MAIN(WidgetsTest)
