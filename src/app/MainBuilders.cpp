@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainBuilders.h"
 
-#include "app/Pictures.h"
-#include "help/Addresses.h"
+#include "platform/base/Addresses.h"
 #include "platform/shell/TSpeedButton.h"
 #include "platform/shell/ToxForm.h"
+#include "platform/widgets/Pictures.h"
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TAbDial.h"
 #include "platform/widgets/TExtPageControlTag.h"

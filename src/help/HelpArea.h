@@ -12,7 +12,6 @@ class QTextEdit;
 class QWidget;
 class ReadingController;
 struct HelpControls;
-struct MainControls;
 
 // Help, challenge and samples: the links that open the help file, the
 // maker's site, the support address and the sample web page in the
@@ -78,7 +77,3 @@ private:
     Parts m;
     TURL m_url1;
 };
-
-// Connects the links and the Help menu's entries to their handlers, each run
-// inside the error report. `context` ends the connections when it goes.
-void WireHelp(HelpArea& help, const HelpControls& h, const MainControls& c, QObject* context);

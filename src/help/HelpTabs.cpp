@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/HelpTabs.h"
 
-#include "help/Addresses.h"
+#include "platform/base/Addresses.h"
 #include "platform/widgets/THyperLink.h"
 
 #include <QFrame>

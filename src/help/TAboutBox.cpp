@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/TAboutBox.h"
 
-#include "app/Pictures.h"
 #include "help/Credits.h"
 #include "help/Notices.h"
 #include "platform/shell/TBevelPanel.h"
+#include "platform/widgets/Pictures.h"
 
 #include <QEventLoop>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/TfrmSplash.h"
 
-#include "app/Pictures.h"
-#include "help/Addresses.h"
 #include "help/Notices.h"
+#include "platform/base/Addresses.h"
 #include "platform/shell/TBevelPanel.h"
+#include "platform/widgets/Pictures.h"
 
 #include <QApplication>
 #include <QGuiApplication>

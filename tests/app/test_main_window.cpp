@@ -12,9 +12,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -329,6 +331,36 @@ private slots:
         QCOMPARE(c.mnuEdit->title(), QStringLiteral("&Edit"));
         QCOMPARE(c.mnuHelp->title(), QStringLiteral("&Help"));
         QVERIFY(c.mnuMail->text().startsWith(QStringLiteral("Email ")));
+    }
+
+    // File, Edit and Help stand in the bar, whole and readable, at every
+    // screen size the window scales to; none hides behind the overflow button.
+    void menuTitlesFitTheBar_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("640x480") << QRect(0, 0, 640, 480);
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600);
+        QTest::newRow("1024x768") << QRect(0, 0, 1024, 768);
+        QTest::newRow("1920x1080 below a panel") << QRect(0, 28, 1920, 1052);
+        QTest::newRow("512x384") << QRect(0, 0, 512, 384);
+    }
+    void menuTitlesFitTheBar() {
+        QFETCH(QRect, area);
+        frm().ElasticForm1()->SetAreaSource([area] { return area; });
+        frm().FormCreate();
+        frm().show();
+        const MainControls& c = frm().Controls();
+        QMenuBar* bar = c.oxMenu1;
+        QVERIFY(QTest::qWaitForWindowExposed(&frm()));
+        for (QMenu* menu : {c.mnuFile, c.mnuEdit, c.mnuHelp}) {
+            const QRect title = bar->actionGeometry(menu->menuAction());
+            QVERIFY2(!title.isEmpty() && bar->rect().contains(title), qPrintable(menu->title()));
+            const QString text = menu->title().remove(QLatin1Char('&'));
+            QVERIFY(title.width() >= bar->fontMetrics().horizontalAdvance(text));
+            QVERIFY(title.height() >= bar->fontMetrics().height());
+        }
+        const auto* overflow =
+            bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(!overflow || overflow->isHidden());
     }
 
     void caption() {

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -173,6 +174,8 @@ private slots:
     void highlight();
     void wordLengthIsSixteenBits();
     void highlightFollowsTheVoice();
+    void highlightAfterWideAndCombiningCharacters_data();
+    void highlightAfterWideAndCombiningCharacters();
     void highlightScrollsIntoView();
     void playSelection();
     void playSelectionWithNothingSelected();
@@ -411,6 +414,53 @@ void tst_ReadingController::highlightFollowsTheVoice() {
     heard.removeAll(QStringLiteral("time")); // the engine may report it apart
     QCOMPARE(heard, expected);
     QCOMPARE(rig.memo->textCursor().selectionStart(), int(rig.memo->toPlainText().size()) - 5);
+}
+
+// Characters of two UTF-16 units (emoji, ideographs beyond the basic plane)
+// and letters built of several code points (a base and its combining marks)
+// shift no highlight: every word the voice reaches is selected whole.
+void tst_ReadingController::highlightAfterWideAndCombiningCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("spoken"); // the words with Latin letters, in order
+    QTest::newRow("emoji between words")
+        << QStringLiteral("\U0001F600 Good morning \U0001F389 dear friend")
+        << QStringList{"Good", "morning", "dear", "friend"};
+    QTest::newRow("several emoji in a row")
+        << QStringLiteral("one \U0001F44D\U0001F3FD\U0001F44D two \U0001F600\U0001F600 three")
+        << QStringList{"one", "two", "three"};
+    QTest::newRow("combining marks")
+        << QStringLiteral("cafe\u0301 for nai\u0308ve cre\u0300me bru\u0302le\u0301e lovers")
+        << QStringList{QStringLiteral("cafe\u0301"),         "for",
+                       QStringLiteral("nai\u0308ve"),        QStringLiteral("cre\u0300me"),
+                       QStringLiteral("bru\u0302le\u0301e"), "lovers"};
+    QTest::newRow("emoji and marks over lines")
+        << QStringLiteral("\U0001F3B5 sing\nthe \U00010348 song\na\u0301 \U0001F600 tempo")
+        << QStringList{"sing", "the", "song", QStringLiteral("a\u0301"), "tempo"};
+}
+
+void tst_ReadingController::highlightAfterWideAndCombiningCharacters() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, spoken);
+    Rig rig(TTTS::Output::SilentFast);
+    rig.memo->setPlainText(text);
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForStop());
+
+    // Each selection is one whole word of the text, starting where it starts.
+    const QSet<int> starts = WordStarts(text);
+    QStringList latin;
+    for (qsizetype i = 0; i < rig.words.size(); ++i) {
+        const QString& selected = rig.selections[i];
+        const QString seen = QStringLiteral("\"%1\" at %2").arg(selected).arg(rig.words[i]);
+        QVERIFY2(starts.contains(rig.words[i]), qPrintable(seen));
+        QCOMPARE(text.mid(rig.words[i], selected.size()), selected);
+        const qsizetype after = rig.words[i] + selected.size();
+        QVERIFY2(after == text.size() || text[after].isSpace(), qPrintable(seen));
+        if (selected.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            latin << selected;
+    }
+    latin.removeDuplicates();
+    QCOMPARE(latin, spoken);
 }
 
 void tst_ReadingController::highlightScrollsIntoView() {

@@ -148,7 +148,7 @@ struct Keyword {
     char16_t ch = 0; // the character a Kw::Char word stands for
 };
 
-Keyword Lookup(QByteArrayView w) {
+Keyword Lookup(QByteArrayView word) {
     static const QHash<QByteArrayView, Keyword> table = [] {
         QHash<QByteArrayView, Keyword> t;
         // Destinations whose content is never shown.
@@ -257,7 +257,7 @@ Keyword Lookup(QByteArrayView w) {
             t.insert(QByteArrayView(w), {Kw::Char, c});
         return t;
     }();
-    return table.value(w);
+    return table.value(word);
 }
 
 // Puts text and paragraphs into the document through one cursor, in runs of

@@ -118,7 +118,8 @@ bool DeviceOutput::Sink::Open() {
     if (!context)
         return false;
     pa_context_set_state_callback(
-        context, [](pa_context*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); },
+        context,
+        [](pa_context*, void* mainLoop) { Signal(static_cast<pa_threaded_mainloop*>(mainLoop)); },
         loop);
     // A server that is not running is not started for us: no sound then.
     if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
@@ -142,7 +143,8 @@ bool DeviceOutput::Sink::Open() {
     if (!stream)
         return false;
     pa_stream_set_state_callback(
-        stream, [](pa_stream*, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); },
+        stream,
+        [](pa_stream*, void* mainLoop) { Signal(static_cast<pa_threaded_mainloop*>(mainLoop)); },
         loop);
     pa_stream_set_write_callback(
         stream, [](pa_stream*, size_t, void* self) { static_cast<Sink*>(self)->Feed(); }, this);
@@ -400,7 +402,9 @@ void DeviceOutput::Sink::Cork(bool cork) {
         return;
     Wait(pa_stream_cork(
         stream, cork ? 1 : 0,
-        [](pa_stream*, int, void* loop) { Signal(static_cast<pa_threaded_mainloop*>(loop)); },
+        [](pa_stream*, int, void* mainLoop) {
+            Signal(static_cast<pa_threaded_mainloop*>(mainLoop));
+        },
         loop));
     corked = cork;
     if (!cork) {
@@ -415,8 +419,8 @@ void DeviceOutput::Sink::Flush() {
     if (!stream)
         return;
     flushing = true;
-    auto signal = [](pa_stream*, int, void* loop) {
-        Signal(static_cast<pa_threaded_mainloop*>(loop));
+    auto signal = [](pa_stream*, int, void* mainLoop) {
+        Signal(static_cast<pa_threaded_mainloop*>(mainLoop));
     };
     Wait(pa_stream_flush(stream, signal, loop));
     Wait(pa_stream_update_timing_info(stream, signal, loop));

@@ -87,6 +87,22 @@ std::vector<qsizetype> SkippedWords(const QString& text, qsizetype from, qsizety
     return starts;
 }
 
+// The engine speaks some characters (an emoji) as several words and places
+// the later ones on the white space after them: such a word belongs to the
+// word before it. Returns the start of that word, `at` itself when it is not
+// white space, or -1 when the run holds no word before it.
+qsizetype WordHolding(const QString& text, qsizetype runStart, qsizetype at) {
+    if (!text[at].isSpace())
+        return at;
+    while (at > runStart && text[at].isSpace())
+        --at;
+    if (text[at].isSpace())
+        return -1;
+    while (at > runStart && !text[at - 1].isSpace())
+        --at;
+    return at;
+}
+
 int OnSynth(short* wav, int count, espeak_EVENT* events) {
     Synthesizer::Context* context = t_context;
     if (!context || context->aborted)
@@ -108,7 +124,9 @@ bool Synthesizer::Callback(Context& context, short* wav, int count, espeak_EVENT
             index = (*context.codePointStarts)[size_t(index)];
         }
         index = std::min(index, context.length - 1);
-        const qsizetype offset = context.start + index;
+        const qsizetype offset = WordHolding(*context.text, context.start, context.start + index);
+        if (offset < 0)
+            continue;
         const qint64 sample = context.base + e->sample;
         if (offset <= context.lastWord)
             continue;

@@ -2,10 +2,13 @@
 #include "platform/widgets/MenuSkinStyle.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -129,7 +132,15 @@ QSize MenuSkinStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
         int width = fm.horizontalAdvance(QString(item->text).remove(QLatin1Char('&'))) + 14;
         if (!item->icon.isNull())
             width += IconSize + 4;
-        return {width, qMax(MinItemHeight, fm.height() + 6)};
+        int height = qMax(MinItemHeight, fm.height() + 6);
+        // The bar's height follows the window's scaling: a title taller than
+        // the bar would be moved behind the overflow button.
+        if (const auto* bar = qobject_cast<const QMenuBar*>(widget); bar && bar->height() > 0) {
+            const int frame = 2 * (pixelMetric(PM_MenuBarPanelWidth, option, widget) +
+                                   pixelMetric(PM_MenuBarVMargin, option, widget));
+            height = std::clamp(bar->height() - frame, 1, height);
+        }
+        return {width, height};
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
 }

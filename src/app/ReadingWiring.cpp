@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "reading/ReadingWiring.h"
+#include "app/ReadingWiring.h"
 
 #include "app/MainControls.h"
 #include "platform/shell/ErrorReport.h"
