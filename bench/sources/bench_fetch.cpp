@@ -128,8 +128,13 @@ struct Editor {
     QWidget* panMemo = new QWidget(&window);
     QWidget* btnPlay = new QWidget(&window);
     QString appFolder = folder.path() + QLatin1Char('/');
-    DocumentArea documents{
-        {*memo, *status, appFolder, appFolder + QStringLiteral("MyReadings"), nullptr, nullptr, {}}};
+    DocumentArea documents{{*memo,
+                            *status,
+                            appFolder,
+                            appFolder + QStringLiteral("MyReadings"),
+                            nullptr,
+                            nullptr,
+                            {}}};
     QString launchMode;
     bool downloading = false;
 
