@@ -5,6 +5,7 @@
 #include "app/TfrmMain.h"
 #include "help/TAboutBox.h"
 #include "help/TfrmSplash.h"
+#include "platform/widgets/DeferredIconStyle.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,6 +30,7 @@ StartUp::StartUp() {
     // The window can be hidden to the tray: the program ends on Terminate,
     // not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    DeferredIconStyle::Install();
 
     m_splash = std::make_unique<TfrmSplash>();
     m_splash->ShowAndPaint();

@@ -66,6 +66,12 @@ TAboutBox::TAboutBox(QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
+    move(234, 142);
+}
+
+void TAboutBox::BuildContent() {
+    if (PaintBox1)
+        return;
     PaintBox1 = new TCreditsPaintBox(this);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->setGeometry(0, 8, 425, 121);
@@ -103,11 +109,16 @@ TAboutBox::TAboutBox(QWidget* parent)
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
 
-    move(234, 142);
+void TAboutBox::setVisible(bool visible) {
+    if (visible)
+        BuildContent();
+    QDialog::setVisible(visible);
 }
 
 void TAboutBox::ShowModal() {
+    BuildContent();
     BitBtn1->setFocus();
     exec();
 }
@@ -117,6 +128,7 @@ void TAboutBox::SetWait(Wait wait) {
 }
 
 void TAboutBox::Label1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift) {
+    BuildContent();
     if (button == Qt::RightButton && shift.testFlag(Qt::ShiftModifier))
         RunCredits();
 }

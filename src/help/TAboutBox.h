@@ -35,7 +35,12 @@ class TAboutBox : public QDialog {
 public:
     using Wait = std::function<void(int milliseconds)>;
 
+    // The box's controls are built when it is first shown (or BuildContent
+    // is called), not with the box: most runs never open it.
     explicit TAboutBox(QWidget* parent = nullptr);
+
+    // Builds the controls below once; later calls do nothing.
+    void BuildContent();
 
     // Shows the box modally, the OK button focused; returns when it closes.
     void ShowModal();
@@ -49,6 +54,7 @@ public:
     void SetWait(Wait wait);
     bool CreditsRunning() const { return m_creditsRunning; }
 
+    // Null until the content is built.
     TCreditsPaintBox* PaintBox1 = nullptr;
     TBevelPanel* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -59,6 +65,7 @@ public:
     QPushButton* BitBtn1 = nullptr;
 
     void done(int result) override;
+    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

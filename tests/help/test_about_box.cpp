@@ -125,6 +125,7 @@ private slots:
 
     void aboutBoxContent() {
         TAboutBox box;
+        box.BuildContent();
         QCOMPARE(box.windowTitle(), QStringLiteral("About Parlavo 2000"));
         QCOMPARE(box.size(), QSize(427, 170));
         QCOMPARE(box.Label1->text(), QStringLiteral("Parlavo 2000   version - 1 .0a"));
