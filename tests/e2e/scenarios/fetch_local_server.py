@@ -18,7 +18,8 @@ def run(ctx):
         url = server.url("/kettles.txt")
         program = Program(ctx)
         with open(os.path.join(ctx.shipped, "pv.ini"), encoding="latin-1") as f:
-            shipped = f.read()
+            # The shipped start-up choice gives way to the address.
+            shipped = f.read().split("[Startup]")[0]
         program.write_ini(shipped + f"\n[Startup]\nStartWith=URL\nStartURL={url}\n")
         program.start()
         window = program.window()
