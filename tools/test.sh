@@ -25,5 +25,8 @@ if [ "$(id -u)" = 0 ]; then
   fi
   runuser -u "$user" -- env -i PATH="$PATH" HOME="$(getent passwd "$user" | cut -d: -f6)" \
     bash tools/with-sound.sh ctest --test-dir "$build" --output-on-failure \
-    --parallel "$(nproc)" --timeout 600 --label-exclude checks
+    --parallel "$(nproc)" --timeout 600 --label-exclude checks \
+    --exclude-regex '^(e2e|packaging[.]install)$'
+  # Those two write into the build folder (screenshots, the install
+  # manifest) and ran as root above.
 fi

@@ -46,23 +46,4 @@ stop=$(now)
 kill "$recorder"
 wait "$recorder" 2>/dev/null || true
 
-python3 - "$work/rec.raw" "$work/launches" "$stop" <<'PY'
-import array, sys
-rate = 22050
-samples = array.array('h')
-with open(sys.argv[1], 'rb') as f:
-    samples.frombytes(f.read())
-stop = float(sys.argv[3])
-start = stop - len(samples) / rate
-results = {}
-for line in open(sys.argv[2]):
-    name, at = line.split()
-    first = max(0, int((float(at) - start) * rate))
-    onset = next((i for i in range(first, len(samples)) if abs(samples[i]) > 1000), None)
-    ms = (onset / rate + start - float(at)) * 1000 if onset is not None else float('nan')
-    results.setdefault(name, []).append(ms)
-for name, values in results.items():
-    print(f"{name:12s} first sound after launch: " + " ".join(f"{v:6.1f}" for v in values) +
-          f"  ms (min {min(values):.1f}, mean {sum(values) / len(values):.1f}, "
-          f"max {max(values):.1f})")
-PY
+python3 "$(dirname "$0")/../support/first_sound.py" "$work/rec.raw" "$work/launches" "$stop" 1000

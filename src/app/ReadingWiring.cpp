@@ -13,19 +13,7 @@
 #include <QMenu>
 #include <QTextEdit>
 
-namespace {
-
-// Runs `handler` from `signal`, inside the error report; the signal's
-// arguments are dropped.
-template <class Sender, class Signal, class Handler>
-void Wire(QObject* context, Sender* sender, Signal signal, Handler handler) {
-    if (!sender)
-        return;
-    QObject::connect(sender, signal, context,
-                     ErrorReport::Guarded([handler](auto&&...) { handler(); }));
-}
-
-} // namespace
+using ErrorReport::Wire;
 
 void WireReading(ReadingController& reading, TTTS& tts, const MainControls& c, QObject* context) {
     ReadingController* r = &reading;

@@ -8,17 +8,7 @@
 
 #include <QAction>
 
-namespace {
-
-template <class Sender, class Signal, class Handler>
-void Wire(QObject* context, Sender* sender, Signal signal, Handler handler) {
-    if (!sender)
-        return;
-    QObject::connect(sender, signal, context,
-                     ErrorReport::Guarded([handler](auto&&...) { handler(); }));
-}
-
-} // namespace
+using ErrorReport::Wire;
 
 void WireDocuments(DocumentArea& documents, const MainControls& c, QObject* context) {
     DocumentArea* d = &documents;

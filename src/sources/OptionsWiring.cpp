@@ -10,14 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using ErrorReport::Wire;
+
 namespace {
-
-template <class Sender, class Signal, class Handler>
-void Wire(QObject* context, Sender* sender, Signal signal, Handler handler) {
-    QObject::connect(sender, signal, context,
-                     ErrorReport::Guarded([handler](auto&&...) { handler(); }));
-}
-
 // A choice's handler runs when the choice becomes the selected one; the
 // handlers select their own choice without coming back here.
 void WireChoice(QObject* context, QRadioButton* choice, std::function<void()> handler) {

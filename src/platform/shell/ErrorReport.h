@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QObject>
+
 #include <QString>
 #include <exception>
 #include <utility>
@@ -36,6 +38,15 @@ template <class F> auto Guarded(F f) {
     return [f = std::move(f)](auto&&... args) mutable {
         Guard([&] { f(std::forward<decltype(args)>(args)...); });
     };
+}
+
+// Runs `handler` from `signal` of `sender`, inside the error report; the
+// signal's arguments are dropped. A missing sender connects nothing.
+template <class Sender, class Signal, class Handler>
+void Wire(QObject* context, Sender* sender, Signal signal, Handler handler) {
+    if (!sender)
+        return;
+    QObject::connect(sender, signal, context, Guarded([handler](auto&&...) { handler(); }));
 }
 
 } // namespace ErrorReport
