@@ -63,9 +63,12 @@ if ! as_root test -f "$ini"; then
 else
   owner=$(as_root stat -c %U "$ini")
   [ "$owner" = "$user" ] || { echo "check-deb: $ini belongs to $owner"; fail=1; }
-  # Seeded: every line of the shipped file is in the user's.
+  # Seeded: every line of the shipped file is in the user's (the program
+  # writes CR LF line ends; the comparison ignores them).
+  users=$(as_root cat "$ini" | tr -d '\r')
   while IFS= read -r line || [ -n "$line" ]; do
-    as_root grep -qxF -- "$line" "$ini" || { echo "check-deb: not seeded: $line"; fail=1; }
+    line=${line%$'\r'}
+    grep -qxF -- "$line" <<<"$users" || { echo "check-deb: not seeded: $line"; fail=1; }
   done <"$shipped"
 fi
 as_root test -d "$home/.local/share/Parlavo2000/MyReadings" ||
