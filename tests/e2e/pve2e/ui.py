@@ -152,9 +152,9 @@ def type_text(text):
             time.sleep(0.02)
 
 
-def key(spec):
+def key(combination):
     """Presses a key or a combination, e.g. "Return" or "ctrl+a"."""
-    *mods, last = spec.split("+")
+    *mods, last = combination.split("+")
     mask = 0
     for m in mods:
         mask |= _MODIFIER_MASKS[m]
