@@ -49,7 +49,7 @@ inline long MappedObjects() {
         return -1;
     QSet<QByteArray> objects;
     for (const QByteArray& line : maps.readAll().split('\n')) {
-        const int at = line.indexOf('/');
+        const qsizetype at = line.indexOf('/');
         if (at >= 0 && line.contains(".so"))
             objects.insert(line.mid(at));
     }

@@ -100,7 +100,7 @@ void TKITTScanner::paintEvent(QPaintEvent*) {
     const int used = ledWidth * count + Gap * (count - 1);
     int x = (width() - used) / 2;
     const QColor off =
-        QColor::fromRgbF(m_color.redF() * 0.25, m_color.greenF() * 0.25, m_color.blueF() * 0.25);
+        QColor::fromRgbF(m_color.redF() * 0.25f, m_color.greenF() * 0.25f, m_color.blueF() * 0.25f);
     for (int i = 0; i < count; ++i) {
         const QRect led(x, 0, ledWidth, height());
         if (IsLit(i)) {

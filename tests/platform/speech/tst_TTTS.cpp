@@ -407,7 +407,7 @@ void TestTTTS::pauseAndResumeMidText() {
     QVERIFY(tts.AudioPaused());
     // The sound stops with the pause, and nothing is heard while paused.
     QVERIFY(heard.WaitStops());
-    const int wordsAtPause = heard.Words().size();
+    const qsizetype wordsAtPause = heard.Words().size();
     QTest::qWait(400);
     QCOMPARE(heard.Words().size(), wordsAtPause);
     QCOMPARE(heard.Count('e'), 1);
@@ -436,7 +436,7 @@ void TestTTTS::resetMidTextDiscardsEverything() {
     QVERIFY(!tts.AudioPaused());
     QVERIFY(heard.WaitStops());
     QTest::qWait(300);
-    const int wordsBefore = heard.Words().size();
+    const qsizetype wordsBefore = heard.Words().size();
     QVERIFY(wordsBefore < 6);
     QCOMPARE(heard.Kinds().right(1), QStringLiteral("e"));
     QCOMPARE(heard.Count('e'), 1);
@@ -461,7 +461,7 @@ void TestTTTS::deactivationSilencesAndReactivationSpeaks() {
     QVERIFY(!tts.Active());
     QVERIFY(heard.WaitStops());
     QTest::qWait(200);
-    const int words = heard.Words().size();
+    const qsizetype words = heard.Words().size();
     QVERIFY(words < 5);
     QCOMPARE(heard.Count('e'), 1);
 
