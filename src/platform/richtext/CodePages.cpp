@@ -181,10 +181,12 @@ public:
                 continue;
             if (errno == EILSEQ && inLeft > 0) {
                 // A byte sequence the code page does not define: one
-                // replacement character, then go on with the next byte. A
-                // single-byte code page's undefined bytes stand for nothing.
-                if (m_multiByte)
-                    out.push_back(kReplacement);
+                // replacement character, then go on with the next byte. In a
+                // single-byte code page the undefined bytes 0x80..0x9F map to
+                // the C1 control of the same value, as Windows does.
+                const auto byte = static_cast<unsigned char>(*in);
+                out.push_back(!m_multiByte && byte >= 0x80 && byte < 0xA0 ? char16_t(byte)
+                                                                          : kReplacement);
                 ++in;
                 --inLeft;
                 iconv(m_cd, nullptr, nullptr, nullptr, nullptr);

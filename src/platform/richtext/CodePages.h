@@ -26,9 +26,10 @@ int FromCharset(int charset);
 // Decodes bytes of one code page into text. Unknown or unavailable code pages
 // decode as Windows-1252. Other code pages, the double-byte ones (932, 936,
 // 949, 950) among them, are decoded through the C library's converters
-// (iconv). In a multi-byte code page a byte sequence the code page does not
-// define becomes U+FFFD and a lead byte without its trail byte at the end is
-// dropped; in a single-byte code page an undefined byte is dropped.
+// (iconv): a byte sequence the code page does not define becomes U+FFFD
+// (undefined bytes 0x80..0x9F of a single-byte code page: the C1 control of
+// the same value, as Windows does), and a lead byte without its trail byte at
+// the end is dropped.
 class Decoder {
 public:
     Decoder();
