@@ -79,16 +79,18 @@ int PrintText(const char* path) {
     return std::fflush(stdout) == 0 && written ? 0 : 2;
 }
 
-// Runs pvdoc-rtf from this program's folder in place of this process.
+// Runs pvdoc-rtf from this program's folder in place of this process. The
+// kernel names the folder; without /proc, the path this program was run by.
 int RunSaver(char** argv) {
     std::vector<char> self(PATH_MAX + 1);
     const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
-    std::string saver = kSaver;
-    if (n > 0) {
-        const std::string exe(self.data(), static_cast<size_t>(n));
-        saver = exe.substr(0, exe.rfind('/') + 1) + kSaver;
-    }
-    ::execv(saver.c_str(), argv);
+    const std::string exe = n > 0 ? std::string(self.data(), static_cast<size_t>(n)) : argv[0];
+    const std::string saver = exe.substr(0, exe.rfind('/') + 1) + kSaver;
+    // A bare name (run from the PATH) is looked up on the PATH too.
+    if (saver.find('/') == std::string::npos)
+        ::execvp(saver.c_str(), argv);
+    else
+        ::execv(saver.c_str(), argv);
     std::fprintf(stderr, "pvdoc: cannot run %s: %s\n", saver.c_str(), std::strerror(errno));
     return 2;
 }

@@ -22,7 +22,8 @@ const QString kFailedToSave = QStringLiteral("Failed to Save Stream");
 QString DecodePlainText(QByteArrayView bytes) {
     const std::u16string text = DocumentText::DecodePlainText(
         std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 } // namespace

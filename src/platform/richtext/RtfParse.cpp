@@ -554,15 +554,15 @@ void Parser::ControlItem() {
     while (m_pos < n && IsDigit(d[m_pos])) {
         hasParam = true;
         value = std::min<std::int64_t>(value * 10 + (d[m_pos] - '0'),
-                                 std::int64_t(std::numeric_limits<int>::max()) + 1);
+                                       std::int64_t(std::numeric_limits<int>::max()) + 1);
         ++m_pos;
     }
     if (m_pos < n && d[m_pos] == ' ')
         ++m_pos;
     if (negative)
         value = -value;
-    const int param = static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                          std::numeric_limits<int>::max()));
+    const int param = static_cast<int>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     const std::string_view word(m_data.data() + start, length > kMaxWordLength ? 0 : length);
 
     if (word == std::string_view("bin")) {
