@@ -224,7 +224,8 @@ struct Decoder::Impl {
         std::unique_ptr<Converter> found;
         for (const std::string& name : NamesOf(codePage)) {
             const iconv_t cd = iconv_open("UTF-16LE", name.c_str());
-            if (cd != reinterpret_cast<iconv_t>(-1)) {
+            // (iconv_t)-1 is how iconv_open says it has no such converter.
+            if (cd != reinterpret_cast<iconv_t>(-1)) { // NOLINT(performance-no-int-to-ptr)
                 found = std::make_unique<Converter>(cd, IsMultiByte(codePage));
                 break;
             }
