@@ -182,7 +182,7 @@ def startup(args, table, work):
                 if name == "pv-startup-main":
                     shutil.rmtree(folder, ignore_errors=True)
                     shutil.copytree(program, folder, ignore=shutil.ignore_patterns(
-                        "Parlavo2000", "parlavo-say", "pvdoc"))
+                        "Parlavo2000", "parlavo-say", "pvdoc", "pvdoc-rtf"))
                 e = dict(env, PARLAVO_APP_FOLDER=folder, PV_LAUNCH_NS=str(time.monotonic_ns()))
                 out = launch([os.path.join(bins, name)], env=e, stdout=subprocess.PIPE)[3]
                 return parse_probe(out.strip().splitlines()[-1])

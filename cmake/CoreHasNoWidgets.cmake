@@ -2,7 +2,7 @@
 # The core library is shared by tools and benchmarks that have no windows:
 # fail the configure step when one of its sources includes Qt Widgets.
 set(_pv_core_sources)
-foreach(_lib pvcore pvspeech pvhttp)
+foreach(_lib pvrtftext pvcore pvspeech pvhttp)
   get_target_property(_lib_sources ${_lib} SOURCES)
   list(APPEND _pv_core_sources ${_lib_sources})
 endforeach()

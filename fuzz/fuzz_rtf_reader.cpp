@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the document load rule and the RTF reader.
 //
-// Any bytes must load without a crash, a hang or unbounded memory. What the
-// writer then makes of the document must read back to the same text and the
-// same formats.
+// Any bytes must load without a crash, a hang or unbounded memory. The text
+// printed without a document (pvdoc text) must be the document's text. What
+// the writer then makes of the document must read back to the same text and
+// the same formats.
 
 #include "platform/richtext/DocumentFile.h"
+#include "platform/richtext/DocumentText.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 
@@ -70,6 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QTextDocument doc;
     DocumentFile::LoadBytes(bytes, doc);
+    const std::u16string text = DocumentText::TextOf(std::string_view(bytes.data(), size));
+    if (QStringView(text.data(), qsizetype(text.size())) != DocumentFile::PlainText(doc)) {
+        std::fprintf(stderr, "text without a document differs\n");
+        std::abort();
+    }
     if (!RtfReader::IsRtf(bytes))
         return 0;
     QTextDocument back;

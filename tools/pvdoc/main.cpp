@@ -6,59 +6,101 @@
 //   pvdoc rtf FILE OUT   loads FILE and saves it to OUT as the editor saves
 //
 // Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.
+//
+// Printing the text takes a few milliseconds and loads no Qt library: it
+// goes through the program's RTF parser and load rule in plain C++. Saving
+// needs the document and its fonts, so `rtf` runs pvdoc-rtf, which lies
+// beside this program, with the same arguments.
 
-#include "platform/base/Failure.h"
-#include "platform/richtext/DocumentFile.h"
+#include "platform/richtext/DocumentText.h"
 
-#include <QGuiApplication>
-#include <QTextDocument>
-
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
+
+constexpr const char* kSaver = "pvdoc-rtf";
 
 int Usage() {
     std::fputs("usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n", stderr);
     return 1;
 }
 
+// The full path of `path` as messages name it: made absolute against the
+// working folder, with "." and ".." resolved and doubled slashes removed; a
+// final slash stays.
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty())
+        return path;
+    std::string full = path;
+    if (path.front() != '/') {
+        std::vector<char> cwd(PATH_MAX + 1);
+        if (::getcwd(cwd.data(), cwd.size()))
+            full = std::string(cwd.data()) + '/' + path;
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= full.size()) {
+        size_t end = full.find('/', start);
+        if (end == std::string::npos)
+            end = full.size();
+        const std::string part = full.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string clean;
+    for (const std::string& part : parts)
+        clean += '/' + part;
+    if (clean.empty() || (full.back() == '/' && path != "/"))
+        clean += '/';
+    return clean;
+}
+
+int PrintText(const char* path) {
+    std::string bytes;
+    if (!DocumentText::ReadFile(path, DocumentText::kMaxLoadBytes, bytes)) {
+        std::fprintf(stderr, "pvdoc: Cannot open file %s\n", AbsolutePath(path).c_str());
+        return 2;
+    }
+    std::string out = DocumentText::ToUtf8(DocumentText::TextOf(bytes));
+    out.push_back('\n');
+    const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    return std::fflush(stdout) == 0 && written ? 0 : 2;
+}
+
+// Runs pvdoc-rtf from this program's folder in place of this process. The
+// kernel names the folder; without /proc, the path this program was run by.
+int RunSaver(char** argv) {
+    std::vector<char> self(PATH_MAX + 1);
+    const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+    const std::string exe = n > 0 ? std::string(self.data(), static_cast<size_t>(n)) : argv[0];
+    const std::string saver = exe.substr(0, exe.rfind('/') + 1) + kSaver;
+    // A bare name (run from the PATH) is looked up on the PATH too.
+    if (saver.find('/') == std::string::npos)
+        ::execvp(saver.c_str(), argv);
+    else
+        ::execv(saver.c_str(), argv);
+    std::fprintf(stderr, "pvdoc: cannot run %s: %s\n", saver.c_str(), std::strerror(errno));
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // Printing the text needs no fonts, so no display connection either:
-    // only saving, which writes the fonts, starts the GUI side of Qt.
-    const bool textOnly = argc > 1 && std::strcmp(argv[1], "text") == 0;
-    std::unique_ptr<QCoreApplication> app;
-    if (textOnly) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        // Text documents need no display; fonts resolve without one.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 3)
+    if (argc >= 2 && std::strcmp(argv[1], "rtf") == 0)
+        return RunSaver(argv);
+    if (argc != 3 || std::strcmp(argv[1], "text") != 0)
         return Usage();
-    const QString command = args.at(1);
-    if (!((command == "text" && args.size() == 3) || (command == "rtf" && args.size() == 4)))
-        return Usage();
-
-    QTextDocument doc;
-    try {
-        DocumentFile::Load(args.at(2), doc);
-        if (command == "text") {
-            const QByteArray out = DocumentFile::PlainText(doc).toUtf8();
-            std::fwrite(out.constData(), 1, out.size(), stdout);
-            std::fputc('\n', stdout);
-            return std::fflush(stdout) == 0 ? 0 : 2;
-        }
-        DocumentFile::Save(doc, args.at(3));
-        return 0;
-    } catch (const Failure& failure) {
-        std::fprintf(stderr, "pvdoc: %s\n", failure.message().toLocal8Bit().constData());
-        return 2;
-    }
+    return PrintText(argv[2]);
 }

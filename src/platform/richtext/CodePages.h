@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArrayView>
-#include <QString>
-
 #include <memory>
+#include <string>
+#include <string_view>
 
 // Windows code pages as RTF files name them (\ansicpg, \cpg, \fcharset), and
 // the one the editor uses for plain text and for saving: Windows-1252.
+// Plain C++ and the C library's converters only, so that tools which print a
+// document's text load nothing else.
 namespace CodePages {
 
 // The Unicode character of a Windows-1252 byte. The five bytes the code page
@@ -23,9 +24,12 @@ int ToCp1252(char16_t ch);
 int FromCharset(int charset);
 
 // Decodes bytes of one code page into text. Unknown or unavailable code pages
-// decode as Windows-1252. Double-byte code pages (932, 936, 949, 950) are
-// decoded through the system's converters; a lead byte without its trail byte
-// is dropped.
+// decode as Windows-1252. Other code pages, the double-byte ones (932, 936,
+// 949, 950) among them, are decoded through the C library's converters
+// (iconv): a byte sequence the code page does not define becomes U+FFFD
+// (undefined bytes 0x80..0x9F of a single-byte code page: the C1 control of
+// the same value, as Windows does), and a lead byte without its trail byte at
+// the end is dropped.
 class Decoder {
 public:
     Decoder();
@@ -34,7 +38,7 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     // Appends the text of `bytes` in code page `codePage` to `out`.
-    void Decode(int codePage, QByteArrayView bytes, QString& out);
+    void Decode(int codePage, std::string_view bytes, std::u16string& out);
 
 private:
     struct Impl;

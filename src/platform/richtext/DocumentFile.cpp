@@ -3,13 +3,12 @@
 
 #include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
-#include "platform/richtext/CodePages.h"
+#include "platform/richtext/DocumentText.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,31 +20,10 @@ namespace {
 const QString kFailedToSave = QStringLiteral("Failed to Save Stream");
 
 QString DecodePlainText(QByteArrayView bytes) {
-    QByteArrayView body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body = body.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(body);
-    if (utf8.hasError()) {
-        text.clear();
-        text.reserve(bytes.size());
-        for (char c : bytes)
-            text.append(QChar(CodePages::FromCp1252(static_cast<unsigned char>(c))));
-    }
-    // One paragraph per line, whatever the line ends; no NULs in the editor.
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            out.append(u'\n');
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-        } else if (c != QChar(0)) {
-            out.append(c);
-        }
-    }
-    return out;
+    const std::u16string text = DocumentText::DecodePlainText(
+        std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/richtext/DocumentText.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -15,13 +17,13 @@ inline constexpr const char* kPlainTextFamily = "Arial";
 inline constexpr int kPlainTextPixelSize = 12;
 
 // Files larger than this are not loaded ("Cannot open file %s").
-inline constexpr qint64 kMaxLoadBytes = 256LL * 1024 * 1024;
+inline constexpr qint64 kMaxLoadBytes = DocumentText::kMaxLoadBytes;
 
 // Replaces the whole content of `doc` with `bytes`: as RTF when they count as
-// RTF (RtfReader::IsRtf), otherwise as plain text in the editor's font,
-// decoded as UTF-8 when they are valid UTF-8 and as Windows-1252 otherwise.
-// Line feeds, carriage returns and CR LF pairs end paragraphs; NUL characters
-// are dropped.
+// RTF (RtfReader::IsRtf), otherwise as plain text in the editor's font by
+// DocumentText::DecodePlainText: UTF-8 when they are valid UTF-8 and
+// Windows-1252 otherwise; line feeds, carriage returns and CR LF pairs end
+// paragraphs; NUL characters are dropped.
 void LoadBytes(QByteArrayView bytes, QTextDocument& doc);
 
 // Loads the file at `path` by the same rule. Raises "Cannot open file %s"

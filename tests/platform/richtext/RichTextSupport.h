@@ -5,6 +5,9 @@
 // document's text and formats, so that a table row can state what a file
 // must give in one string.
 
+#include "platform/richtext/DocumentFile.h"
+#include "platform/richtext/DocumentText.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -93,6 +96,20 @@ inline QString Describe(const QTextDocument& doc, bool withFonts = false) {
         blocks << line;
     }
     return blocks.join('\n');
+}
+
+// The text the editor holds after loading `bytes`, through the document.
+inline QString EditorText(const QByteArray& bytes) {
+    QTextDocument doc;
+    DocumentFile::LoadBytes(bytes, doc);
+    return DocumentFile::PlainText(doc);
+}
+
+// The same text through the plain C++ path that tools use, without a document.
+inline QString TextWithoutDocument(const QByteArray& bytes) {
+    const std::u16string text =
+        DocumentText::TextOf(std::string_view(bytes.constData(), size_t(bytes.size())));
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
 } // namespace RichTextSupport

@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 using RichTextSupport::Describe;
+using RichTextSupport::EditorText;
+using RichTextSupport::TextWithoutDocument;
 
 namespace {
 
@@ -48,6 +50,8 @@ class TestDocumentFile : public QObject {
 private slots:
     void loadRule_data();
     void loadRule();
+    void plainTextRule_data();
+    void plainTextRule();
     void loadReplacesEverything();
     void saveAndLoadAgain();
     void saveReplacesExistingFile();
@@ -84,6 +88,47 @@ void TestDocumentFile::loadRule() {
     QTextDocument doc;
     DocumentFile::LoadBytes(bytes, doc);
     QCOMPARE(Describe(doc, true), expected);
+}
+
+// The text of plain files, through the document and without one (pvdoc text).
+void TestDocumentFile::plainTextRule_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray bom("\xEF\xBB\xBF");
+    QTest::newRow("byte-order mark dropped") << bom + "a"
+                                             << "a";
+    QTest::newRow("doubled byte-order mark dropped") << bom + bom + "a"
+                                                     << "a";
+    QTest::newRow("byte-order mark before invalid utf-8 is windows-1252 too")
+        << bom + "caf\xE9" << QString::fromUtf8("ï»¿café");
+    QTest::newRow("undefined windows-1252 bytes are C1 controls")
+        << QByteArray("\x81\x8D\x8F\x90\x9D")
+        << QString::fromUtf8("\u0081\u008D\u008F\u0090\u009D");
+    QTest::newRow("four-byte utf-8") << QByteArray("\xF0\x9F\x98\x80!") << QString::fromUtf8("😀!");
+    QTest::newRow("utf-8 cut off at the end is windows-1252")
+        << QByteArray("a\xE2\x82") << QString::fromUtf8("aâ‚");
+    QTest::newRow("overlong utf-8 is windows-1252")
+        << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯");
+    QTest::newRow("utf-8 of a surrogate is windows-1252")
+        << QByteArray("\xED\xA0\x80") << QString::fromUtf8("í\u00A0€");
+    QTest::newRow("CR, LF, CR LF, CR CR LF, LF CR")
+        << QByteArray("a\rb\nc\r\nd\r\r\ne\n\rf") << "a\nb\nc\nd\n\ne\n\nf";
+    QTest::newRow("final line end and NULs") << QByteArray("\0a\0\r\n", 5) << "a\n";
+    QTest::newRow("paragraph, line and frame marks break lines; object marks go")
+        << QByteArray("a\xE2\x80\xA9"
+                      "b\xE2\x80\xA8"
+                      "c\xEF\xB7\x90"
+                      "d\xEF\xBF\xBC"
+                      "e")
+        << "a\nb\nc\nde";
+}
+
+void TestDocumentFile::plainTextRule() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(EditorText(bytes), text);
+    QCOMPARE(TextWithoutDocument(bytes), text);
 }
 
 void TestDocumentFile::loadReplacesEverything() {

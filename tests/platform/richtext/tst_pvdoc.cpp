@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pvdoc command-line tool: text output, conversion, and its exit codes.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,8 +15,9 @@ struct Run {
     QByteArray err;
 };
 
-Run Pvdoc(const QStringList& args) {
+Run Pvdoc(const QStringList& args, const QString& folder = QString()) {
     QProcess p;
+    p.setWorkingDirectory(folder);
     p.start(QStringLiteral(PV_APP_DIR "/pvdoc"), args);
     Run r;
     if (!p.waitForFinished(60000))
@@ -76,6 +78,17 @@ void TestPvdoc::unreadableAndUnwritable() {
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains("Cannot open file " + missing.toUtf8()), r.err.constData());
 
+    // Named by its full path, however it was given.
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    r = Pvdoc({"text", "./sub/../sub//missing.rtf"}, dir.path());
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, "pvdoc: Cannot open file " + dir.filePath("sub/missing.rtf").toUtf8() + "\n");
+
+    // Only regular files are read.
+    r = Pvdoc({"text", dir.path()});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("Cannot open file " + dir.path().toUtf8()), r.err.constData());
+
     const QString noFolder = dir.filePath("no/folder/out.rtf");
     r = Pvdoc({"rtf", Corpus("rtfpipe__minimal.rtf"), noFolder});
     QCOMPARE(r.exitCode, 2);
@@ -87,6 +100,10 @@ void TestPvdoc::usage() {
     QCOMPARE(Pvdoc({}).exitCode, 1);
     QCOMPARE(Pvdoc({"text"}).exitCode, 1);
     QCOMPARE(Pvdoc({"html", Corpus("rtfpipe__minimal.rtf")}).exitCode, 1);
+    QCOMPARE(Pvdoc({"text", Corpus("rtfpipe__minimal.rtf"), "more"}).exitCode, 1);
+    const Run r = Pvdoc({"rtf", Corpus("rtfpipe__minimal.rtf")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.endsWith("usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n"), r.err);
 }
 
 QTEST_GUILESS_MAIN(TestPvdoc)

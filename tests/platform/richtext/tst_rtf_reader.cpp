@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF reader: small snippets for each rule, code pages, malformed input,
-// and the corpus of files written by real programs.
+// and the corpus of files written by real programs. Every case also checks
+// that the text printed without a document (pvdoc text) is the editor's text.
 
 #include "RichTextSupport.h"
 #include "platform/richtext/DocumentFile.h"
@@ -15,6 +16,8 @@
 #include <QTextDocumentFragment>
 
 using RichTextSupport::Describe;
+using RichTextSupport::EditorText;
+using RichTextSupport::TextWithoutDocument;
 
 namespace {
 
@@ -146,6 +149,7 @@ void TestRtfReader::snippet() {
     QFETCH(QString, expected);
     QFETCH(bool, withFonts);
     QCOMPARE(ReadRtf(rtf, withFonts), expected);
+    QCOMPARE(TextWithoutDocument(rtf), EditorText(rtf));
 }
 
 void TestRtfReader::codePage_data() {
@@ -194,6 +198,7 @@ void TestRtfReader::codePage() {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
     QCOMPARE(ReadRtf(rtf, expected.startsWith("{f=")), expected);
+    QCOMPARE(TextWithoutDocument(rtf), EditorText(rtf));
 }
 
 void TestRtfReader::malformed_data() {
@@ -255,6 +260,7 @@ void TestRtfReader::malformed() {
     QTextDocument doc;
     DocumentFile::LoadBytes(bytes, doc);
     QCOMPARE(DocumentFile::PlainText(doc), text);
+    QCOMPARE(TextWithoutDocument(bytes), text);
 }
 
 // Every corpus file loads; the words of its expected text or HTML come out
@@ -276,8 +282,10 @@ void TestRtfReader::corpusWords() {
 
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
     const bool expectRtf = !file.contains("leading_junk") && !file.contains("not_rtf");
-    QCOMPARE(RtfReader::IsRtf(f.readAll()), expectRtf);
+    QCOMPARE(RtfReader::IsRtf(bytes), expectRtf);
+    QCOMPARE(TextWithoutDocument(bytes), text);
 
     const QString base = path.chopped(4);
     QString expected;

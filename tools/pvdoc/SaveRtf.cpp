@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// pvdoc-rtf: the save half of pvdoc, which runs it for `pvdoc rtf FILE OUT`.
+// Saving writes the fonts of the document, so this half needs Qt's GUI
+// library; printing the text (pvdoc itself) needs no Qt at all.
+//
+// Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.
+
+#include "platform/base/Failure.h"
+#include "platform/richtext/DocumentFile.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    // Text documents need no display; fonts resolve without one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 4 || args.at(1) != "rtf") {
+        std::fputs("usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n", stderr);
+        return 1;
+    }
+    QTextDocument doc;
+    try {
+        DocumentFile::Load(args.at(2), doc);
+        DocumentFile::Save(doc, args.at(3));
+        return 0;
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "pvdoc: %s\n", failure.message().toLocal8Bit().constData());
+        return 2;
+    }
+}
