@@ -3,8 +3,10 @@
 
 #include "app/MainControls.h"
 #include "documents/DocumentArea.h"
+#include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
-#include "platform/richtext/CodePages.h"
+#include "platform/richtext/DocumentFile.h"
+#include "platform/richtext/DocumentText.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TAMAutoRun.h"
 #include "platform/shell/TSpeedButton.h"
@@ -19,7 +21,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -28,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStringDecoder>
 #include <QTextEdit>
 
 const QString OptionsArea::VoiceTestText = QStringLiteral(
@@ -53,24 +53,13 @@ const QString kStartProxyPort = QStringLiteral("StartProxyPort");
 const QString kOpenFilter = QStringLiteral(
     "Text File (*.txt), Rich Text Format (*.rtf),Parlavo Speech(*.pvs) (*.txt *.rtf *pvs)");
 
-// A text file as the challenge box shows it: UTF-8 when it is valid UTF-8,
-// Windows-1252 otherwise; every kind of line end becomes a line feed.
+// A text file as the challenge box shows it, decoded as the editor decodes
+// plain text: UTF-8 when it is valid UTF-8, Windows-1252 otherwise; every
+// kind of line end becomes a line feed.
 QString ReadTextFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure::CannotOpenFile(path);
-    const QByteArray bytes = file.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        text.clear();
-        text.reserve(bytes.size());
-        for (char ch : bytes)
-            text.append(QChar(CodePages::FromCp1252(static_cast<unsigned char>(ch))));
-    }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    const QByteArray bytes = DurableFile::Read(path, DocumentFile::kMaxLoadBytes);
+    return QString::fromStdU16String(
+        DocumentText::DecodePlainText(std::string_view(bytes.constData(), size_t(bytes.size()))));
 }
 
 } // namespace
