@@ -257,6 +257,11 @@ private slots:
 
     void backgroundPictureIsDrawn() {
         const QLabel* label = frm().Controls().imgBackGround;
+        // Not drawn while the window is built and hidden: it is drawn once,
+        // when shown, at the size the window has scaled it to.
+        QVERIFY(label->pixmap().isNull());
+        frm().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm()));
         const QPixmap background = label->pixmap();
         QVERIFY(!background.isNull());
         // Drawn at the size it is shown, not larger and scaled down.

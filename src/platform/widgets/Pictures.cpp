@@ -18,9 +18,14 @@ static void initPictureResources() {
 
 namespace Pictures {
 
-QPixmap Render(const QString& name, QSize size) {
+namespace {
+
+QString PathOf(const QString& name) {
     initPictureResources();
-    QSvgRenderer renderer(QStringLiteral(":/parlavo/%1.svg").arg(name));
+    return QStringLiteral(":/parlavo/%1.svg").arg(name);
+}
+
+QPixmap RenderWith(QSvgRenderer& renderer, QSize size) {
     if (!renderer.isValid())
         return {};
     if (size.isEmpty())
@@ -32,6 +37,22 @@ QPixmap Render(const QString& name, QSize size) {
     return pixmap;
 }
 
+// One icon of a picture in several sizes, read once.
+QIcon IconOf(const QString& name, std::initializer_list<QSize> sizes) {
+    QSvgRenderer renderer(PathOf(name));
+    QIcon icon;
+    for (const QSize size : sizes)
+        icon.addPixmap(RenderWith(renderer, size));
+    return icon;
+}
+
+} // namespace
+
+QPixmap Render(const QString& name, QSize size) {
+    QSvgRenderer renderer(PathOf(name));
+    return RenderWith(renderer, size);
+}
+
 namespace {
 
 // Keeps a label's picture at the label's size in device pixels.
@@ -40,7 +61,10 @@ public:
     Fitter(QLabel* label, const QString& name) : QObject(label), m_label(label), m_name(name) {
         label->setScaledContents(false);
         label->installEventFilter(this);
-        Refit();
+        // A label being built is drawn when it is first shown, at the size
+        // it then has: windows scale their controls before showing them.
+        if (label->isVisible())
+            Refit();
     }
 
 protected:
@@ -87,10 +111,7 @@ QPixmap FaceNextPrev(QSize size) {
 }
 
 QIcon Brightness() {
-    QIcon icon;
-    icon.addPixmap(Render(QStringLiteral("brightness"), QSize(29, 18)));
-    icon.addPixmap(Render(QStringLiteral("brightness"), QSize(58, 36)));
-    return icon;
+    return IconOf(QStringLiteral("brightness"), {QSize(29, 18), QSize(58, 36)});
 }
 
 QIcon WindowIcon() {
@@ -98,9 +119,9 @@ QIcon WindowIcon() {
     // application, before its pixmaps' end.
     static QIcon* icon = nullptr;
     if (!icon) {
-        icon = new QIcon;
-        for (int side : {16, 24, 32, 48, 64})
-            icon->addPixmap(Render(QStringLiteral("icon"), QSize(side, side)));
+        icon =
+            new QIcon(IconOf(QStringLiteral("icon"), {QSize(16, 16), QSize(24, 24), QSize(32, 32),
+                                                      QSize(48, 48), QSize(64, 64)}));
         qAddPostRoutine([] {
             delete icon;
             icon = nullptr;
@@ -110,10 +131,7 @@ QIcon WindowIcon() {
 }
 
 QIcon TrayIcon() {
-    QIcon icon;
-    for (int side : {16, 22, 32})
-        icon.addPixmap(Render(QStringLiteral("tray"), QSize(side, side)));
-    return icon;
+    return IconOf(QStringLiteral("tray"), {QSize(16, 16), QSize(22, 22), QSize(32, 32)});
 }
 
 } // namespace Pictures

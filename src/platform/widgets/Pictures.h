@@ -14,9 +14,10 @@ namespace Pictures {
 // an empty size renders at the picture's own size.
 QPixmap Render(const QString& name, QSize size = QSize());
 
-// Shows a picture in a label at the label's own size, rendered again only
-// when that size (or the screen's pixel ratio) changes while it is on show,
-// so it is never drawn larger than shown nor scaled on painting.
+// Shows a picture in a label at the label's own size: rendered when the
+// label is shown and again only when that size (or the screen's pixel ratio)
+// changes while it is on show, so it is never drawn larger than shown, nor
+// scaled on painting, nor drawn at all while hidden.
 void Fit(QLabel* label, const QString& name);
 
 // Main window background, 630 x 402 in design units.
