@@ -263,7 +263,8 @@ int main(int argc, char* argv[]) {
         if (std::string(phase.name) != "TTTS in process" || onset < 0)
             continue;
         for (const WordAt& word : wordRuns[wordRun]) {
-            const double wordHeard = heard + (double(word.streamMs) - double(wavOnset) * 1000.0 / kRate);
+            const double wordHeard =
+                heard + (double(word.streamMs) - double(wavOnset) * 1000.0 / kRate);
             lags.push_back(word.eventMs - wordHeard);
         }
         ++wordRun;
