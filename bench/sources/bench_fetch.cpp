@@ -7,6 +7,7 @@
 #include "documents/DocumentArea.h"
 #include "sources/WebFetch.h"
 #include "support/BenchMain.h"
+#include "support/LocalServer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,16 +15,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <arpa/inet.h>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <netinet/in.h>
-#include <stdexcept>
-#include <string>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -44,79 +36,9 @@ QByteArray MakeDocument(qint64 size) {
     return text;
 }
 
-// A plain server thread: answers every connection with a 200 and the body,
-// then closes.
-class BodyServer {
-public:
-    explicit BodyServer(QByteArray body) : m_body(std::move(body)) {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listener, 4) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~BodyServer() {
-        m_stop = true;
-        shutdown(m_listener, SHUT_RDWR);
-        close(m_listener);
-        m_thread.join();
-    }
-    int Port() const { return m_port; }
-
-private:
-    void Serve() {
-        while (!m_stop) {
-            const int client = accept(m_listener, nullptr, nullptr);
-            if (client < 0)
-                return;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = read(client, buffer, sizeof buffer);
-                if (n <= 0)
-                    break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
-            const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
-            bool ok = write(client, head.data(), head.size()) == static_cast<ssize_t>(head.size());
-            for (qint64 sent = 0; ok && sent < m_body.size();) {
-                const ssize_t n =
-                    write(client, m_body.constData() + sent,
-                          static_cast<size_t>(std::min<qint64>(m_body.size() - sent, 64 * 1024)));
-                ok = n > 0;
-                sent += n;
-            }
-            close(client);
-        }
-    }
-
-    QByteArray m_body;
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
-long long StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(key.size()));
-    return -1;
-}
-
-// Starts a new peak-memory measurement (VmHWM restarts from the current RSS).
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using BenchSupport::BodyServer;
+using BenchSupport::ResetPeak;
+using BenchSupport::StatusKiB;
 
 // The editor, status bar and program folder the fetch and Open work on.
 struct Editor {
@@ -171,7 +93,8 @@ void Measure(benchmark::State& state, Editor& editor, const std::function<void()
 
 void BM_FetchIntoEditor(benchmark::State& state) {
     Editor editor;
-    BodyServer server(MakeDocument(kDocumentBytes));
+    BodyServer server;
+    server.SetBody(MakeDocument(kDocumentBytes));
     const QString url = QStringLiteral("http://127.0.0.1:%1/big.txt").arg(server.Port());
     WebFetch fetch({*editor.memo,
                     editor.documents,
