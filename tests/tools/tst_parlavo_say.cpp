@@ -63,15 +63,19 @@ private slots:
 void TestParlavoSay::wavDestinations_data() {
     QTest::addColumn<QString>("target"); // relative names lie in a fresh folder
     QTest::addColumn<qint64>("fileLimit");
-    QTest::addColumn<QString>("error"); // empty: success
+    QTest::addColumn<QString>("error");    // empty: success
+    QTest::addColumn<bool>("readOnlyOld"); // a read-only file is there already
 
-    QTest::newRow("file") << "out.wav" << qint64(-1) << "";
+    QTest::newRow("file") << "out.wav" << qint64(-1) << "" << false;
     QTest::newRow("full disk") << "out.wav" << qint64(20000)
                                << "Cannot create file %1/out.wav: the sound could not be "
-                                  "written whole (is the disk full?)";
-    QTest::newRow("device that takes everything") << "/dev/null" << qint64(-1) << "";
+                                  "written whole (is the disk full?)"
+                               << false;
+    QTest::newRow("read-only file")
+        << "out.wav" << qint64(-1) << "Cannot create file %1/out.wav" << true;
+    QTest::newRow("device that takes everything") << "/dev/null" << qint64(-1) << "" << false;
     QTest::newRow("device that is full")
-        << "/dev/full" << qint64(-1) << "cannot write /dev/full: No space left on device";
+        << "/dev/full" << qint64(-1) << "cannot write /dev/full: No space left on device" << false;
 }
 
 // The sound reaches its destination whole, or the tool says why and fails,
@@ -80,8 +84,15 @@ void TestParlavoSay::wavDestinations() {
     QFETCH(QString, target);
     QFETCH(qint64, fileLimit);
     QFETCH(QString, error);
+    QFETCH(bool, readOnlyOld);
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).absoluteFilePath(target);
+    if (readOnlyOld) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        QVERIFY(old.setPermissions(QFile::ReadOwner));
+    }
 
     const Run run = Say({QStringLiteral("--wav"), path}, "Hello there, this is a test.", fileLimit);
 
@@ -91,8 +102,15 @@ void TestParlavoSay::wavDestinations() {
         QFile file(path);
         if (error.isEmpty())
             QVERIFY(file.open(QIODevice::ReadOnly) && IsWholeWav(file.readAll()));
+        else if (readOnlyOld)
+            QVERIFY(file.open(QIODevice::ReadOnly) && file.readAll() == "old");
         else
             QVERIFY(!file.exists());
+        // Nothing is left beside it: the sound was made there first.
+        const QStringList kept = error.isEmpty() || readOnlyOld
+                                     ? QStringList{QFileInfo(path).fileName()}
+                                     : QStringList();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), kept);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QTimer>
@@ -70,64 +71,58 @@ bool ReadText(const QString& input, QString& text, QString& error) {
     return true;
 }
 
-// Whether `bytes` are a whole 16-bit WAV file as the speech component writes
-// it: a header whose sizes agree with what follows it.
-bool IsWholeWav(const QByteArray& bytes) {
-    if (bytes.size() < 44 || !bytes.startsWith("RIFF") || bytes.mid(8, 8) != "WAVEfmt " ||
-        bytes.mid(36, 4) != "data")
+// Whether the file at `path` is a whole 16-bit WAV file as the speech
+// component writes it: a header whose sizes agree with the file's.
+bool IsWholeWav(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    const quint32 riff = qFromLittleEndian<quint32>(bytes.constData() + 4);
-    const quint32 data = qFromLittleEndian<quint32>(bytes.constData() + 40);
-    return qint64(data) + 44 == bytes.size() && qint64(riff) + 8 == bytes.size();
+    const QByteArray head = file.read(44);
+    const qint64 size = file.size();
+    if (head.size() < 44 || !head.startsWith("RIFF") || head.mid(8, 8) != "WAVEfmt " ||
+        head.mid(36, 4) != "data")
+        return false;
+    const quint32 riff = qFromLittleEndian<quint32>(head.constData() + 4);
+    const quint32 data = qFromLittleEndian<quint32>(head.constData() + 40);
+    return qint64(data) + 44 == size && qint64(riff) + 8 == size;
 }
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// Hands the finished sound to its destination: a file is replaced whole or
-// not at all; a device or pipe takes the bytes as they are.
-bool DeliverWav(const QString& sound, const QString& target, QString& error) {
-    QFile file(sound);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (!IsWholeWav(bytes)) {
-        error = QStringLiteral("%1: the sound could not be written whole (is the disk full?)")
-                    .arg(Failure::CannotCreateFile(QFileInfo(target).absoluteFilePath()).message());
-        return false;
-    }
+// A device or a pipe: it takes the sound as a stream, not as a file replaced
+// whole.
+bool IsStream(const QString& target) {
     struct stat st {};
-    const QByteArray name = QFile::encodeName(target);
-    if (::stat(name.constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-        try {
-            DurableFile::Replace(target, bytes);
-        } catch (const Failure& failure) {
-            error = failure.message();
-            return false;
+    return ::stat(QFile::encodeName(target).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+           !S_ISDIR(st.st_mode);
+}
+
+// Copies the finished sound to a device or pipe, block by block.
+bool CopyToStream(const QString& sound, const QString& target, QString& error) {
+    QFile in(sound);
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+    bool written = fd >= 0 && in.open(QIODevice::ReadOnly);
+    QByteArray block(256 * 1024, Qt::Uninitialized);
+    while (written) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n <= 0) {
+            written = n == 0;
+            break;
         }
-        return true;
+        const char* p = block.constData();
+        for (qint64 left = n; written && left > 0;) {
+            const ssize_t put = ::write(fd, p, size_t(left));
+            if (put < 0 && errno == EINTR)
+                continue;
+            written = put > 0;
+            p += put;
+            left -= put;
+        }
     }
-    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-    bool written = fd >= 0 && WriteAll(fd, bytes);
     const int writeError = errno;
-    if (fd >= 0 && ::close(fd) != 0 && written) {
+    if (fd >= 0 && ::close(fd) != 0 && written)
         written = false;
-    }
-    if (!written) {
+    if (!written)
         error = QStringLiteral("cannot write %1: %2").arg(target, SystemReason(writeError));
-        return false;
-    }
-    return true;
+    return written;
 }
 
 // Characters of the word starting at `offset`: up to a space, line break or
@@ -173,13 +168,32 @@ int main(int argc, char* argv[]) {
 
     const bool toFile = !options->wavFile.isEmpty();
     // The sound goes into a file of its own first: the given name gets it
-    // only when it is whole.
-    QTemporaryFile sound(QDir::tempPath() + QStringLiteral("/parlavo-say-XXXXXX.wav"));
-    if (toFile && !sound.open())
-        return Fail(kNoSound,
-                    QStringLiteral("cannot create a temporary file: %1").arg(sound.errorString()));
+    // only when it is whole. For a file that is a new file beside it, which
+    // then takes its name; a device or pipe is fed from a temporary file.
+    const bool toStream = toFile && IsStream(options->wavFile);
+    QTemporaryFile streamed(QDir::tempPath() + QStringLiteral("/parlavo-say-XXXXXX.wav"));
+    QString sound;
+    if (toStream) {
+        if (!streamed.open())
+            return Fail(
+                kNoSound,
+                QStringLiteral("cannot create a temporary file: %1").arg(streamed.errorString()));
+        sound = streamed.fileName();
+    } else if (toFile) {
+        try {
+            sound = DurableFile::NewSibling(options->wavFile);
+        } catch (const Failure& failure) {
+            return Fail(kNoSound, failure.message());
+        }
+    }
+    // A sound that does not reach its name does not stay beside it.
+    QString unadopted = toStream ? QString() : sound;
+    const auto removeUnadopted = qScopeGuard([&] {
+        if (!unadopted.isEmpty())
+            QFile::remove(unadopted);
+    });
     tts.SetOutput(toFile ? TTTS::Output::WavFile : TTTS::Output::Device);
-    tts.SetWavFile(sound.fileName());
+    tts.SetWavFile(sound);
     tts.SetModeName(options->mode);
     tts.SetActive(true);
     if (!tts.Active()) {
@@ -197,9 +211,24 @@ int main(int argc, char* argv[]) {
     }
     auto finish = [&]() -> int {
         tts.SetActive(false);
-        QString failure;
-        if (toFile && !DeliverWav(sound.fileName(), options->wavFile, failure))
-            return Fail(kNoSound, failure);
+        if (!toFile)
+            return 0;
+        if (!IsWholeWav(sound))
+            return Fail(kNoSound, QStringLiteral("%1: the sound could not be written whole (is "
+                                                 "the disk full?)")
+                                      .arg(Failure::CannotCreateFile(
+                                               QFileInfo(options->wavFile).absoluteFilePath())
+                                               .message()));
+        if (toStream) {
+            QString failure;
+            return CopyToStream(sound, options->wavFile, failure) ? 0 : Fail(kNoSound, failure);
+        }
+        unadopted.clear(); // adopted, or removed by Adopt when it fails
+        try {
+            DurableFile::Adopt(sound, options->wavFile);
+        } catch (const Failure& failure) {
+            return Fail(kNoSound, failure.message());
+        }
         return 0;
     };
     if (text.trimmed().isEmpty())

@@ -127,26 +127,25 @@ int CreateSibling(const QString& target, QByteArray* name) {
     return -1;
 }
 
-bool TryReplace(const QString& path, const QByteArray& content) {
-    const QString target = ResolveTarget(path);
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat old {};
-    const bool exists = ::stat(targetName.constData(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || ModeIsReadOnly(old, targetName)))
-        return false;
+// Whether `targetName` may be replaced: it names nothing yet, or a regular
+// file whose permission bits allow writing; `old` is then its state.
+bool MayReplace(const QByteArray& targetName, struct stat& old, bool& exists) {
+    exists = ::stat(targetName.constData(), &old) == 0;
+    return !exists || (S_ISREG(old.st_mode) && !ModeIsReadOnly(old, targetName));
+}
 
-    RemoveLeftovers(QFileInfo(target));
-    QByteArray tempName;
-    Fd fd(CreateSibling(target, &tempName));
-    if (!fd.valid())
-        return false;
-    bool stored = true;
-    if (exists) {
+// Makes the finished file `tempName` (open as `fd`, beside the target) the
+// target: the old file's permissions and owner, flushed, then renamed over
+// it. The temporary file is removed on a failure.
+bool Commit(Fd& fd, const QByteArray& tempName, const QByteArray& targetName, bool exists,
+            const struct stat& old) {
+    bool stored = fd.valid();
+    if (stored && exists) {
         stored = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
         if (stored && ::geteuid() == 0)
             stored = ::fchown(fd.get(), old.st_uid, old.st_gid) == 0;
     }
-    stored = stored && WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0;
+    stored = stored && ::fsync(fd.get()) == 0;
     stored = fd.close() && stored;
     stored = stored && ::rename(tempName.constData(), targetName.constData()) == 0;
     if (!stored) {
@@ -155,7 +154,27 @@ bool TryReplace(const QString& path, const QByteArray& content) {
     }
     // Until the folder is flushed the new name may not survive a power cut:
     // a failure here is a failed write, and the next write stores it again.
-    return SyncFolder(QFileInfo(target).path());
+    return SyncFolder(QFileInfo(QFile::decodeName(targetName)).path());
+}
+
+bool TryReplace(const QString& path, const QByteArray& content) {
+    const QByteArray targetName = QFile::encodeName(ResolveTarget(path));
+    struct stat old {};
+    bool exists = false;
+    if (!MayReplace(targetName, old, exists))
+        return false;
+    const QFileInfo target(QFile::decodeName(targetName));
+    RemoveLeftovers(target);
+    QByteArray tempName;
+    Fd fd(CreateSibling(target.absoluteFilePath(), &tempName));
+    if (!fd.valid())
+        return false;
+    if (!WriteAll(fd.get(), content)) {
+        fd.close();
+        ::unlink(tempName.constData());
+        return false;
+    }
+    return Commit(fd, tempName, targetName, exists, old);
 }
 
 } // namespace
@@ -176,6 +195,36 @@ void DurableFile::CreateEmpty(const QString& path) {
 void DurableFile::Replace(const QString& path, const QByteArray& content) {
     if (!TryReplace(path, content))
         throw Failure::CannotCreateFile(QFileInfo(path).absoluteFilePath());
+}
+
+QString DurableFile::NewSibling(const QString& path) {
+    const QString target = ResolveTarget(path);
+    struct stat old {};
+    bool exists = false;
+    QByteArray tempName;
+    if (MayReplace(QFile::encodeName(target), old, exists)) {
+        RemoveLeftovers(QFileInfo(target));
+        Fd fd(CreateSibling(target, &tempName));
+        if (fd.close())
+            return QFile::decodeName(tempName);
+    }
+    throw Failure::CannotCreateFile(QFileInfo(path).absoluteFilePath());
+}
+
+void DurableFile::Adopt(const QString& sibling, const QString& path) {
+    const QByteArray tempName = QFile::encodeName(sibling);
+    const QByteArray targetName = QFile::encodeName(ResolveTarget(path));
+    struct stat old {};
+    bool exists = false;
+    bool stored = MayReplace(targetName, old, exists);
+    if (stored) {
+        Fd fd(::open(tempName.constData(), O_WRONLY | O_CLOEXEC));
+        stored = Commit(fd, tempName, targetName, exists, old);
+    }
+    if (!stored) {
+        ::unlink(tempName.constData());
+        throw Failure::CannotCreateFile(QFileInfo(path).absoluteFilePath());
+    }
 }
 
 QByteArray DurableFile::Read(const QString& path, qint64 maxBytes) {

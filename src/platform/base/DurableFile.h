@@ -32,6 +32,13 @@ public:
     // old file is untouched.
     static void Replace(const QString& path, const QByteArray& content);
 
+    // For content too large to hold in memory: NewSibling creates an empty
+    // file beside the file `path` names, for the caller to fill; Adopt then
+    // makes it that file by the rule above, or removes it and raises. A
+    // sibling never adopted is removed as a leftover by a later write.
+    static QString NewSibling(const QString& path);
+    static void Adopt(const QString& sibling, const QString& path);
+
     // The whole content of a regular file of at most `maxBytes` bytes.
     static QByteArray Read(const QString& path, qint64 maxBytes);
 
