@@ -60,7 +60,7 @@ bool ReadText(const QString& input, QString& text, QString& error) {
     if (result == DurableFile::StreamResult::TooLarge) {
         error = QStringLiteral("cannot read %1: larger than %2 MiB")
                     .arg(input)
-                    .arg(DocumentFile::kMaxLoadBytes / (1024 * 1024));
+                    .arg(DocumentFile::kMaxLoadBytes / (qint64{1024} * 1024));
         return false;
     }
     if (result == DurableFile::StreamResult::Failed) {
@@ -100,7 +100,7 @@ bool CopyToStream(const QString& sound, const QString& target, QString& error) {
     QFile in(sound);
     const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
     bool written = fd >= 0 && in.open(QIODevice::ReadOnly);
-    QByteArray block(256 * 1024, Qt::Uninitialized);
+    QByteArray block(qsizetype{256} * 1024, Qt::Uninitialized);
     while (written) {
         const qint64 n = in.read(block.data(), block.size());
         if (n <= 0) {
