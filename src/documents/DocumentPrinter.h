@@ -3,21 +3,18 @@
 
 #include <QString>
 
-class QPrinter;
 class QTextDocument;
 
-// Prints the editor's document on the desktop's default printer, at once and
-// without a print dialog, as one job: the whole page is the printable area
-// and the text is laid out one page after another as the editor shows it.
+// Prints the editor's document through the print module ("parlavo-print.so"
+// beside the program), loaded when the program first prints: Qt Print
+// Support and the printing system's libraries stay out of the start.
 class DocumentPrinter {
 public:
-    static const QString NoDefaultPrinter;
+    // The module's file name, beside the program.
+    static const QString ModuleName;
 
-    // Raises "There is no default printer currently selected" when the
-    // desktop has none, and "Printing failed" when the job cannot be made.
+    // Raises the print job's own failures ("There is no default printer
+    // currently selected", "Printing failed"), and "Printing failed" when
+    // the module cannot be loaded.
     void Print(const QTextDocument& doc, const QString& jobTitle);
-
-    // Lays `doc` out on `printer`'s pages and paints them; false when the
-    // printer cannot be started.
-    static bool PrintOn(const QTextDocument& doc, QPrinter& printer);
 };
