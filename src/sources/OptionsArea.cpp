@@ -48,11 +48,6 @@ const QString kStartURL = QStringLiteral("StartURL");
 const QString kStartProxy = QStringLiteral("StartProxy");
 const QString kStartProxyPort = QStringLiteral("StartProxyPort");
 
-// The open dialog's one entry: text, rich text and the program's own
-// documents (every name ending in "pvs").
-const QString kOpenFilter = QStringLiteral(
-    "Text File (*.txt), Rich Text Format (*.rtf),Parlavo Speech(*.pvs) (*.txt *.rtf *pvs)");
-
 // A text file as the challenge box shows it, decoded as the editor decodes
 // plain text: UTF-8 when it is valid UTF-8, Windows-1252 otherwise; every
 // kind of line end becomes a line feed.
@@ -226,8 +221,8 @@ void OptionsArea::radStartURLClick() {
 }
 
 void OptionsArea::btnStartBrowseClick() {
-    const QString path =
-        Dialogs::GetOpenFileName(QStringLiteral("Open"), m.readingsFolder, kOpenFilter);
+    const QString path = Dialogs::GetOpenFileName(QStringLiteral("Open"), m.readingsFolder,
+                                                  DocumentArea::OpenFilter);
     if (path.isEmpty())
         return;
     o.txtStartFileName->setText(QFileInfo(path).absoluteFilePath());
