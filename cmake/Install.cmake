@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installation and the Debian package.
 #
-#   <prefix>/lib/parlavo2000/        the program folder: Parlavo2000, its
-#                                    print module and the shipped files
-#                                    beside it
+#   <prefix>/lib/parlavo2000/        the program folder: Parlavo2000, the
+#                                    modules it loads when first needed and
+#                                    the shipped files beside it
 #   <prefix>/bin/parlavo2000         a link to the program, on the PATH
 #   <prefix>/share/applications/     the menu entry, with a read-the-clipboard
 #                                    action
@@ -27,8 +27,9 @@ set(PV_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 
 # The program folder.
 install(TARGETS parlavo RUNTIME DESTINATION ${PV_INSTALL_DIR})
-# The print module, loaded from beside the program when it first prints.
-install(TARGETS parlavo-print LIBRARY DESTINATION ${PV_INSTALL_DIR})
+# The modules, loaded from beside the program when first needed.
+get_property(pv_modules GLOBAL PROPERTY PV_PROGRAM_MODULES)
+install(TARGETS ${pv_modules} LIBRARY DESTINATION ${PV_INSTALL_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/dist/ DESTINATION ${PV_INSTALL_DIR}
   PATTERN ".keep" EXCLUDE)
 # Relative, so the link holds under any prefix and in a staging folder. The
