@@ -114,7 +114,6 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    int Fd() const { return m_fd; }
     State Now() const { return m_state; }
     const QString& Text() const { return m_text; }
     quint64 Order() const { return m_order; }
@@ -335,17 +334,18 @@ TMainInstance::HandOffResult TMainInstance::HandOff(const QString& text, int tim
         }
     }
 
+    // An answer that arrived before the first instance closed still counts.
     char answer = 0;
     ssize_t got = -1;
-    while (!closed && sent == message.size()) {
+    while (closed || sent == message.size()) {
         got = ::recv(fd, &answer, 1, 0);
         if (got >= 0) {
-            closed = got == 0;
+            closed = closed || got == 0;
             break;
         }
         if (errno == EINTR)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        if (closed || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             closed = true;
             break;
         }
