@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace {
@@ -81,8 +82,9 @@ HttpClient* WebClient::Client() {
     const auto entry = reinterpret_cast<HttpClient::Entry>(module.resolve(HttpClient::EntryPoint));
     if (!entry) {
         m_statusCode = ClientFailure;
-        m_reasonPhrase =
-            QStringLiteral("The web module cannot be loaded: %1").arg(module.errorString());
+        m_reasonPhrase = QStringLiteral("The web module cannot be loaded: %1")
+                             .arg(QFileInfo::exists(path) ? module.errorString()
+                                                          : path + QStringLiteral(" is missing"));
         return nullptr;
     }
     m_client.reset(entry());
