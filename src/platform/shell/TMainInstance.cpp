@@ -74,7 +74,8 @@ bool SameUser(int fd) {
 }
 
 int Remaining(const QDeadlineTimer& deadline) {
-    return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, 24 * 3600 * 1000));
+    return static_cast<int>(
+        std::clamp<qint64>(deadline.remainingTime(), 0, qint64{24} * 3600 * 1000));
 }
 
 // Waits until `fd` is ready for `events` or the deadline passes.
@@ -135,7 +136,8 @@ public:
                     return Complete();
             }
             const qsizetype had = m_data.size();
-            const qsizetype chunk = static_cast<qsizetype>(std::min<qint64>(want, 64 * 1024));
+            const qsizetype chunk =
+                static_cast<qsizetype>(std::min<qint64>(want, qint64{64} * 1024));
             m_data.resize(had + chunk);
             const ssize_t n = ::recv(m_fd, m_data.data() + had, static_cast<size_t>(chunk), 0);
             m_data.resize(had + std::max<qsizetype>(n, 0));
@@ -232,7 +234,7 @@ TMainInstance::Role TMainInstance::Claim() {
         return Role::Alone;
     }
     // A first instance whose queue of launches is full is waited for a while.
-    const timeval limit{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+    const timeval limit{kConnectTimeoutMs / 1000, suseconds_t{kConnectTimeoutMs % 1000} * 1000};
     ::setsockopt(probe, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     int connected = -1;
     do {
