@@ -18,9 +18,9 @@ const QString WebFetch::AddressRefusal =
     QStringLiteral("File from Internet MUST start with http://");
 
 WebFetch::WebFetch(Parts parts) : m(std::move(parts)) {
-    QObject::connect(&m_client, &THttpCli::OnDocData, &m_client,
+    QObject::connect(&m_client, &WebClient::OnDocData, &m_client,
                      [this](const char* buffer, int len) { HttpCli1DocData(buffer, len); });
-    QObject::connect(&m_client, &THttpCli::OnRequestDone, &m_client,
+    QObject::connect(&m_client, &WebClient::OnRequestDone, &m_client,
                      [this] { HttpCli1RequestDone(); });
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/http/THttpCli.h"
+#include "platform/http/WebClient.h"
 
 #include <QString>
 #include <functional>
@@ -71,7 +71,7 @@ public:
 
     void SetOptionHooks(OptionHooks hooks) { m.options = std::move(hooks); }
 
-    THttpCli& HttpCli1() { return m_client; }
+    WebClient& HttpCli1() { return m_client; }
 
     // An address the fetch accepts: its first four characters, in upper
     // case, are "HTTP".
@@ -106,6 +106,6 @@ private:
     void ShowOutcome(Variant variant, bool failed);
 
     Parts m;
-    THttpCli m_client;
+    WebClient m_client;
     std::unique_ptr<QFile> m_receive;
 };

@@ -90,7 +90,7 @@ private slots:
         m_calls.clear();
         m_progress.clear();
         Hook();
-        connect(&fetch().HttpCli1(), &THttpCli::OnDocData, &frm(),
+        connect(&fetch().HttpCli1(), &WebClient::OnDocData, &frm(),
                 [this] { m_progress << memoText(); });
         frm().Documents().SetCurrentFile(QStringLiteral("/home/someone/letter.pvs"));
         c().Memo1->setPlainText(QStringLiteral("before"));
@@ -151,7 +151,7 @@ private slots:
         m_url = m_server->Url(QStringLiteral("/doc"));
         bool waitingPageShown = false;
         bool onlyEditorAndPlay = false;
-        connect(&fetch().HttpCli1(), &THttpCli::OnDocData, &frm(), [&] {
+        connect(&fetch().HttpCli1(), &WebClient::OnDocData, &frm(), [&] {
             onlyEditorAndPlay = c().panOptions->isHidden() && !c().panMemo->isHidden() &&
                                 !c().btnPlay->isHidden() && c().btnPause->isHidden() &&
                                 frm().Downloading;
@@ -214,7 +214,7 @@ private slots:
     void progressTextCountsEachBlock() {
         m_server->SetReply("/doc", {{Ok("abcd"), "efghij", "kl"}, true});
         m_url = m_server->Url(QStringLiteral("/doc"));
-        connect(&fetch().HttpCli1(), &THttpCli::OnDocData, m_server.get(),
+        connect(&fetch().HttpCli1(), &WebClient::OnDocData, m_server.get(),
                 [this] { QTimer::singleShot(10, m_server.get(), &ScriptedServer::Release); });
         Run(WebFetch::Variant::Test);
         const QString line = QStringLiteral("Loading...\n%1\nPlease wait.\n   %2 bytes "
@@ -302,7 +302,7 @@ private slots:
         QVERIFY2(
             memoText().startsWith(QStringLiteral("Connection to Net Failed : 404 TLS failure")),
             qPrintable(memoText()));
-        fetch().HttpCli1().SetCaCertificates({certificate});
+        fetch().HttpCli1().SetCaCertificates(certificate.toPem());
         Run(WebFetch::Variant::Test);
         QCOMPARE(memoText(), QStringLiteral("Fetched bold words."));
     }

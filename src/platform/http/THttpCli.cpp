@@ -95,9 +95,6 @@ bool IsTlsError(QAbstractSocket::SocketError error) {
 
 } // namespace
 
-EHttpException::EHttpException(int statusCode, const QString& reasonPhrase)
-    : Failure(reasonPhrase), m_statusCode(statusCode) {}
-
 // One request, from the first connection to the end of the last response.
 class THttpCli::Exchange {
 public:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/base/Failure.h"
+#include "platform/http/EHttpException.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -13,20 +14,6 @@
 
 class QEventLoop;
 class QIODevice;
-
-// Raised by THttpCli::Get when a request ends with a status code of 400 or
-// more: the server's own answer, or one of the client's failures (which all
-// carry status 404). The message is the reason phrase.
-class EHttpException : public Failure {
-public:
-    EHttpException(int statusCode, const QString& reasonPhrase);
-
-    int StatusCode() const noexcept { return m_statusCode; }
-    const QString& ReasonPhrase() const noexcept { return message(); }
-
-private:
-    int m_statusCode;
-};
 
 // An HTTP/1.0 client that fetches one document with GET, directly or through
 // a proxy, and streams the response body into a device of the caller.

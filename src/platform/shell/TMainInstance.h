@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // Keeps the program to one instance per user.
 //
@@ -26,7 +21,8 @@ class QLocalSocket;
 //
 // Messages are a 4-byte big-endian length and the text in UTF-8, so a text
 // of any length is carried; the answer is one byte, sent after the receiving
-// instance's handler returned.
+// instance's handler returned. The first instance reads without blocking, so
+// a slow or silent peer holds nothing up.
 class TMainInstance : public QObject {
     Q_OBJECT
 public:
@@ -62,16 +58,21 @@ public:
     void SetHandler(std::function<void(const QString&)> handler);
 
 private:
+    class Peer;
+    bool Listen();
+    void StopListening();
     void Accept();
-    void ReadFrom(QLocalSocket* socket);
-    void Serve(QLocalSocket* socket, const QString& text);
+    void ReadFrom(Peer* peer);
+    void Serve(Peer* peer);
     void ServeWaiting();
 
     QString m_title;
     QString m_path;
     QString m_error;
-    QLocalServer* m_server = nullptr;
-    QLocalSocket* m_toFirst = nullptr;
+    int m_listener = -1;                 // the first instance's listening socket
+    QSocketNotifier* m_accept = nullptr; // wakes Accept
+    quint64 m_socketDevice = 0;          // the socket file as bound, removed on
+    quint64 m_socketInode = 0;           // destruction only while it is ours
+    int m_toFirst = -1;                  // a second instance's connection
     std::function<void(const QString&)> m_handler;
-    QList<QPointer<QLocalSocket>> m_waiting;
 };
