@@ -85,7 +85,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Debian 12's packages for what the program loads: Qt 6 (the X11 platform
+# Debian 12's packages for what the program and its modules load: Qt 6 (the X11 platform
 # and SVG plugins come with libqt6gui6 and libqt6svg6), espeak-ng with its
 # voices, PulseAudio's client library and the fonts the forms are laid out in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

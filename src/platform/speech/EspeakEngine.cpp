@@ -82,7 +82,7 @@ bool Session::Open(const SessionRequest& request) {
         m_output = std::make_unique<WavFileOutput>(m_queue, m_reporter, rate, request.wavPath);
         break;
     }
-    // The output opens while the engine finishes starting up (Prepare).
+    // The output is open: now wait for the engine.
     if (!m_output->Start() || !Espeak::Available() || Espeak::SampleRate() != rate) {
         m_output.reset();
         return false;
@@ -101,8 +101,11 @@ public:
     }
     bool Available() override { return Espeak::Available(); }
     QString Version() override { return Espeak::Version(); }
-    std::unique_ptr<SpeechSession>
-    Open(const SessionRequest& request, std::function<void(const SpeechEvent&)> post) override {
+    std::unique_ptr<SpeechSession> Open(const SessionRequest& request,
+                                        std::function<void(const SpeechEvent&)> post) override {
+        // The engine starts up on its own thread (if it has not yet) while
+        // the output opens.
+        Espeak::Prepare();
         auto session = std::make_unique<Session>(kEngineSampleRate, std::move(post));
         if (!session->Open(request))
             return nullptr;

@@ -64,8 +64,8 @@ public:
     virtual QString Version() = 0;
     // Opens a session, or nullptr when the output or the engine cannot
     // start. `post` gets the events on the output's thread.
-    virtual std::unique_ptr<SpeechSession>
-    Open(const SessionRequest& request, std::function<void(const SpeechEvent&)> post) = 0;
+    virtual std::unique_ptr<SpeechSession> Open(const SessionRequest& request,
+                                                std::function<void(const SpeechEvent&)> post) = 0;
 
 protected:
     virtual ~SpeechEngine() = default;

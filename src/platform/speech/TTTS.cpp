@@ -35,7 +35,15 @@ class TTTS::Impl {
 public:
     explicit Impl(TTTS* owner) : q(owner) {}
 
+    // Until the engine is loaded, an activation only takes note (waiting):
+    // the engine is loaded and the session opened, with the output chosen
+    // by then, at the first use that needs them (Resolve). A program that
+    // activates the component at start but speaks later loads the engine
+    // when it first speaks. Once the engine is loaded, activation opens the
+    // session at once.
     void Activate();
+    void Open(int wpm, int hertz);
+    bool Resolve();
     void Deactivate();
     void Deliver(const SpeechEvent& event, quint64 session);
     void StopHeard();
@@ -52,38 +60,56 @@ public:
     // The sound was heard when it was paused: resuming starts it again.
     bool pausedInSound = false;
     quint64 sessionId = 0;
-    const VoiceMode* activeMode = nullptr; // the session's
+    const VoiceMode* activeMode = nullptr; // the activation's
+    bool waiting = false;                  // activated, the session not opened yet
     std::unique_ptr<SpeechSession> session;
 };
 
 void TTTS::Impl::Activate() {
-    if (session)
+    if (session || waiting)
         return;
+    const VoiceMode* found = VoiceModes::Find(modeName);
+    activeMode = found ? found : &VoiceModes::Default();
+    const int wpm = activeMode->ClampSpeed(speed < 0 ? activeMode->defaultSpeed : speed);
+    const int hertz = activeMode->ClampPitch(pitch < 0 ? activeMode->defaultPitch : pitch);
+    paused = false;
+    pausedInSound = false;
+    playing = false;
+    if (EngineModule::Loaded()) {
+        Open(wpm, hertz);
+    } else {
+        speed = wpm;
+        pitch = hertz;
+        waiting = true;
+    }
+}
+
+void TTTS::Impl::Open(int wpm, int hertz) {
     SpeechEngine* engine = EngineModule::Engine();
     if (!engine)
         return;
-    const VoiceMode* found = VoiceModes::Find(modeName);
-    const VoiceMode& mode = found ? *found : VoiceModes::Default();
-    const int wpm = mode.ClampSpeed(speed < 0 ? mode.defaultSpeed : speed);
-    const int hertz = mode.ClampPitch(pitch < 0 ? mode.defaultPitch : pitch);
     const quint64 id = ++sessionId;
     auto post = [this, id](const SpeechEvent& event) {
         QMetaObject::invokeMethod(
             q, [this, id, event] { Deliver(event, id); }, Qt::QueuedConnection);
     };
-    auto next = engine->Open({mode, output, wavPath, volume, wpm, hertz}, post);
-    if (!next)
+    session = engine->Open({*activeMode, output, wavPath, volume, wpm, hertz}, post);
+    if (!session)
         return;
     speed = wpm;
     pitch = hertz;
-    activeMode = &mode;
-    paused = false;
-    pausedInSound = false;
-    playing = false;
-    session = std::move(next);
+}
+
+bool TTTS::Impl::Resolve() {
+    if (waiting) {
+        waiting = false;
+        Open(speed, pitch);
+    }
+    return session != nullptr;
 }
 
 void TTTS::Impl::Deactivate() {
+    waiting = false;
     if (!session)
         return;
     StopHeard();
@@ -147,7 +173,7 @@ void TTTS::SetWavFile(const QString& path) {
 }
 
 bool TTTS::Active() const {
-    return d->session != nullptr;
+    return d->Resolve();
 }
 
 void TTTS::SetActive(bool active) {
@@ -158,8 +184,7 @@ void TTTS::SetActive(bool active) {
 }
 
 void TTTS::EnsureActive() {
-    if (!Active())
-        d->Activate();
+    d->Activate();
 }
 
 QString TTTS::ModeName() const {
@@ -199,7 +224,7 @@ int TTTS::Speed() const {
 }
 
 void TTTS::SetSpeed(int wordsPerMinute) {
-    if (!d->session) {
+    if (!d->session && !d->waiting) {
         d->speed = wordsPerMinute;
         return;
     }
@@ -207,7 +232,8 @@ void TTTS::SetSpeed(int wordsPerMinute) {
     if (wordsPerMinute < mode.minSpeed || wordsPerMinute > mode.maxSpeed)
         throw OutOfRange("Speed", mode.minSpeed, mode.maxSpeed);
     d->speed = wordsPerMinute;
-    d->session->SetSpeed(wordsPerMinute);
+    if (d->session)
+        d->session->SetSpeed(wordsPerMinute);
 }
 
 int TTTS::Pitch() const {
@@ -215,7 +241,7 @@ int TTTS::Pitch() const {
 }
 
 void TTTS::SetPitch(int hertz) {
-    if (!d->session) {
+    if (!d->session && !d->waiting) {
         d->pitch = hertz;
         return;
     }
@@ -223,19 +249,19 @@ void TTTS::SetPitch(int hertz) {
     if (hertz < mode.MinPitch() || hertz > mode.MaxPitch())
         throw OutOfRange("Pitch", mode.MinPitch(), mode.MaxPitch());
     d->pitch = hertz;
-    d->session->SetPitch(hertz);
+    if (d->session)
+        d->session->SetPitch(hertz);
 }
 
 void TTTS::Speak(const QString& text) {
-    if (!d->session)
+    if (!d->Resolve())
         throw MustBeActive("Speak");
     // Words nobody listens to are not marked, so they wake no thread.
-    d->session->Speak(
-        text, isSignalConnected(QMetaMethod::fromSignal(&TTTS::OnWordPositionEvent)));
+    d->session->Speak(text, isSignalConnected(QMetaMethod::fromSignal(&TTTS::OnWordPositionEvent)));
 }
 
 void TTTS::AudioReset() {
-    if (!d->session)
+    if (!d->Resolve())
         throw MustBeActive("AudioReset");
     d->session->Reset();
     d->paused = false;
@@ -248,7 +274,7 @@ bool TTTS::AudioPaused() const {
 }
 
 void TTTS::SetAudioPaused(bool paused) {
-    if (!d->session)
+    if (!d->Resolve())
         throw MustBeActive("AudioPaused");
     if (paused == d->paused)
         return;

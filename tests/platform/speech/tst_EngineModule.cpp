@@ -43,8 +43,20 @@ int Probe(const QString& first) {
     bool refused = false;
     if (first == u"activate") {
         tts.SetActive(true);
+        tts.SetSpeed(160);
     } else if (first == u"ensure") {
         tts.EnsureActive();
+    } else if (first == u"ask") {
+        tts.EnsureActive();
+        if (!tts.Active())
+            return 1;
+    } else if (first == u"speak") {
+        tts.EnsureActive();
+        try {
+            tts.Speak(QStringLiteral("Hello."));
+        } catch (const Failure&) {
+            // no engine: checked below
+        }
     } else if (first == u"prepare") {
         TTTS::Prepare(TTTS::Output::SilentFast);
     } else if (first == u"mode") {
@@ -93,7 +105,8 @@ QString RunProbe(const QString& program, const QString& first) {
     QProcess probe;
     probe.start(program, {QStringLiteral("--probe"), first});
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
-        return QStringLiteral("probe failed: ") + QString::fromLocal8Bit(probe.readAllStandardError());
+        return QStringLiteral("probe failed: ") +
+               QString::fromLocal8Bit(probe.readAllStandardError());
     return QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
 }
 
@@ -101,14 +114,21 @@ void TestEngineModule::loadsOnFirstNeed_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("afterFirst"); // mapped after it
     QTest::addColumn<QString>("refused");
-    // Building the component, its settings, a valid mode name and the
-    // version load nothing; the first activation, preparing and a mode name
-    // only the engine can refuse load it.
-    QTest::newRow("nothing") << "nothing" << "--" << "-";
-    QTest::newRow("activation") << "activate" << "EM" << "-";
-    QTest::newRow("ensure active") << "ensure" << "EM" << "-";
-    QTest::newRow("prepare") << "prepare" << "EM" << "-";
-    QTest::newRow("unknown mode name") << "mode" << "EM" << "refused";
+    const auto row = [](const char* first, const char* afterFirst, const char* refused) {
+        QTest::newRow(first) << QString::fromLatin1(first) << QString::fromLatin1(afterFirst)
+                             << QString::fromLatin1(refused);
+    };
+    // Building the component, its settings, a valid mode name, the version
+    // and activating it load nothing; what needs the engine loads it: the
+    // first words, asking whether it could be activated, preparing it and a
+    // mode name only the engine can refuse.
+    row("nothing", "--", "-");
+    row("activate", "--", "-");
+    row("ensure", "--", "-");
+    row("ask", "EM", "-");
+    row("speak", "EM", "-");
+    row("prepare", "EM", "-");
+    row("mode", "EM", "refused");
 }
 
 void TestEngineModule::loadsOnFirstNeed() {
@@ -117,8 +137,7 @@ void TestEngineModule::loadsOnFirstNeed() {
     QFETCH(QString, refused);
     const QString version = QStringLiteral(PV_ESPEAK_VERSION);
     QCOMPARE(RunProbe(QCoreApplication::applicationFilePath(), first),
-             QStringList({"--", afterFirst, refused, "spoke", "EM", version, version})
-                 .join(u' '));
+             QStringList({"--", afterFirst, refused, "spoke", "EM", version, version}).join(u' '));
 }
 
 // Without the module beside the program, the component behaves as with an
@@ -129,7 +148,7 @@ void TestEngineModule::missingModuleLeavesSpeechInactive() {
     const QString copy = folder.filePath(QStringLiteral("probe"));
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
     const QString version = QStringLiteral(PV_ESPEAK_VERSION);
-    for (const char* first : {"activate", "mode", "prepare"}) {
+    for (const char* first : {"activate", "mode", "prepare", "speak"}) {
         QCOMPARE(RunProbe(copy, QLatin1String(first)),
                  QStringList({"--", "--", "-", "refused", "--", version, version}).join(u' '));
     }
