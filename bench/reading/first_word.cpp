@@ -2,12 +2,13 @@
 // Time from the Play button to the audio start of a reading: the program's
 // first reading (which loads and starts the speech engine) and a second one.
 //
-//   first-word [ROUNDS] [--device]
+//   first-word [ROUNDS] [--device] [--activated]
 //
 // Each round is a fresh process (this program again, with --once), since
 // only the first reading of a process starts the engine. Without --device
 // the sound goes nowhere at the pace of real sound; with it, to the sound
-// server. Prints the medians in ms.
+// server. With --activated the component is activated a second before Play,
+// as the main window's first activation does. Prints the medians in ms.
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
 #include "reading/ReadingController.h"
@@ -47,7 +48,7 @@ double ReadOnce(ReadingController& reading, TTTS& tts) {
     return delay;
 }
 
-int Once(int argc, char* argv[], bool device) {
+int Once(int argc, char* argv[], bool device, bool activated) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -62,6 +63,12 @@ int Once(int argc, char* argv[], bool device) {
     ReadingController reading({tts, *memo, *scanner, {}, downloading, {}, {}});
     memo->setPlainText(QStringLiteral("The first words of the reading."));
     QApplication::processEvents();
+    if (activated) {
+        tts.EnsureActive();
+        QDeadlineTimer settle(1000);
+        while (!settle.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
     const double first = ReadOnce(reading, tts);
     const double second = ReadOnce(reading, tts);
     std::printf("%.1f %.1f\n", first, second);
@@ -79,17 +86,20 @@ double Median(std::vector<double> values) {
 int main(int argc, char* argv[]) {
     bool device = false;
     bool once = false;
+    bool activated = false;
     int rounds = 9;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--device") == 0)
             device = true;
+        else if (std::strcmp(argv[i], "--activated") == 0)
+            activated = true;
         else if (std::strcmp(argv[i], "--once") == 0)
             once = true;
         else
             rounds = std::max(1, std::atoi(argv[i]));
     }
     if (once)
-        return Once(argc, argv, device);
+        return Once(argc, argv, device, activated);
 
     QCoreApplication app(argc, argv);
     std::vector<double> first;
@@ -99,6 +109,8 @@ int main(int argc, char* argv[]) {
         QStringList arguments{QStringLiteral("--once")};
         if (device)
             arguments << QStringLiteral("--device");
+        if (activated)
+            arguments << QStringLiteral("--activated");
         child.start(QCoreApplication::applicationFilePath(), arguments);
         double a = -1;
         double b = -1;
@@ -110,8 +122,9 @@ int main(int argc, char* argv[]) {
         first.push_back(a);
         second.push_back(b);
     }
-    std::printf("Play to audio start, median of %d (%s): first reading %.1f ms, second "
+    std::printf("Play to audio start, median of %d (%s%s): first reading %.1f ms, second "
                 "reading %.1f ms\n",
-                rounds, device ? "sound server" : "no sound device", Median(first), Median(second));
+                rounds, device ? "sound server" : "no sound device",
+                activated ? ", activated a second before" : "", Median(first), Median(second));
     return 0;
 }
