@@ -88,10 +88,15 @@ class Program:
 
 
 def make_program_folder(program, shipped, where):
-    """A program folder as the build makes it: the program and the shipped files."""
+    """A program folder as the build makes it: the program, the modules it loads
+    from beside itself when first needed (*.so) and the shipped files."""
     os.makedirs(where)
     shutil.copytree(shipped, where, dirs_exist_ok=True,
                     ignore=shutil.ignore_patterns(".keep"))
     os.makedirs(os.path.join(where, "MyReadings"), exist_ok=True)
     shutil.copy2(program, where)
+    built = os.path.dirname(os.path.abspath(program))
+    for name in sorted(os.listdir(built)):
+        if name.endswith(".so"):
+            shutil.copy2(os.path.join(built, name), where)
     return where
