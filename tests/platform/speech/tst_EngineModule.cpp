@@ -42,8 +42,14 @@ int Probe(const QString& first) {
     const QString atStart = Mapped();
     bool refused = false;
     if (first == u"activate") {
+        // Active as far as the settings go: the mode's range holds.
         tts.SetActive(true);
         tts.SetSpeed(160);
+        try {
+            tts.SetSpeed(5);
+        } catch (const Failure&) {
+            refused = true;
+        }
     } else if (first == u"ensure") {
         tts.EnsureActive();
     } else if (first == u"ask") {
@@ -113,7 +119,7 @@ QString RunProbe(const QString& program, const QString& first) {
 void TestEngineModule::loadsOnFirstNeed_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("afterFirst"); // mapped after it
-    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("refused");    // whether the first step refused a value
     const auto row = [](const char* first, const char* afterFirst, const char* refused) {
         QTest::newRow(first) << QString::fromLatin1(first) << QString::fromLatin1(afterFirst)
                              << QString::fromLatin1(refused);
@@ -123,7 +129,7 @@ void TestEngineModule::loadsOnFirstNeed_data() {
     // first words, asking whether it could be activated, preparing it and a
     // mode name only the engine can refuse.
     row("nothing", "--", "-");
-    row("activate", "--", "-");
+    row("activate", "--", "refused");
     row("ensure", "--", "-");
     row("ask", "EM", "-");
     row("speak", "EM", "-");
@@ -148,7 +154,7 @@ void TestEngineModule::missingModuleLeavesSpeechInactive() {
     const QString copy = folder.filePath(QStringLiteral("probe"));
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
     const QString version = QStringLiteral(PV_ESPEAK_VERSION);
-    for (const char* first : {"activate", "mode", "prepare", "speak"}) {
+    for (const char* first : {"ensure", "mode", "prepare", "speak"}) {
         QCOMPARE(RunProbe(copy, QLatin1String(first)),
                  QStringList({"--", "--", "-", "refused", "--", version, version}).join(u' '));
     }
