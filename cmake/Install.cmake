@@ -85,9 +85,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Debian 12's packages for what the program loads: Qt 6 (the X11 platform
-# and SVG plugins come with libqt6gui6 and libqt6svg6; Qt Network and Qt
-# Print Support are loaded by the web and print modules), espeak-ng with its
+# Debian 12's packages for what the program and its modules load: Qt 6 (the
+# X11 platform and SVG plugins come with libqt6gui6 and libqt6svg6; Qt
+# Network and Qt Print Support are loaded by the web and print modules),
+# espeak-ng with its
 # voices, PulseAudio's client library and the fonts the forms are laid out in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libespeak-ng1, espeak-ng-data, libpulse0, fonts-liberation, fonts-dejavu-core")

@@ -68,8 +68,12 @@ void CommandLine::ReadAtCreation(const QStringList& arguments) {
     if (arguments.isEmpty())
         return;
     const QString text = TrimEnd(ReadCommandLine(arguments));
-    if (!text.isEmpty())
-        LoadLaunchFile(text);
+    if (text.isEmpty())
+        return;
+    // This launch reads a document or the clipboard as soon as the window is
+    // up: the speech engine starts now, while the window is built.
+    TTTS::Prepare(m.tts.GetOutput());
+    LoadLaunchFile(text);
 }
 
 void CommandLine::LoadLaunchFile(const QString& path) {

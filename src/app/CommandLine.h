@@ -52,8 +52,9 @@ public:
     // Clears the launch mode, sets it to "clip" for "-clip" and returns the
     // command-line text of `arguments`.
     QString ReadCommandLine(const QStringList& arguments);
-    // At the window's creation: reads the command line and loads the file it
-    // names. Raises the load failures.
+    // At the window's creation: reads the command line, starts the speech
+    // engine when the launch will read, and loads the file it names. Raises
+    // the load failures.
     void ReadAtCreation(const QStringList& arguments);
     // Loads a launch document into the editor (not in clipboard mode).
     void LoadLaunchFile(const QString& path);

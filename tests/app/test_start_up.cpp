@@ -5,11 +5,23 @@
 #include "help/TfrmSplash.h"
 #include "platform/base/AppFiles.h"
 #include "platform/shell/Dialogs.h"
+#include "platform/speech/TTTS.h"
+#include "reading/ReadingController.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QtTest>
+
+namespace {
+
+bool EngineMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libespeak-ng");
+}
+
+} // namespace
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -38,6 +50,31 @@ private slots:
             start.ScheduleFirstShow();
             QTRY_VERIFY(start.MainWindow().isVisible());
             QVERIFY(!start.MainWindow().AllowClose);
+        }
+        AppFiles::SetProgramFolder(QString());
+    }
+
+    // The speech engine is not there while the program starts and shows its
+    // window, activated and restored; it comes with the first reading.
+    void speechEngineComesWithTheFirstReading() {
+        TestSupport::TempAppFolder folder;
+        AppFiles::SetProgramFolder(folder.path());
+        {
+            StartUp start;
+            TfrmMain& main = start.MainWindow();
+            start.ScheduleFirstShow();
+            QTRY_VERIFY(main.isVisible());
+            main.FormActivate();
+            QVERIFY(main.ActivatedOnce);
+            QVERIFY(!TTTS::EngineVersion().isEmpty());
+            QVERIFY2(!EngineMapped(), "the engine is loaded before anything is read");
+
+            main.TTS1->SetOutput(TTTS::Output::SilentFast);
+            main.Controls().Memo1->setPlainText(QStringLiteral("The first words."));
+            QSignalSpy started(main.TTS1, &TTTS::OnAudioStartEvent);
+            main.Reading().btnPlayClick();
+            QVERIFY(started.wait(10000));
+            QVERIFY(EngineMapped());
         }
         AppFiles::SetProgramFolder(QString());
     }

@@ -7,6 +7,8 @@
 #include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentFile.h"
+#include "platform/speech/EngineModule.h"
+#include "platform/speech/EspeakEngine.h"
 #include "platform/speech/TTTS.h"
 
 #include <QCoreApplication>
@@ -147,8 +149,10 @@ bool WantsFile(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The engine and the sound server connection start up while the rest of
-    // the program does.
+    // The engine is linked in rather than loaded from the speech module: the
+    // tool speaks at once. It and the sound server connection start up while
+    // the rest of the program does.
+    EngineModule::Link(EspeakEngine::Instance());
     TTTS::Prepare(WantsFile(argc, argv) ? TTTS::Output::WavFile : TTTS::Output::Device);
     QCoreApplication app(argc, argv);
     TTTS tts; // the engine starts up while the arguments are read

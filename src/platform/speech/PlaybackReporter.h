@@ -2,18 +2,9 @@
 #pragma once
 
 #include "platform/speech/SampleQueue.h"
+#include "platform/speech/SpeechEngine.h"
 
 #include <functional>
-
-// What the owner of the speech component hears about, in the order the sound
-// reaches the output.
-struct SpeechEvent {
-    enum class Kind { AudioStart, Word, AudioStop };
-    Kind kind;
-    qint64 timeStamp;   // ms of sound since the output opened
-    int offset = 0;     // Word: character offset into the spoken text
-    quint64 generation; // the queue's generation the sound belonged to
-};
 
 // Turns what an output has taken from the queue into events: audio start at
 // the first sample after silence, a word when its first sample is handed on,

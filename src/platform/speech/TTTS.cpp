@@ -2,11 +2,8 @@
 #include "platform/speech/TTTS.h"
 
 #include "platform/base/Failure.h"
-#include "platform/speech/AudioOutput.h"
-#include "platform/speech/Espeak.h"
-#include "platform/speech/PlaybackReporter.h"
-#include "platform/speech/SampleQueue.h"
-#include "platform/speech/Synthesizer.h"
+#include "platform/speech/EngineModule.h"
+#include "platform/speech/SpeechEngine.h"
 #include "platform/speech/VoiceModes.h"
 
 #include <QMetaMethod>
@@ -14,13 +11,6 @@
 #include <memory>
 
 namespace {
-
-// Sound synthesised ahead of what is heard, in ms: enough to ride over a busy
-// moment, small enough that a new speed is heard soon.
-constexpr int kQueueMs = 500;
-
-// espeak-ng always synthesises 16-bit mono at this rate.
-constexpr int kEngineSampleRate = 22050;
 
 Failure MustBeInactive(const char* property) {
     return Failure(QStringLiteral("The Active property must be FALSE before you can set the %1 "
@@ -41,32 +31,19 @@ Failure OutOfRange(const char* property, int min, int max) {
 
 } // namespace
 
-// One activation: the queue between engine and output, the output and the
-// synthesiser. Torn down in the reverse order.
-struct Session {
-    const VoiceMode& mode;
-    int sampleRate;
-    SampleQueue queue;
-    PlaybackReporter reporter;
-    std::unique_ptr<AudioOutput> output;
-    std::unique_ptr<Synthesizer> synth;
-
-    Session(const VoiceMode& m, int rate, std::function<void(const SpeechEvent&)> post)
-        : mode(m), sampleRate(rate), queue(qsizetype(rate) * kQueueMs / 1000),
-          reporter(rate, std::move(post)) {}
-    ~Session() {
-        synth.reset();
-        if (output)
-            output->Stop();
-        output.reset();
-    }
-};
-
 class TTTS::Impl {
 public:
     explicit Impl(TTTS* owner) : q(owner) {}
 
+    // Until the engine is loaded, an activation only takes note (waiting):
+    // the engine is loaded and the session opened, with the output chosen
+    // by then, at the first use that needs them (Resolve). A program that
+    // activates the component at start but speaks later loads the engine
+    // when it first speaks. Once the engine is loaded, activation opens the
+    // session at once.
     void Activate();
+    void Open(int wpm, int hertz);
+    bool Resolve();
     void Deactivate();
     void Deliver(const SpeechEvent& event, quint64 session);
     void StopHeard();
@@ -83,54 +60,56 @@ public:
     // The sound was heard when it was paused: resuming starts it again.
     bool pausedInSound = false;
     quint64 sessionId = 0;
-    std::unique_ptr<Session> session;
+    const VoiceMode* activeMode = nullptr; // the activation's
+    bool waiting = false;                  // activated, the session not opened yet
+    std::unique_ptr<SpeechSession> session;
 };
 
 void TTTS::Impl::Activate() {
-    if (session)
+    if (session || waiting)
         return;
     const VoiceMode* found = VoiceModes::Find(modeName);
-    const VoiceMode& mode = found ? *found : VoiceModes::Default();
-    // The engine's sample rate is fixed; the output opens while the engine
-    // finishes starting up (Espeak::Prepare).
-    const int rate = kEngineSampleRate;
+    activeMode = found ? found : &VoiceModes::Default();
+    const int wpm = activeMode->ClampSpeed(speed < 0 ? activeMode->defaultSpeed : speed);
+    const int hertz = activeMode->ClampPitch(pitch < 0 ? activeMode->defaultPitch : pitch);
+    paused = false;
+    pausedInSound = false;
+    playing = false;
+    if (EngineModule::Loaded()) {
+        Open(wpm, hertz);
+    } else {
+        speed = wpm;
+        pitch = hertz;
+        waiting = true;
+    }
+}
+
+void TTTS::Impl::Open(int wpm, int hertz) {
+    SpeechEngine* engine = EngineModule::Engine();
+    if (!engine)
+        return;
     const quint64 id = ++sessionId;
     auto post = [this, id](const SpeechEvent& event) {
         QMetaObject::invokeMethod(
             q, [this, id, event] { Deliver(event, id); }, Qt::QueuedConnection);
     };
-    auto next = std::make_unique<Session>(mode, rate, post);
-    switch (output) {
-    case Output::Device:
-        next->output = std::make_unique<DeviceOutput>(next->queue, next->reporter, rate);
-        break;
-    case Output::Silent:
-        next->output = std::make_unique<SilentOutput>(next->queue, next->reporter, rate, true);
-        break;
-    case Output::SilentFast:
-        next->output = std::make_unique<SilentOutput>(next->queue, next->reporter, rate, false);
-        break;
-    case Output::WavFile:
-        if (wavPath.isEmpty())
-            return;
-        next->output = std::make_unique<WavFileOutput>(next->queue, next->reporter, rate, wavPath);
-        break;
-    }
-    if (!next->output->Start() || !Espeak::Available() || Espeak::SampleRate() != rate) {
-        next->output.reset();
+    session = engine->Open({*activeMode, output, wavPath, volume, wpm, hertz}, post);
+    if (!session)
         return;
+    speed = wpm;
+    pitch = hertz;
+}
+
+bool TTTS::Impl::Resolve() {
+    if (waiting) {
+        waiting = false;
+        Open(speed, pitch);
     }
-    next->output->SetVolume(volume);
-    speed = mode.ClampSpeed(speed < 0 ? mode.defaultSpeed : speed);
-    pitch = mode.ClampPitch(pitch < 0 ? mode.defaultPitch : pitch);
-    next->synth = std::make_unique<Synthesizer>(next->queue, mode, speed, pitch);
-    paused = false;
-    pausedInSound = false;
-    playing = false;
-    session = std::move(next);
+    return session != nullptr;
 }
 
 void TTTS::Impl::Deactivate() {
+    waiting = false;
     if (!session)
         return;
     StopHeard();
@@ -144,14 +123,14 @@ void TTTS::Impl::StopHeard() {
     if (!playing)
         return;
     playing = false;
-    const qint64 stamp = session->queue.ReadPosition() * 1000 / session->sampleRate;
+    const qint64 stamp = session->PlayedMs();
     TTTS* owner = q;
     QMetaObject::invokeMethod(
         q, [owner, stamp] { emit owner->OnAudioStopEvent(stamp); }, Qt::QueuedConnection);
 }
 
 void TTTS::Impl::Deliver(const SpeechEvent& event, quint64 id) {
-    if (!session || id != sessionId || event.generation != session->queue.Generation())
+    if (!session || id != sessionId || event.generation != session->Generation())
         return;
     switch (event.kind) {
     case SpeechEvent::Kind::AudioStart:
@@ -172,9 +151,9 @@ void TTTS::Impl::Deliver(const SpeechEvent& event, quint64 id) {
     }
 }
 
-TTTS::TTTS(QObject* parent) : QObject(parent), d(new Impl(this)) {
-    Espeak::Prepare();
-}
+// The engine is loaded and started when it is first needed, not here: most
+// starts of the program speak nothing for a while, or at all.
+TTTS::TTTS(QObject* parent) : QObject(parent), d(new Impl(this)) {}
 
 TTTS::~TTTS() {
     d->session.reset();
@@ -194,7 +173,7 @@ void TTTS::SetWavFile(const QString& path) {
 }
 
 bool TTTS::Active() const {
-    return d->session != nullptr;
+    return d->Resolve();
 }
 
 void TTTS::SetActive(bool active) {
@@ -205,8 +184,7 @@ void TTTS::SetActive(bool active) {
 }
 
 void TTTS::EnsureActive() {
-    if (!Active())
-        d->Activate();
+    d->Activate();
 }
 
 QString TTTS::ModeName() const {
@@ -220,18 +198,21 @@ void TTTS::SetModeName(const QString& name) {
     // setting the name does nothing.
     if (VoiceModes::Find(name))
         d->modeName = name;
-    else if (Espeak::Available())
+    else if (SpeechEngine* engine = EngineModule::Engine(); engine && engine->Available())
         throw Failure(QStringLiteral("The value assigned to the ModeName property is invalid"));
 }
 
 void TTTS::Prepare(Output output) {
-    Espeak::Prepare();
-    if (output == Output::Device)
-        DeviceOutput::Prepare(kEngineSampleRate);
+    if (SpeechEngine* engine = EngineModule::Engine())
+        engine->Prepare(output);
 }
 
 QString TTTS::EngineVersion() {
-    return Espeak::Version();
+    // Asking the engine would load it: until something has, the version the
+    // program was built with stands for it.
+    if (SpeechEngine* engine = EngineModule::Loaded())
+        return engine->Version();
+    return QStringLiteral(PV_ESPEAK_VERSION);
 }
 
 QStringList TTTS::ModeNames() {
@@ -243,15 +224,16 @@ int TTTS::Speed() const {
 }
 
 void TTTS::SetSpeed(int wordsPerMinute) {
-    if (!d->session) {
+    if (!d->session && !d->waiting) {
         d->speed = wordsPerMinute;
         return;
     }
-    const VoiceMode& mode = d->session->mode;
+    const VoiceMode& mode = *d->activeMode;
     if (wordsPerMinute < mode.minSpeed || wordsPerMinute > mode.maxSpeed)
         throw OutOfRange("Speed", mode.minSpeed, mode.maxSpeed);
     d->speed = wordsPerMinute;
-    d->session->synth->SetSpeed(wordsPerMinute);
+    if (d->session)
+        d->session->SetSpeed(wordsPerMinute);
 }
 
 int TTTS::Pitch() const {
@@ -259,32 +241,29 @@ int TTTS::Pitch() const {
 }
 
 void TTTS::SetPitch(int hertz) {
-    if (!d->session) {
+    if (!d->session && !d->waiting) {
         d->pitch = hertz;
         return;
     }
-    const VoiceMode& mode = d->session->mode;
+    const VoiceMode& mode = *d->activeMode;
     if (hertz < mode.MinPitch() || hertz > mode.MaxPitch())
         throw OutOfRange("Pitch", mode.MinPitch(), mode.MaxPitch());
     d->pitch = hertz;
-    d->session->synth->SetPitch(hertz);
+    if (d->session)
+        d->session->SetPitch(hertz);
 }
 
 void TTTS::Speak(const QString& text) {
-    if (!d->session)
+    if (!d->Resolve())
         throw MustBeActive("Speak");
     // Words nobody listens to are not marked, so they wake no thread.
-    d->session->synth->Speak(
-        text, isSignalConnected(QMetaMethod::fromSignal(&TTTS::OnWordPositionEvent)));
+    d->session->Speak(text, isSignalConnected(QMetaMethod::fromSignal(&TTTS::OnWordPositionEvent)));
 }
 
 void TTTS::AudioReset() {
-    if (!d->session)
+    if (!d->Resolve())
         throw MustBeActive("AudioReset");
-    Session& s = *d->session;
-    s.queue.Clear();
-    s.synth->Discard();
-    s.output->Flush();
+    d->session->Reset();
     d->paused = false;
     d->pausedInSound = false;
     d->StopHeard();
@@ -295,24 +274,21 @@ bool TTTS::AudioPaused() const {
 }
 
 void TTTS::SetAudioPaused(bool paused) {
-    if (!d->session)
+    if (!d->Resolve())
         throw MustBeActive("AudioPaused");
     if (paused == d->paused)
         return;
     d->paused = paused;
-    Session& s = *d->session;
+    SpeechSession& s = *d->session;
     // The events follow the sound: a pause stops it, a resume starts it.
+    s.SetPaused(paused);
     if (paused) {
-        s.queue.SetPaused(true);
-        s.output->SetPaused(true);
         d->pausedInSound = d->playing;
         d->StopHeard();
     } else {
-        s.output->SetPaused(false);
-        s.queue.SetPaused(false);
         if (std::exchange(d->pausedInSound, false) && !d->playing) {
             d->playing = true;
-            const qint64 stamp = s.queue.ReadPosition() * 1000 / s.sampleRate;
+            const qint64 stamp = s.PlayedMs();
             TTTS* owner = this;
             QMetaObject::invokeMethod(
                 this, [owner, stamp] { emit owner->OnAudioStartEvent(stamp); },
@@ -324,7 +300,7 @@ void TTTS::SetAudioPaused(bool paused) {
 void TTTS::SetVolume(int volume) {
     d->volume = std::clamp(volume, 0, 255);
     if (d->session)
-        d->session->output->SetVolume(d->volume);
+        d->session->SetVolume(d->volume);
 }
 
 int TTTS::Volume() const {

@@ -96,7 +96,7 @@ def make_program_folder(program, shipped, where):
     os.makedirs(os.path.join(where, "MyReadings"), exist_ok=True)
     shutil.copy2(program, where)
     built = os.path.dirname(os.path.abspath(program))
-    for name in os.listdir(built):
+    for name in sorted(os.listdir(built)):
         if name.startswith("parlavo-") and name.endswith(".so"):
             shutil.copy2(os.path.join(built, name), where)
     return where

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Time from the Play button to the audio start of a reading: the program's
+// first reading (which loads and starts the speech engine) and a second one.
+//
+//   first-word [ROUNDS] [--device] [--activated]
+//
+// Each round is a fresh process (this program again, with --once), since
+// only the first reading of a process starts the engine. Without --device
+// the sound goes nowhere at the pace of real sound; with it, to the sound
+// server. With --activated the component is activated a second before Play,
+// as the main window's first activation does. Prints the medians in ms.
+#include "platform/speech/TTTS.h"
+#include "platform/widgets/TKITTScanner.h"
+#include "reading/ReadingController.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextEdit>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Clicks Play and returns the ms until the audio starts, then lets the
+// reading end; -1 when it does not start.
+double ReadOnce(ReadingController& reading, TTTS& tts) {
+    bool started = false;
+    bool stopped = false;
+    QElapsedTimer clock;
+    double delay = -1;
+    const auto onStart = QObject::connect(&tts, &TTTS::OnAudioStartEvent, [&] {
+        if (!started)
+            delay = double(clock.nsecsElapsed()) / 1e6;
+        started = true;
+    });
+    const auto onStop = QObject::connect(&tts, &TTTS::OnAudioStopEvent, [&] { stopped = true; });
+    clock.start();
+    reading.btnPlayClick();
+    QDeadlineTimer deadline(20000);
+    while (!(started && stopped) && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QObject::disconnect(onStart);
+    QObject::disconnect(onStop);
+    return delay;
+}
+
+int Once(int argc, char* argv[], bool device, bool activated) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QWidget window;
+    auto* memo = new QTextEdit(&window);
+    auto* scanner = new TKITTScanner(&window);
+    window.resize(400, 300);
+    window.show();
+    TTTS tts(&window);
+    tts.SetOutput(device ? TTTS::Output::Device : TTTS::Output::Silent);
+    bool downloading = false;
+    ReadingController reading({tts, *memo, *scanner, {}, downloading, {}, {}});
+    memo->setPlainText(QStringLiteral("The first words of the reading."));
+    QApplication::processEvents();
+    if (activated) {
+        tts.EnsureActive();
+        QDeadlineTimer settle(1000);
+        while (!settle.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    const double first = ReadOnce(reading, tts);
+    const double second = ReadOnce(reading, tts);
+    std::printf("%.1f %.1f\n", first, second);
+    return first < 0 || second < 0 ? 1 : 0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    bool device = false;
+    bool once = false;
+    bool activated = false;
+    int rounds = 9;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--device") == 0)
+            device = true;
+        else if (std::strcmp(argv[i], "--activated") == 0)
+            activated = true;
+        else if (std::strcmp(argv[i], "--once") == 0)
+            once = true;
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
+    if (once)
+        return Once(argc, argv, device, activated);
+
+    QCoreApplication app(argc, argv);
+    std::vector<double> first;
+    std::vector<double> second;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess child;
+        QStringList arguments{QStringLiteral("--once")};
+        if (device)
+            arguments << QStringLiteral("--device");
+        if (activated)
+            arguments << QStringLiteral("--activated");
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        double a = -1;
+        double b = -1;
+        if (!child.waitForFinished(60000) || child.exitCode() != 0 ||
+            std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf", &a, &b) != 2) {
+            std::fprintf(stderr, "round %d: no reading started\n", round + 1);
+            return 1;
+        }
+        first.push_back(a);
+        second.push_back(b);
+    }
+    std::printf("Play to audio start, median of %d (%s%s): first reading %.1f ms, second "
+                "reading %.1f ms\n",
+                rounds, device ? "sound server" : "no sound device",
+                activated ? ", activated a second before" : "", Median(first), Median(second));
+    return 0;
+}

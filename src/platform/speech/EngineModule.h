@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class SpeechEngine;
+
+// Where the speech component finds its engine: the speech module beside the
+// program, loaded the first time the engine is needed and kept for the rest
+// of the process. Keeping espeak-ng and libpulse in the module keeps them,
+// and their own libraries, out of the program's start.
+namespace EngineModule {
+// The module's file name; it is only ever loaded from the program's folder.
+extern const QString ModuleName;
+// The engine, loading the module on the first call; nullptr when it cannot
+// be loaded (then it is not tried again).
+SpeechEngine* Engine();
+// The engine if it is already there; never loads the module.
+SpeechEngine* Loaded();
+// For programs linked with the engine itself: use it instead of the module.
+// Call before anything needs the engine.
+void Link(SpeechEngine& engine);
+} // namespace EngineModule

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/speech/EspeakEngine.h"
+
+#include "platform/speech/AudioOutput.h"
+#include "platform/speech/Espeak.h"
+#include "platform/speech/PlaybackReporter.h"
+#include "platform/speech/SampleQueue.h"
+#include "platform/speech/SpeechEngine.h"
+#include "platform/speech/Synthesizer.h"
+
+namespace {
+
+// Sound synthesised ahead of what is heard, in ms: enough to ride over a busy
+// moment, small enough that a new speed is heard soon.
+constexpr int kQueueMs = 500;
+
+// espeak-ng always synthesises 16-bit mono at this rate.
+constexpr int kEngineSampleRate = 22050;
+
+// The queue between engine and output, the output and the synthesiser. Torn
+// down in the reverse order.
+class Session final : public SpeechSession {
+public:
+    Session(int rate, std::function<void(const SpeechEvent&)> post)
+        : m_sampleRate(rate), m_queue(qsizetype(rate) * kQueueMs / 1000),
+          m_reporter(rate, std::move(post)) {}
+    ~Session() override {
+        m_synth.reset();
+        if (m_output)
+            m_output->Stop();
+        m_output.reset();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool Open(const SessionRequest& request);
+
+    void Speak(const QString& text, bool words) override { m_synth->Speak(text, words); }
+    void Reset() override {
+        m_queue.Clear();
+        m_synth->Discard();
+        m_output->Flush();
+    }
+    void SetPaused(bool paused) override {
+        if (paused) {
+            m_queue.SetPaused(true);
+            m_output->SetPaused(true);
+        } else {
+            m_output->SetPaused(false);
+            m_queue.SetPaused(false);
+        }
+    }
+    void SetVolume(int volume) override { m_output->SetVolume(volume); }
+    void SetSpeed(int wordsPerMinute) override { m_synth->SetSpeed(wordsPerMinute); }
+    void SetPitch(int hertz) override { m_synth->SetPitch(hertz); }
+    qint64 PlayedMs() const override { return m_queue.ReadPosition() * 1000 / m_sampleRate; }
+    quint64 Generation() const override { return m_queue.Generation(); }
+
+private:
+    int m_sampleRate;
+    SampleQueue m_queue;
+    PlaybackReporter m_reporter;
+    std::unique_ptr<AudioOutput> m_output;
+    std::unique_ptr<Synthesizer> m_synth;
+};
+
+bool Session::Open(const SessionRequest& request) {
+    const int rate = m_sampleRate;
+    switch (request.output) {
+    case TTTS::Output::Device:
+        m_output = std::make_unique<DeviceOutput>(m_queue, m_reporter, rate);
+        break;
+    case TTTS::Output::Silent:
+        m_output = std::make_unique<SilentOutput>(m_queue, m_reporter, rate, true);
+        break;
+    case TTTS::Output::SilentFast:
+        m_output = std::make_unique<SilentOutput>(m_queue, m_reporter, rate, false);
+        break;
+    case TTTS::Output::WavFile:
+        if (request.wavPath.isEmpty())
+            return false;
+        m_output = std::make_unique<WavFileOutput>(m_queue, m_reporter, rate, request.wavPath);
+        break;
+    }
+    // The output is open: now wait for the engine.
+    if (!m_output->Start() || !Espeak::Available() || Espeak::SampleRate() != rate) {
+        m_output.reset();
+        return false;
+    }
+    m_output->SetVolume(request.volume);
+    m_synth = std::make_unique<Synthesizer>(m_queue, request.mode, request.speed, request.pitch);
+    return true;
+}
+
+class Engine final : public SpeechEngine {
+public:
+    void Prepare(TTTS::Output output) override {
+        Espeak::Prepare();
+        if (output == TTTS::Output::Device)
+            DeviceOutput::Prepare(kEngineSampleRate);
+    }
+    bool Available() override { return Espeak::Available(); }
+    QString Version() override { return Espeak::Version(); }
+    std::unique_ptr<SpeechSession> Open(const SessionRequest& request,
+                                        std::function<void(const SpeechEvent&)> post) override {
+        // The engine starts up on its own thread (if it has not yet) while
+        // the output opens.
+        Espeak::Prepare();
+        auto session = std::make_unique<Session>(kEngineSampleRate, std::move(post));
+        if (!session->Open(request))
+            return nullptr;
+        return session;
+    }
+};
+
+} // namespace
+
+SpeechEngine& EspeakEngine::Instance() {
+    static Engine engine;
+    return engine;
+}

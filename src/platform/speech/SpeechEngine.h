@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/speech/TTTS.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+
+struct VoiceMode;
+
+// What the owner of the speech component hears about, in the order the sound
+// reaches the output.
+struct SpeechEvent {
+    enum class Kind { AudioStart, Word, AudioStop };
+    Kind kind;
+    qint64 timeStamp;   // ms of sound since the output opened
+    int offset = 0;     // Word: character offset into the spoken text
+    quint64 generation; // the stream's generation the sound belonged to
+};
+
+// One activation of the engine: an open output fed by a synthesiser. Going
+// away stops the synthesis and closes the output.
+class SpeechSession {
+public:
+    virtual ~SpeechSession() = default;
+    // Queues a text; without `words` it is spoken with no word events.
+    virtual void Speak(const QString& text, bool words) = 0;
+    // Stops the sound and discards everything queued; starts a new generation.
+    virtual void Reset() = 0;
+    // Holds the sound where it is, or lets it go on.
+    virtual void SetPaused(bool paused) = 0;
+    virtual void SetVolume(int volume) = 0; // 0..255
+    virtual void SetSpeed(int wordsPerMinute) = 0;
+    virtual void SetPitch(int hertz) = 0;
+    // ms of sound handed to the output so far.
+    virtual qint64 PlayedMs() const = 0;
+    // Events of an older generation belong to sound that was reset.
+    virtual quint64 Generation() const = 0;
+};
+
+// What an activation asks for. `mode` must outlive the session.
+struct SessionRequest {
+    const VoiceMode& mode;
+    TTTS::Output output;
+    QString wavPath;
+    int volume; // 0..255
+    int speed;  // within the mode's range
+    int pitch;
+};
+
+// The speech engine behind the speech component: espeak-ng and the sound
+// server. It lives in the speech module, which the program loads when it
+// first needs it; the one instance lasts as long as the process.
+class SpeechEngine {
+public:
+    // Starts the engine and, for the sound device, the connection to the
+    // sound server, each on a thread of its own.
+    virtual void Prepare(TTTS::Output output) = 0;
+    // Whether the engine can speak; waits for it to finish starting up.
+    virtual bool Available() = 0;
+    // The engine library's version, empty when unknown.
+    virtual QString Version() = 0;
+    // Opens a session, or nullptr when the output or the engine cannot
+    // start. `post` gets the events on the output's thread.
+    virtual std::unique_ptr<SpeechSession> Open(const SessionRequest& request,
+                                                std::function<void(const SpeechEvent&)> post) = 0;
+
+protected:
+    virtual ~SpeechEngine() = default;
+};
+
+// The speech module's one exported function.
+using SpeechEngineEntry = SpeechEngine* (*)();
+inline constexpr char kSpeechEngineEntry[] = "pvSpeechEngine";

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The speech engine lives in a module the component loads from the program's
+// folder the first time it needs the engine. Each case runs in a process of
+// its own (this program, started again with "--probe"), since a process
+// loads the module once.
+#include "platform/base/Failure.h"
+#include "platform/speech/TTTS.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Whether the process has the engine library and the module mapped.
+QString Mapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    const QByteArray text = maps.readAll();
+    return QLatin1String(text.contains("libespeak-ng") ? "E" : "-") +
+           QLatin1String(text.contains("parlavo-speech.so") ? "M" : "-");
+}
+
+// Builds a component the way the program does at start, then does `first`,
+// then speaks; prints what was mapped and heard along the way.
+int Probe(const QString& first) {
+    int argc = 1;
+    char name[] = "probe";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetModeName(QStringLiteral("Mary"));
+    tts.SetSpeed(170);
+    tts.SetVolume(200);
+    const QString versionBefore = TTTS::EngineVersion();
+    const QString atStart = Mapped();
+    bool refused = false;
+    if (first == u"activate") {
+        // Active as far as the settings go: the mode's range holds.
+        tts.SetActive(true);
+        tts.SetSpeed(160);
+        try {
+            tts.SetSpeed(5);
+        } catch (const Failure&) {
+            refused = true;
+        }
+    } else if (first == u"ensure") {
+        tts.EnsureActive();
+    } else if (first == u"ask") {
+        tts.EnsureActive();
+        if (!tts.Active())
+            return 1;
+    } else if (first == u"speak") {
+        tts.EnsureActive();
+        try {
+            tts.Speak(QStringLiteral("Hello."));
+        } catch (const Failure&) {
+            // no engine: checked below
+        }
+    } else if (first == u"prepare") {
+        TTTS::Prepare(TTTS::Output::SilentFast);
+    } else if (first == u"mode") {
+        try {
+            tts.SetModeName(QStringLiteral("Nobody"));
+        } catch (const Failure&) {
+            refused = true;
+        }
+    }
+    const QString afterFirst = Mapped();
+    tts.SetActive(false);
+    tts.SetActive(true);
+    QString speech = QStringLiteral("inactive");
+    if (tts.Active()) {
+        bool stopped = false;
+        QObject::connect(&tts, &TTTS::OnAudioStopEvent, [&stopped] { stopped = true; });
+        tts.Speak(QStringLiteral("One two three."));
+        QDeadlineTimer deadline(10000);
+        while (!stopped && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        speech = stopped ? QStringLiteral("spoke") : QStringLiteral("silent");
+    } else {
+        try {
+            tts.Speak(QStringLiteral("One two three."));
+        } catch (const Failure&) {
+            speech = QStringLiteral("refused");
+        }
+    }
+    std::printf("%s %s %s %s %s %s %s\n", qPrintable(atStart), qPrintable(afterFirst),
+                refused ? "refused" : "-", qPrintable(speech), qPrintable(Mapped()),
+                qPrintable(versionBefore), qPrintable(TTTS::EngineVersion()));
+    return 0;
+}
+
+} // namespace
+
+class TestEngineModule : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsOnFirstNeed_data();
+    void loadsOnFirstNeed();
+    void missingModuleLeavesSpeechInactive();
+};
+
+QString RunProbe(const QString& program, const QString& first) {
+    QProcess probe;
+    probe.start(program, {QStringLiteral("--probe"), first});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return QStringLiteral("probe failed: ") +
+               QString::fromLocal8Bit(probe.readAllStandardError());
+    return QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
+}
+
+void TestEngineModule::loadsOnFirstNeed_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("afterFirst"); // mapped after it
+    QTest::addColumn<QString>("refused");    // whether the first step refused a value
+    const auto row = [](const char* first, const char* afterFirst, const char* refused) {
+        QTest::newRow(first) << QString::fromLatin1(first) << QString::fromLatin1(afterFirst)
+                             << QString::fromLatin1(refused);
+    };
+    // Building the component, its settings, a valid mode name, the version
+    // and activating it load nothing; what needs the engine loads it: the
+    // first words, asking whether it could be activated, preparing it and a
+    // mode name only the engine can refuse.
+    row("nothing", "--", "-");
+    row("activate", "--", "refused");
+    row("ensure", "--", "-");
+    row("ask", "EM", "-");
+    row("speak", "EM", "-");
+    row("prepare", "EM", "-");
+    row("mode", "EM", "refused");
+}
+
+void TestEngineModule::loadsOnFirstNeed() {
+    QFETCH(QString, first);
+    QFETCH(QString, afterFirst);
+    QFETCH(QString, refused);
+    const QString version = QStringLiteral(PV_ESPEAK_VERSION);
+    QCOMPARE(RunProbe(QCoreApplication::applicationFilePath(), first),
+             QStringList({"--", afterFirst, refused, "spoke", "EM", version, version}).join(u' '));
+}
+
+// Without the module beside the program, the component behaves as with an
+// engine that cannot start: never active, nothing refused, nothing spoken.
+void TestEngineModule::missingModuleLeavesSpeechInactive() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("probe"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    const QString version = QStringLiteral(PV_ESPEAK_VERSION);
+    for (const char* first : {"ensure", "mode", "prepare", "speak"}) {
+        QCOMPARE(RunProbe(copy, QLatin1String(first)),
+                 QStringList({"--", "--", "-", "refused", "--", version, version}).join(u' '));
+    }
+}
+
+int main(int argc, char* argv[]) {
+    if (argc == 3 && std::strcmp(argv[1], "--probe") == 0)
+        return Probe(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestEngineModule test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_EngineModule.moc"
