@@ -173,6 +173,8 @@ def startup(args, table, work):
     bins = os.path.join(args.build, "bench-bin")
     program = os.path.join(args.build, "parlavo")
     folder = os.path.join(work, "program")
+    shipped_ini = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                               "dist", "pv.ini")
     with Display() as display:
         env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)
@@ -183,6 +185,9 @@ def startup(args, table, work):
                     shutil.rmtree(folder, ignore_errors=True)
                     shutil.copytree(program, folder, ignore=shutil.ignore_patterns(
                         "Parlavo2000", "parlavo-say", "pvdoc", "pvdoc-rtf"))
+                    # The settings as shipped: the build folder's pv.ini is
+                    # whatever the last run there left.
+                    shutil.copy2(shipped_ini, folder)
                 e = dict(env, PARLAVO_APP_FOLDER=folder, PV_LAUNCH_NS=str(time.monotonic_ns()))
                 out = launch([os.path.join(bins, name)], env=e, stdout=subprocess.PIPE)[3]
                 return parse_probe(out.strip().splitlines()[-1])
