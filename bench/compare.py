@@ -179,7 +179,7 @@ def startup(args, table, work):
         env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)
 
-        def probe(name):
+        def probe(name, size=None):
             def go():
                 if name == "pv-startup-main":
                     shutil.rmtree(folder, ignore_errors=True)
@@ -189,6 +189,8 @@ def startup(args, table, work):
                     # whatever the last run there left.
                     shutil.copy2(shipped_ini, folder)
                 e = dict(env, PARLAVO_APP_FOLDER=folder, PV_LAUNCH_NS=str(time.monotonic_ns()))
+                if size:
+                    e["PV_BARE_SIZE"] = size
                 out = launch([os.path.join(bins, name)], env=e, stdout=subprocess.PIPE)[3]
                 return parse_probe(out.strip().splitlines()[-1])
             return go
@@ -196,12 +198,19 @@ def startup(args, table, work):
         probe("pv-startup-bare")()  # warm the caches
         probe("pv-startup-main")()
         mains, bares = alternate(args.rounds, probe("pv-startup-main"), probe("pv-startup-bare"))
-    pick = lambda rows, key: med([r[key] for r in rows])
+        pick = lambda rows, key: med([r[key] for r in rows])
+        # The same bare window at the program's window's size: the memory
+        # that only follows the window's size (its backing store) is then
+        # alike on both sides.
+        size = f"{int(pick(mains, 'width'))}x{int(pick(mains, 'height'))}"
+        sized = [probe("pv-startup-bare", size)() for _ in range(args.rounds)]
     table.ratio("main window mapped", pick(mains, "mapped_ms"), pick(bares, "mapped_ms"), "ms", 1.5)
     table.ratio("main window start CPU", pick(mains, "cpu_ms"), pick(bares, "cpu_ms"), "ms", 1.5)
     table.ratio("splash painted", pick(mains, "splash_ms"), pick(bares, "mapped_ms"), "ms", 1.1)
     table.ratio("idle memory (RSS)", pick(mains, "idle_rss_kb") / 1024,
                 pick(bares, "idle_rss_kb") / 1024, "MB", 1.3)
+    table.ratio(f"idle memory, bare window {size}", pick(mains, "idle_rss_kb") / 1024,
+                pick(sized, "idle_rss_kb") / 1024, "MB", 1.3)
     table.ratio("shared objects mapped", pick(mains, "objects"), pick(bares, "objects"), "")
 
 

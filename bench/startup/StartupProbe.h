@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
+#include <QSize>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
@@ -57,7 +58,8 @@ inline long MappedObjects() {
 }
 
 // Records the window's mapping once; `splashMs` < 0 when there is no splash.
-inline void Mapped(double splashMs = -1) {
+// `window`: the measured window's size, printed for a like-sized anchor.
+inline void Mapped(QSize window, double splashMs = -1) {
     static bool done = false;
     if (done)
         return;
@@ -67,8 +69,10 @@ inline void Mapped(double splashMs = -1) {
     const int idleMs =
         qEnvironmentVariableIsSet("PV_IDLE_MS") ? qEnvironmentVariableIntValue("PV_IDLE_MS") : 300;
     QTimer::singleShot(idleMs, qApp, [=] {
-        std::printf("mapped_ms=%.2f cpu_ms=%.2f splash_ms=%.2f idle_rss_kb=%ld objects=%ld\n",
-                    mappedMs, cpuMs, splashMs, RssKb(), MappedObjects());
+        std::printf("mapped_ms=%.2f cpu_ms=%.2f splash_ms=%.2f idle_rss_kb=%ld objects=%ld "
+                    "width=%d height=%d\n",
+                    mappedMs, cpuMs, splashMs, RssKb(), MappedObjects(), window.width(),
+                    window.height());
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });

@@ -28,7 +28,7 @@ protected:
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (window && top->windowHandle() == window && qobject_cast<TfrmMain*>(top) &&
                     window->isExposed())
-                    StartupProbe::Mapped(splashMs);
+                    StartupProbe::Mapped(top->frameGeometry().size(), splashMs);
             }
         }
         return false;
