@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/http/WebClient.h"
 
+#include "platform/base/ProgramModule.h"
 #include "platform/http/HttpClient.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 
 namespace {
 
@@ -74,17 +70,13 @@ bool WebClient::Busy() const {
 HttpClient* WebClient::Client() {
     if (m_client)
         return m_client.get();
-    // Only the module beside the program, never one found on a search path.
-    const QString path = m_modulePath.isEmpty()
-                             ? QDir(QCoreApplication::applicationDirPath()).filePath(ModuleName)
-                             : m_modulePath;
-    QLibrary module(path);
-    const auto entry = reinterpret_cast<HttpClient::Entry>(module.resolve(HttpClient::EntryPoint));
+    const QString path = m_modulePath.isEmpty() ? ProgramModule::PathOf(ModuleName) : m_modulePath;
+    QString error;
+    const auto entry = reinterpret_cast<HttpClient::Entry>(
+        ProgramModule::Resolve(path, HttpClient::EntryPoint, &error));
     if (!entry) {
         m_statusCode = ClientFailure;
-        m_reasonPhrase = QStringLiteral("The web module cannot be loaded: %1")
-                             .arg(QFileInfo::exists(path) ? module.errorString()
-                                                          : path + QStringLiteral(" is missing"));
+        m_reasonPhrase = QStringLiteral("The web module cannot be loaded: %1").arg(error);
         return nullptr;
     }
     m_client.reset(entry());

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/speech/EngineModule.h"
 
+#include "platform/base/ProgramModule.h"
 #include "platform/speech/SpeechEngine.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <mutex>
 
 const QString EngineModule::ModuleName = QStringLiteral("parlavo-speech.so");
@@ -24,23 +21,10 @@ State& Shared() {
     return state;
 }
 
-// The program's own folder, also before the application object exists
-// (the engine may be prepared that early).
-QString ProgramFolder() {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
-}
-
+// The engine's threads and state live in the module: it stays loaded.
 SpeechEngine* Load() {
-    const QString folder = ProgramFolder();
-    if (folder.isEmpty())
-        return nullptr;
-    // Only the module beside the program, never one found on a search path.
-    // It stays loaded: the engine's threads and state live in it.
-    QLibrary module(QDir(folder).filePath(EngineModule::ModuleName));
-    module.setLoadHints(QLibrary::PreventUnloadHint);
-    const auto entry = reinterpret_cast<SpeechEngineEntry>(module.resolve(kSpeechEngineEntry));
+    const auto entry = reinterpret_cast<SpeechEngineEntry>(ProgramModule::Resolve(
+        ProgramModule::PathOf(EngineModule::ModuleName), kSpeechEngineEntry));
     return entry ? entry() : nullptr;
 }
 
