@@ -11,7 +11,11 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,10 +25,13 @@ struct Run {
 };
 
 // Runs parlavo-say; `fileLimit` bytes, when set, is the most any file it
-// writes may grow to, as on a disk that fills up.
-Run Say(const QStringList& arguments, const QByteArray& input, qint64 fileLimit = -1) {
+// writes may grow to, as on a disk that fills up. `environment` adds to the
+// test's own.
+Run Say(const QStringList& arguments, const QByteArray& input, qint64 fileLimit = -1,
+        const QStringList& environment = {}) {
     QProcess p;
     p.setProgram(QStringLiteral(PV_PARLAVO_SAY));
+    p.setEnvironment(QProcess::systemEnvironment() + environment);
     p.setArguments(arguments);
     if (fileLimit >= 0) {
         p.setChildProcessModifier([fileLimit] {
@@ -58,6 +65,7 @@ private slots:
     void wavDestinations_data();
     void wavDestinations();
     void inputLargerThanADocumentIsRefused();
+    void wavFileNeedsNoSoundServer();
 };
 
 void TestParlavoSay::wavDestinations_data() {
@@ -119,6 +127,34 @@ void TestParlavoSay::inputLargerThanADocumentIsRefused() {
         {QStringLiteral("--wav"), QStringLiteral("/dev/null"), QStringLiteral("/dev/zero")}, {});
     QCOMPARE(run.status, 2);
     QCOMPARE(run.error, QStringLiteral("parlavo-say: cannot read /dev/zero: larger than 256 MiB"));
+}
+
+// Writing a WAV file leaves the sound server alone: a server that takes
+// connections but never answers sees none, and the tool does not wait for it.
+void TestParlavoSay::wavFileNeedsNoSoundServer() {
+    QTemporaryDir dir;
+    const QByteArray socketPath = QFile::encodeName(dir.filePath(QStringLiteral("native")));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    QVERIFY(server >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()) + 1);
+    QVERIFY(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(::listen(server, 8) == 0);
+
+    const QString wav = dir.filePath(QStringLiteral("out.wav"));
+    const Run run = Say({QStringLiteral("--wav"), wav}, "Nobody needs to hear this.", -1,
+                        {"PULSE_SERVER=unix:" + QFile::decodeName(socketPath)});
+
+    QCOMPARE(run.status, 0);
+    const int peer = ::accept(server, nullptr, nullptr);
+    const bool connected = peer >= 0;
+    if (connected)
+        ::close(peer);
+    ::close(server);
+    QVERIFY(!connected);
+    QFile file(wav);
+    QVERIFY(file.open(QIODevice::ReadOnly) && IsWholeWav(file.readAll()));
 }
 
 QTEST_GUILESS_MAIN(TestParlavoSay)
