@@ -4,6 +4,8 @@
 #include "platform/base/Addresses.h"
 #include "platform/shell/TSpeedButton.h"
 #include "platform/shell/ToxForm.h"
+#include "platform/widgets/AccessibleRole.h"
+#include "platform/widgets/PictureBackdrop.h"
 #include "platform/widgets/Pictures.h"
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TAbDial.h"
@@ -148,8 +150,9 @@ void BuildFrame(QWidget* form, MainControls& c) {
 }
 
 void BuildDecorations(MainControls& c) {
-    c.imgBackGround = Named(new QLabel(c.client), "imgBackGround", QRect(0, 0, 631, 403));
-    Pictures::Fit(c.imgBackGround, QStringLiteral("background"));
+    c.imgBackGround = Named(new PictureBackdrop(QStringLiteral("background"), c.client),
+                            "imgBackGround", QRect(0, 0, 631, 403));
+    AccessibleRole::Set(c.imgBackGround, QAccessible::Graphic);
     c.imgBackGround->setAccessibleName(QStringLiteral("Background picture"));
 
     c.lblParlavo = Label(c.client, "lblParlavo", QRect(28, 28, 100, 15),

@@ -11,6 +11,7 @@ class QStatusBar;
 class QTextEdit;
 class TSpeedButton;
 class QWidget;
+class PictureBackdrop;
 class TAbClock;
 class TAbDial;
 class TBevelPanel;
@@ -29,7 +30,7 @@ struct MainControls {
     QWidget* client = nullptr;
 
     // Pictures and labels.
-    QLabel* imgBackGround = nullptr;
+    PictureBackdrop* imgBackGround = nullptr;
     QLabel* lblParlavo = nullptr;
     QLabel* lblUpgrade = nullptr;
     QLabel* lblQuillmoor = nullptr;

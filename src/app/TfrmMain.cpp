@@ -49,6 +49,8 @@ namespace {
 
 const QColor kFormColor(0x40, 0x40, 0x40);
 const QColor kCaptionGradient(0x35, 0x35, 0x35);
+// Lines of the window's border, drawn by the window itself.
+constexpr int kBorderDepth = 2;
 
 } // namespace
 
@@ -372,7 +374,9 @@ void TfrmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    update();
+    // Only the border shows whether the window is active.
+    update(QRegion(rect()) -
+           QRegion(rect().adjusted(kBorderDepth, kBorderDepth, -kBorderDepth, -kBorderDepth)));
     if (isActiveWindow())
         ErrorReport::Guard([this] { FormActivate(); });
 }

@@ -5,6 +5,8 @@
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/ToxForm.h"
+#include "platform/widgets/PictureBackdrop.h"
+#include "platform/widgets/Pictures.h"
 #include "platform/widgets/ToxMenu.h"
 #include "settings/KrIni.h"
 #include "support/MainWindowFixture.h"
@@ -256,16 +258,30 @@ private slots:
     }
 
     void backgroundPictureIsDrawn() {
-        const QLabel* label = frm().Controls().imgBackGround;
-        // Not drawn while the window is built and hidden: it is drawn once,
-        // when shown, at the size the window has scaled it to.
-        QVERIFY(label->pixmap().isNull());
+        PictureBackdrop* backdrop = frm().Controls().imgBackGround;
         frm().show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm()));
-        const QPixmap background = label->pixmap();
-        QVERIFY(!background.isNull());
-        // Drawn at the size it is shown, not larger and scaled down.
-        QCOMPARE(background.deviceIndependentSize().toSize(), label->size());
+        // Drawn at the size it is shown, the same whether painted whole or
+        // in parts, and a small part painted again comes from what was kept.
+        const QImage whole =
+            Pictures::Render(QStringLiteral("background"), backdrop->size()).toImage();
+        auto painted = [&](const QRegion& region) {
+            QImage image(backdrop->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            // The region is drawn at the offset given: at its own place here.
+            backdrop->render(&image, region.boundingRect().topLeft(), region,
+                             QWidget::RenderFlags());
+            return image;
+        };
+        QCOMPARE(painted(QRegion(backdrop->rect())), whole);
+        const QRect part(40, 30, 50, 20);
+        const int kept = backdrop->KeptParts();
+        QVERIFY(kept < PictureBackdrop::kMaxKeptParts);
+        for (int time = 0; time < 2; ++time) {
+            const QImage image = painted(QRegion(part));
+            QCOMPARE(image.copy(part), whole.copy(part));
+            QCOMPARE(backdrop->KeptParts(), kept + 1);
+        }
         QVERIFY(!frm().windowIcon().isNull());
     }
 

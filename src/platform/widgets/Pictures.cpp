@@ -18,12 +18,12 @@ static void initPictureResources() {
 
 namespace Pictures {
 
-namespace {
-
-QString PathOf(const QString& name) {
+QString Source(const QString& name) {
     initPictureResources();
     return QStringLiteral(":/parlavo/%1.svg").arg(name);
 }
+
+namespace {
 
 QPixmap RenderWith(QSvgRenderer& renderer, QSize size) {
     if (!renderer.isValid())
@@ -39,7 +39,7 @@ QPixmap RenderWith(QSvgRenderer& renderer, QSize size) {
 
 // One icon of a picture in several sizes, read once.
 QIcon IconOf(const QString& name, std::initializer_list<QSize> sizes) {
-    QSvgRenderer renderer(PathOf(name));
+    QSvgRenderer renderer(Source(name));
     QIcon icon;
     for (const QSize size : sizes)
         icon.addPixmap(RenderWith(renderer, size));
@@ -49,7 +49,7 @@ QIcon IconOf(const QString& name, std::initializer_list<QSize> sizes) {
 } // namespace
 
 QPixmap Render(const QString& name, QSize size) {
-    QSvgRenderer renderer(PathOf(name));
+    QSvgRenderer renderer(Source(name));
     return RenderWith(renderer, size);
 }
 
@@ -100,9 +100,6 @@ void Fit(QLabel* label, const QString& name) {
     new Fitter(label, name);
 }
 
-QPixmap Background(QSize size) {
-    return Render(QStringLiteral("background"), size);
-}
 QPixmap Logo(QSize size) {
     return Render(QStringLiteral("logo"), size);
 }

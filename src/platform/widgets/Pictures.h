@@ -10,6 +10,9 @@ class QLabel;
 // The program's own pictures, drawn as SVG and rendered at the size asked.
 namespace Pictures {
 
+// The resource holding one of the program's SVG pictures.
+QString Source(const QString& name);
+
 // Renders one of the program's SVG pictures ("background", "logo", ...);
 // an empty size renders at the picture's own size.
 QPixmap Render(const QString& name, QSize size = QSize());
@@ -20,8 +23,6 @@ QPixmap Render(const QString& name, QSize size = QSize());
 // scaled on painting, nor drawn at all while hidden.
 void Fit(QLabel* label, const QString& name);
 
-// Main window background, 630 x 402 in design units.
-QPixmap Background(QSize size = QSize());
 // Product logo, 269 x 57.
 QPixmap Logo(QSize size = QSize());
 // Decoration behind the voice arrows, 41 x 36.
