@@ -255,6 +255,32 @@ def first_sound(args, table, sound):
                 "ms", 1.0)
 
 
+def first_handoff(args, table, work, sound):
+    """When each program first hands sound to the sound server after its
+    launch: its own way to the first sound, without the server's buffering."""
+    say = os.path.join(args.build, "parlavo", "parlavo-say")
+    probe = os.path.abspath(os.path.join(args.build, "bench-bin", "libpv-handoff-probe.so"))
+    if not os.path.exists(probe):
+        table.skip("sound handed to the server", "no probe built")
+        return
+    sentence = "The quick brown fox jumps over the lazy dog, and then it rests."
+    mark = os.path.join(work, "handoff")
+
+    def run(cmd, stdin):
+        env = dict(sound.env, LD_PRELOAD=probe, PV_HANDOFF_FILE=mark)
+        if os.path.exists(mark):
+            os.remove(mark)
+        start = time.monotonic_ns()
+        launch(cmd, env=env, stdin=stdin)
+        with open(mark) as f:
+            return (int(f.read()) - start) / 1e6
+
+    ours = lambda: run([say], sentence + "\n")
+    anchor = lambda: run(["espeak-ng", sentence], None)
+    a, b = alternate(max(args.rounds, 9), ours, anchor)
+    table.ratio("sound handed to the server after launch", med(a), med(b), "ms", 1.0)
+
+
 def pvdoc(args, table, work):
     tool = os.path.join(args.build, "parlavo", "pvdoc")
     rtf = os.path.join(work, "small.rtf")
@@ -292,6 +318,7 @@ def main():
                     reading(args, table, work, sound)
                 if "first" in only:
                     first_sound(args, table, sound)
+                    first_handoff(args, table, work, sound)
     table.print()
 
 
