@@ -23,6 +23,10 @@ QSvgRenderer& PictureBackdrop::Renderer() {
 }
 
 const QImage& PictureBackdrop::PartFor(const QRect& rect) {
+    const qreal ratio = devicePixelRatioF();
+    // A part kept for another screen's pixel ratio is drawn again.
+    std::erase_if(m_parts,
+                  [&](const Part& part) { return part.pixels.devicePixelRatio() != ratio; });
     const auto kept = std::find_if(m_parts.begin(), m_parts.end(),
                                    [&](const Part& part) { return part.rect == rect; });
     if (kept != m_parts.end()) {
@@ -33,7 +37,6 @@ const QImage& PictureBackdrop::PartFor(const QRect& rect) {
         m_parts.erase(
             std::min_element(m_parts.begin(), m_parts.end(),
                              [](const Part& a, const Part& b) { return a.used < b.used; }));
-    const qreal ratio = devicePixelRatioF();
     QImage pixels((QSizeF(rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     pixels.setDevicePixelRatio(ratio);
     pixels.fill(Qt::transparent);
