@@ -13,6 +13,16 @@ namespace {
 // Sound synthesised ahead of what is heard, in ms: enough to ride over a busy
 // moment, small enough that a new speed is heard soon.
 constexpr int kQueueMs = 500;
+// Sound synthesised ahead of an output that takes it as fast as it comes (a
+// file): the synthesiser and the output wake each other once per half a
+// queue, and on some machines waking a thread costs as much as a few ms of
+// sound takes to synthesise.
+constexpr int kFastQueueMs = 4000;
+
+int QueueMs(TTTS::Output output) {
+    const bool fast = output == TTTS::Output::WavFile || output == TTTS::Output::SilentFast;
+    return fast ? kFastQueueMs : kQueueMs;
+}
 
 // espeak-ng always synthesises 16-bit mono at this rate.
 constexpr int kEngineSampleRate = 22050;
@@ -21,8 +31,8 @@ constexpr int kEngineSampleRate = 22050;
 // down in the reverse order.
 class Session final : public SpeechSession {
 public:
-    Session(int rate, std::function<void(const SpeechEvent&)> post)
-        : m_sampleRate(rate), m_queue(qsizetype(rate) * kQueueMs / 1000),
+    Session(int rate, TTTS::Output output, std::function<void(const SpeechEvent&)> post)
+        : m_sampleRate(rate), m_queue(qsizetype(rate) * QueueMs(output) / 1000),
           m_reporter(rate, std::move(post)) {}
     ~Session() override {
         m_synth.reset();
@@ -106,7 +116,8 @@ public:
         // The engine starts up on its own thread (if it has not yet) while
         // the output opens.
         Espeak::Prepare();
-        auto session = std::make_unique<Session>(kEngineSampleRate, std::move(post));
+        auto session =
+            std::make_unique<Session>(kEngineSampleRate, request.output, std::move(post));
         if (!session->Open(request))
             return nullptr;
         return session;
