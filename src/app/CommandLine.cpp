@@ -108,10 +108,13 @@ void CommandLine::WMHandOff(const QString& text) {
         Speak();
     } else {
         RestoreForReading();
-        m.documents.LoadDocument(kClearingPage);
-        m.memo.clear();
-        PasteClipboard();
-        Speak();
+        if (ReadingController::ClipboardHasText()) {
+            m.documents.LoadDocument(kClearingPage);
+            m.reading.ReplaceByClipboard();
+            Speak();
+        } else {
+            m.reading.SpeakNoClipboardText();
+        }
     }
     m.launchMode.clear();
 }
@@ -127,20 +130,18 @@ void CommandLine::ServeLaunchMode() {
         m.tts.EnsureActive();
         m.reading.SetSuppressHighlight(false);
         m.memo.setFocus();
-        m.memo.clear();
-        PasteClipboard();
-        if (m.elasticRefresh)
-            m.elasticRefresh(&m.memo);
-        Speak();
+        if (ReadingController::ClipboardHasText()) {
+            m.reading.ReplaceByClipboard();
+            if (m.elasticRefresh)
+                m.elasticRefresh(&m.memo);
+            Speak();
+        } else {
+            m.reading.SpeakNoClipboardText();
+        }
         m.launchMode.clear();
     }
 }
 
 void CommandLine::Speak() {
     m.tts.Speak(m.memo.toPlainText());
-}
-
-void CommandLine::PasteClipboard() {
-    // Whatever the clipboard holds; no text leaves the editor empty.
-    m.memo.paste();
 }

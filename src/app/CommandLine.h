@@ -18,7 +18,9 @@ class TTTS;
 // clipboard aloud). The document is loaded when the main window is created
 // and both are read at the first activation (ServeLaunchMode). A later launch
 // while this instance runs hands its command-line text over (WMHandOff): the
-// window comes back and reads the document or the clipboard.
+// window comes back and reads the document or the clipboard. A clipboard
+// without text is answered as Paste & Play answers it: the apology is spoken
+// and the editor keeps its document.
 class CommandLine {
 public:
     struct Parts {
@@ -68,7 +70,6 @@ public:
 
 private:
     void Speak();
-    void PasteClipboard();
 
     Parts m;
 };

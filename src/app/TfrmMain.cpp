@@ -86,6 +86,9 @@ TfrmMain::TfrmMain(QWidget* parent)
                 TTS1->AudioReset();
         }});
     WireDocuments(*m_documents, c, this);
+    // Text pasted over the whole editor is a new document: saving it asks
+    // for a name instead of overwriting the file that was open.
+    m_reading->SetOnTextReplaced([this] { m_documents->SetUntitled(); });
     m_fetch = std::make_unique<WebFetch>(
         WebFetch::Parts{*c.Memo1,
                         *m_documents,

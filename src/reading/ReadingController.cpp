@@ -122,18 +122,35 @@ void ReadingController::PlaySelection() {
 void ReadingController::PastePlay() {
     m.tts.EnsureActive();
     m.tts.AudioReset();
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    if (!clip || !clip->hasText() || clip->text().isEmpty()) {
-        m_suppressHighlight = true;
-        FocusEditor();
-        m.tts.Speak(NoClipboardTextApology);
+    if (!ClipboardHasText()) {
+        SpeakNoClipboardText();
         return;
     }
     m_suppressHighlight = false;
-    m.memo.clear();
-    m.memo.paste();
+    ReplaceByClipboard();
     FocusEditor();
     m.tts.Speak(m.memo.toPlainText());
+}
+
+bool ReadingController::ClipboardHasText() {
+    // An empty clipboard (on X11 it empties when the program that copied
+    // quits), a picture or an empty string: nothing to read.
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    return clip && clip->hasText() && !clip->text().isEmpty();
+}
+
+void ReadingController::SpeakNoClipboardText() {
+    m_suppressHighlight = true;
+    FocusEditor();
+    m.tts.Speak(NoClipboardTextApology);
+}
+
+void ReadingController::ReplaceByClipboard() {
+    m.memo.clear();
+    m.memo.paste();
+    // The editor no longer holds the document it was opened from.
+    if (m_textReplaced)
+        m_textReplaced();
 }
 
 void ReadingController::Memo1MouseDown() {

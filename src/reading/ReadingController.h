@@ -57,6 +57,17 @@ public:
     void PlaySelection();
     void PastePlay();
 
+    // Whether the clipboard holds text to read: plain text, not empty.
+    static bool ClipboardHasText();
+    // Paste & Play's answer to a clipboard without text: the apology is
+    // spoken (not highlighted) and the editor is left as it was.
+    void SpeakNoClipboardText();
+    // Replaces the editor's whole text by the clipboard's (which holds
+    // text); the editor's text then belongs to no file.
+    void ReplaceByClipboard();
+    // Told each time the clipboard replaced the editor's text.
+    void SetOnTextReplaced(std::function<void()> replaced) { m_textReplaced = std::move(replaced); }
+
     // Any mouse button pressed in the editor.
     void Memo1MouseDown();
     // A main-menu title is being opened.
@@ -85,4 +96,5 @@ private:
 
     Parts m;
     bool m_suppressHighlight = false;
+    std::function<void()> m_textReplaced;
 };

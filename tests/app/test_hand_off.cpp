@@ -4,6 +4,7 @@
 // the window stays hidden. The engine speaks into its silent output.
 #include "app/CommandLine.h"
 #include "app/TfrmMain.h"
+#include "documents/DocumentArea.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/shell/ToxForm.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTextEdit>
@@ -165,6 +168,74 @@ private slots:
         }
         QVERIFY(Heard());
         QCOMPARE(m_words.first(), 0);
+    }
+
+    // Clipboard text over the whole editor is a new document: the open
+    // file's name goes (the status bar says "Untitled" and Save asks for a
+    // name instead of overwriting the file). A clipboard without text gets
+    // the spoken apology and the document keeps its text and its name. The
+    // same for Paste & Play, "-clip" at the start and "-clip" handed over.
+    void clipboardOverTheDocument_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("clipboard");
+        for (const char* how : {"Paste & Play", "-clip at start", "-clip handed over"}) {
+            for (const char* clipboard : {"text", "nothing", "a picture", "an empty string"})
+                QTest::addRow("%s, %s", how, clipboard) << how << clipboard;
+        }
+    }
+    void clipboardOverTheDocument() {
+        QFETCH(QString, how);
+        QFETCH(QString, clipboard);
+        const QString letter = docs(QStringLiteral("MyReadings/letter.txt"));
+        const QString document = QStringLiteral("Dear reader, hello.");
+        const QString copied = QStringLiteral("Copied elsewhere, to be read.");
+        QClipboard* clip = QGuiApplication::clipboard();
+        if (clipboard == QLatin1String("text")) {
+            clip->setText(copied);
+        } else if (clipboard == QLatin1String("nothing")) {
+            clip->clear();
+        } else if (clipboard == QLatin1String("an empty string")) {
+            clip->setText(QString());
+        } else {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            clip->setImage(picture);
+        }
+        m_frm->show();
+        m_frm->Documents().SetCurrentFile(letter);
+        m_frm->Documents().LoadFile(letter);
+        QCOMPARE(memo().toPlainText(), document);
+
+        if (how == QLatin1String("Paste & Play")) {
+            m_frm->Controls().popTrayPastePlay->trigger();
+        } else if (how == QLatin1String("-clip at start")) {
+            m_frm->LaunchMode = QStringLiteral("clip");
+            m_frm->Launch().ServeLaunchMode();
+        } else {
+            m_frm->Launch().WMHandOff(QStringLiteral("-clip "));
+        }
+        QCOMPARE(Messages(), QStringList{});
+        QVERIFY(m_frm->LaunchMode.isEmpty());
+
+        const bool hasText = clipboard == QLatin1String("text");
+        const QLabel& status = *m_frm->Controls().StatusBar1Text;
+        if (hasText) {
+            QCOMPARE(memo().toPlainText(), copied);
+            QCOMPARE(m_frm->Documents().CurrentFileName(), QString());
+            QCOMPARE(status.text(), QStringLiteral("Untitled"));
+            QVERIFY(!m_frm->Reading().SuppressHighlight());
+            m_frm->Controls().mnuFileSave->trigger();
+            QCOMPARE(Dialogs::FileRequests().size(), 1);
+            QCOMPARE(Dialogs::FileRequests().constFirst().kind, QStringLiteral("save"));
+        } else {
+            QCOMPARE(memo().toPlainText(), document);
+            QCOMPARE(m_frm->Documents().CurrentFileName(), letter);
+            QVERIFY(m_frm->Reading().SuppressHighlight());
+            // The apology is heard: words far past the document's length.
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !m_words.isEmpty() && m_words.last() > document.size(); }, 60000));
+        }
+        QCOMPARE(TestSupport::ReadAll(letter), document.toLatin1());
     }
 
     // With the window in the tray, Paste & Play reads the clipboard and Pause
