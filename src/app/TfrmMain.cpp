@@ -116,7 +116,9 @@ TfrmMain::TfrmMain(QWidget* parent)
     m_voices = std::make_unique<VoiceArea>(VoiceArea::Parts{
         *m_ini, *TTS1, *m_reading, c, [this](QWidget* control) { ElasticRefresh(control); }});
     m_voices->Wire(this);
-    m_tray = std::make_unique<TrayMode>(TrayMode::Parts{*this, *c.Memo1});
+    m_tray = std::make_unique<TrayMode>(
+        TrayMode::Parts{*this, *c.Memo1, AllowClose,
+                        [this](const QString& text) { m_documents->ShowStatus(text); }});
     m_commandLine = std::make_unique<CommandLine>(
         CommandLine::Parts{LaunchMode, *TTS1, *c.Memo1, *m_reading, *m_documents,
                            [this] { m_tray->oxForm1TrayClick(); },
@@ -281,7 +283,7 @@ void TfrmMain::FormHide() {
 void TfrmMain::FormCloseQuery(bool& CanClose) {
     CanClose = AllowClose;
     if (!CanClose)
-        hide();
+        m_tray->HideToTray();
 }
 
 void TfrmMain::Terminate1Click() {
@@ -375,6 +377,14 @@ void TfrmMain::paintEvent(QPaintEvent* event) {
 
 void TfrmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
+        !isMinimized()) {
+        // Back from the taskbar (where it stands in for the tray without
+        // one): closing it hides it again.
+        AllowClose = false;
+        return;
+    }
     if (event->type() != QEvent::ActivationChange)
         return;
     // Only the border shows whether the window is active.

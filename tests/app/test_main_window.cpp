@@ -131,6 +131,63 @@ private slots:
         QVERIFY(!frm().AllowClose);
     }
 
+    // Without a system tray, every way of hiding the window minimises it
+    // instead (a hidden window would have no way back), and the status bar
+    // says why, once. Minimised it stands for the hidden window: a close
+    // request that reaches it ends the program.
+    void withoutATrayTheWindowMinimises_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close") << "close";
+        QTest::newRow("caption close button") << "caption close";
+        QTest::newRow("File menu") << "menu";
+        QTest::newRow("caption Tray button") << "caption tray";
+        QTest::newRow("log-out") << "log-out";
+    }
+    void withoutATrayTheWindowMinimises() {
+        QFETCH(QString, how);
+        TrayMode::SetTrayAvailableForTests([] { return false; });
+        MainControls& c = frm().Controls();
+        auto putAway = [&] {
+            if (how == QLatin1String("close"))
+                QVERIFY(!frm().close());
+            else if (how == QLatin1String("caption close"))
+                c.oxForm1->CaptionBar()->CloseButton()->click();
+            else if (how == QLatin1String("menu"))
+                c.mnuFileExit->trigger();
+            else if (how == QLatin1String("caption tray"))
+                c.oxForm1->CaptionBar()->CustomButton(QStringLiteral("Tray"))->click();
+            else
+                QVERIFY(!frm().QueryEndSession());
+        };
+        QSignalSpy terminated(&frm(), &TfrmMain::Terminated);
+        frm().show();
+
+        putAway();
+        QVERIFY(frm().isVisible());
+        QVERIFY(frm().isMinimized());
+        QCOMPARE(c.StatusBar1Text->text(), TrayMode::NoTrayNotice);
+        QCOMPARE(terminated.count(), 0);
+
+        // Back from the taskbar: put away again, without a second notice.
+        c.StatusBar1Text->setText(QStringLiteral("Untitled"));
+        frm().showNormal();
+        QVERIFY(!frm().AllowClose);
+        putAway();
+        QVERIFY(frm().isMinimized());
+        QCOMPARE(c.StatusBar1Text->text(), QStringLiteral("Untitled"));
+        QCOMPARE(terminated.count(), 0);
+
+        // A second launch or the taskbar brings it back whole.
+        frm().popTrayActivateClick();
+        QVERIFY(!frm().isMinimized());
+        QVERIFY(frm().isVisible());
+
+        // Minimised, a close request (a log-out) is granted.
+        putAway();
+        QVERIFY(frm().QueryEndSession());
+        QCOMPARE(terminated.count(), 1);
+    }
+
     // A log-out asked while the window is shown is refused and the window
     // hides; asked again while hidden it is granted and the program ends.
     void logOutRefusedOnceThenGranted() {

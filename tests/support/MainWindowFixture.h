@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/TfrmMain.h"
+#include "app/TrayMode.h"
 #include "platform/base/AppFiles.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TElasticForm.h"
@@ -14,7 +15,8 @@
 namespace TestSupport {
 
 // A main window over a fresh copy of the shipped files, laid out for an
-// 800 x 600 screen, with the dialogs answering for the test.
+// 800 x 600 screen, with the dialogs answering for the test, on a desktop
+// with a system tray (a test may take it away).
 class MainWindowFixture {
 public:
     MainWindowFixture() : MainWindowFixture(std::nullopt) {}
@@ -27,6 +29,7 @@ public:
         Dialogs::SetTestMode(true);
         Dialogs::Reset();
         AppFiles::SetProgramFolder(m_folder.path());
+        TrayMode::SetTrayAvailableForTests([] { return true; });
         m_frm = std::make_unique<TfrmMain>();
         m_frm->ElasticForm1()->SetAreaSource([] { return QRect(0, 0, 800, 600); });
         m_frm->ElasticForm1()->Rescale();
@@ -34,6 +37,7 @@ public:
 
     ~MainWindowFixture() {
         m_frm.reset();
+        TrayMode::SetTrayAvailableForTests({});
         AppFiles::SetProgramFolder(QString());
         Dialogs::Reset();
     }
