@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 #include "app/HandOff.h"
+#include "app/LaunchOptions.h"
 #include "app/Program.h"
 #include "platform/shell/TMainInstance.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // --help and --version are answered on the terminal, before any window
+    // and before a running instance is looked for (they need no display).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const int exitCode = LaunchOptions::Answer(LaunchOptions::Classify(arguments), arguments);
+        exitCode >= 0)
+        return exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlavo 2000"));
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    arguments = QCoreApplication::arguments().mid(1);
 
     // Before anything slow: a second launch hands over and ends here.
     TMainInstance instance(QApplication::applicationName());

@@ -6,6 +6,7 @@
 #include "platform/shell/ErrorReport.h"
 #include "platform/shell/TMainInstance.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -21,6 +22,16 @@ void Complain(const QString& text) {
 
 } // namespace
 
+QString HandOff::HandOffText(const QStringList& arguments, const QString& workingFolder) {
+    bool clip = false;
+    QString text = CommandLine::TrimEnd(CommandLine::Text(arguments, &clip));
+    // The running instance works in a folder of its own: a document named
+    // relative to this launch's folder is named in full before it goes.
+    if (clip || text.isEmpty() || !QDir::isRelativePath(text))
+        return text;
+    return QDir(workingFolder).absoluteFilePath(text);
+}
+
 int HandOff::CheckSecondLaunch(TMainInstance& instance, const QStringList& arguments,
                                int timeoutMs) {
     switch (instance.Claim()) {
@@ -34,7 +45,7 @@ int HandOff::CheckSecondLaunch(TMainInstance& instance, const QStringList& argum
         break;
     }
     // An empty text still brings the running instance to the front.
-    const QString text = CommandLine::TrimEnd(CommandLine::Text(arguments));
+    const QString text = HandOffText(arguments, QDir::currentPath());
     switch (instance.HandOff(text, timeoutMs)) {
     case TMainInstance::HandOffResult::Done:
         return 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class TMainInstance;
@@ -13,6 +14,12 @@ namespace HandOff {
 
 // How long a second launch waits for the running instance to answer.
 constexpr int AnswerTimeoutMs = 5000;
+
+// The text a second launch with `arguments`, started in `workingFolder`,
+// hands over: the command-line text without its trailing spaces, a relative
+// document name made absolute against `workingFolder` ("-clip" and an empty
+// text go as they are).
+QString HandOffText(const QStringList& arguments, const QString& workingFolder);
 
 // The single-instance check of a launch with `arguments` (the program itself
 // left out). Returns -1 when this process goes on as the instance, else the

@@ -2,9 +2,13 @@
 // One instance per user: later launches of the real program hand over to the
 // first and end; a socket left by a crash does not block a start; two
 // launches at once leave one instance; a first instance that does not answer
-// does not hold a launch. Each test has its own runtime folder.
+// does not hold a launch; what the program must answer on its own (the
+// terminal options) does not reach the
+// running instance or stop the program. Each test has its own runtime
+// folder.
 #include "app/HandOff.h"
 #include "app/TfrmMain.h"
+#include "platform/shell/Dialogs.h"
 #include "platform/shell/TMainInstance.h"
 #include "platform/speech/TTTS.h"
 #include "support/MainWindowFixture.h"
@@ -36,13 +40,17 @@ class TestSingleInstance : public QObject {
     QList<QProcess*> m_processes;
 
     // The real program, run as a user would, in this test's runtime folder.
-    QProcess* Launch(const QStringList& arguments) {
+    QProcess* Launch(const QStringList& arguments, const QString& workingFolder = QString(),
+                     const QProcessEnvironment& extra = {}) {
         auto* p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("PARLAVO_APP_FOLDER"), m_appFolder.path());
+        env.insert(extra);
         p->setProcessEnvironment(env);
+        if (!workingFolder.isEmpty())
+            p->setWorkingDirectory(workingFolder);
         p->start(QStringLiteral(PV_APP_DIR "/Parlavo2000"), arguments);
         m_processes << p;
         return p;
@@ -70,15 +78,24 @@ private slots:
     // and ends with status 0 once the window has read what it was given.
     void secondLaunchHandsOver_data() {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("editor");
         QTest::addColumn<bool>("reads");
-        QTest::newRow("-clip") << QStringList{"-clip"} << "Read me aloud" << true;
-        QTest::newRow("a file with spaces")
-            << QStringList{"{app}MyReadings/two", "words.txt"} << "From a file" << true;
-        QTest::newRow("nothing") << QStringList{} << "As it was" << false;
+        QTest::newRow("-clip") << QStringList{"-clip"} << QString() << "Read me aloud" << true;
+        QTest::newRow("a file with spaces") << QStringList{"{app}MyReadings/two", "words.txt"}
+                                            << QString() << "From a file" << true;
+        // Named from the launch's own folder, not the running program's.
+        QTest::newRow("a relative name with spaces")
+            << QStringList{"two", "words.txt"} << "{app}MyReadings"
+            << "From a file" << true;
+        QTest::newRow("a relative name with a folder")
+            << QStringList{"./MyReadings/two", "words.txt"} << "{app}"
+            << "From a file" << true;
+        QTest::newRow("nothing") << QStringList{} << QString() << "As it was" << false;
     }
     void secondLaunchHandsOver() {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, folder);
         QFETCH(QString, editor);
         QFETCH(bool, reads);
         TestSupport::MainWindowFixture fixture;
@@ -88,6 +105,7 @@ private slots:
             fixture.folder().file(QStringLiteral("MyReadings/two words.txt")), "From a file"));
         for (QString& a : arguments)
             a.replace(QStringLiteral("{app}"), fixture.folder().folder());
+        folder.replace(QStringLiteral("{app}"), fixture.folder().folder());
         TMainInstance first(kTitle);
         QCOMPARE(first.Claim(), TMainInstance::Role::First);
         HandOff::Serve(first, frm);
@@ -100,14 +118,63 @@ private slots:
         frm.show();
         frm.hide();
 
-        QProcess* second = Launch(arguments);
+        QProcess* second = Launch(arguments, folder);
         QVERIFY(Ended(second));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         QVERIFY(frm.isVisible());
+        QVERIFY(Dialogs::Shown().isEmpty());
         QCOMPARE(frm.Controls().Memo1->toPlainText(), editor);
         if (reads)
             QVERIFY(QTest::qWaitFor([&] { return spoke; }, 60000));
+    }
+
+    // --help, -h and --version answer on the terminal and end, before any
+    // window (here there is no display to open one on) and without touching
+    // the running instance; an unknown option gets the usage as an error.
+    void optionsAnsweredOnTheTerminal_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("usage: Parlavo2000")
+                                << QByteArray();
+        QTest::newRow("-h after -clip")
+            << QStringList{"-clip", "-h"} << 0 << QByteArray("usage: Parlavo2000") << QByteArray();
+        QTest::newRow("--version") << QStringList{"--version"} << 0
+                                   << QByteArray("Parlavo 2000 " PV_VERSION "\n") << QByteArray();
+        QTest::newRow("unknown") << QStringList{"--frobnicate", "x"} << 2 << QByteArray()
+                                 << QByteArray("unknown option --frobnicate");
+    }
+    void optionsAnsweredOnTheTerminal() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        TMainInstance first(kTitle);
+        QCOMPARE(first.Claim(), TMainInstance::Role::First);
+        QStringList received;
+        first.SetHandler([&](const QString& text) { received << text; });
+        QProcessEnvironment noDisplay;
+        noDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        noDisplay.insert(QStringLiteral("DISPLAY"), QStringLiteral(":nowhere"));
+        noDisplay.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("nowhere"));
+
+        QProcess* p = Launch(arguments, QString(), noDisplay);
+        QVERIFY(Ended(p));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), exitCode);
+        const QByteArray stdOut = p->readAllStandardOutput();
+        const QByteArray stdErr = p->readAllStandardError();
+        if (out.isEmpty()) {
+            QVERIFY(stdOut.isEmpty());
+            QVERIFY2(stdErr.contains(err) && stdErr.contains("usage: Parlavo2000"), stdErr);
+        } else {
+            QVERIFY2(stdOut.contains(out), stdOut);
+            QVERIFY2(stdErr.isEmpty(), stdErr);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(received, QStringList{});
     }
 
     // A crashed instance leaves its socket behind: the next start takes
