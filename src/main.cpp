@@ -3,9 +3,9 @@
 #include "app/HandOff.h"
 #include "app/LaunchOptions.h"
 #include "app/Program.h"
+#include "platform/shell/ErrorReport.h"
+#include "platform/shell/GuardedApplication.h"
 #include "platform/shell/TMainInstance.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[]) {
     // --help and --version are answered on the terminal, before any window
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
         exitCode >= 0)
         return exitCode;
 
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlavo 2000"));
     arguments = QCoreApplication::arguments().mid(1);
 
@@ -27,5 +27,11 @@ int main(int argc, char* argv[]) {
         return exitCode;
 
     CommandLine::SetArguments(arguments);
-    return Program::Run(app, &instance);
+    try {
+        return Program::Run(app, &instance);
+    } catch (...) {
+        // The main window could not be made: say why rather than abort.
+        ErrorReport::ShowCurrentException();
+        return 1;
+    }
 }

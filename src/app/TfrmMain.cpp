@@ -13,6 +13,7 @@
 #include "help/HelpTabs.h"
 #include "help/TAboutBox.h"
 #include "platform/base/AppFiles.h"
+#include "platform/base/Failure.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/ToxForm.h"
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QTextEdit>
+#include <QTimer>
 #include <qdrawutil.h>
 
 namespace {
@@ -61,7 +63,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     AppFolder = m_places.ProgramFolder();
     ReadingsFolder = m_places.ReadingsFolder();
     // The settings are read once, now; a missing pv.ini is created empty.
-    m_ini = std::make_unique<KrIni>(m_places.IniFile());
+    OpenSettings();
 
     // Areas build their controls in design units here, before FormCreate
     // scales the window for the screen.
@@ -132,6 +134,19 @@ TfrmMain::TfrmMain(QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::OpenSettings() {
+    try {
+        m_ini = std::make_unique<KrIni>(m_places.IniFile());
+    } catch (const Failure& failure) {
+        // A settings file that cannot be read is reported and the program
+        // starts with the defaults, leaving the file as it is. The message
+        // comes once the event loop runs, so that the start (and a launch
+        // handing over meanwhile) is not held by it.
+        m_ini = KrIni::Unreadable(m_places.IniFile());
+        QTimer::singleShot(0, this, [message = failure.message()] { ErrorReport::Show(message); });
+    }
+}
 
 void TfrmMain::BuildWindow() {
     setWindowTitle(QStringLiteral("Parlavo 2000"));

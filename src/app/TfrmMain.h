@@ -137,6 +137,8 @@ private:
         connect(sender, signal, this, ErrorReport::Guarded([handler](auto&&...) { handler(); }));
     }
 
+    // Loads pv.ini; one that cannot be read is reported and left alone.
+    void OpenSettings();
     void BuildWindow();
     void WireHandlers();
     void WireSession();

@@ -2,6 +2,7 @@
 #include "settings/KrIni.h"
 
 #include "platform/base/DurableFile.h"
+#include "platform/base/Failure.h"
 #include "settings/IniText.h"
 
 #include <QFileInfo>
@@ -22,6 +23,13 @@ QString OneLine(QString text) {
 
 KrIni::KrIni(const QString& filePath) : m_fileName(QFileInfo(filePath).absoluteFilePath()) {
     Load();
+}
+
+KrIni::KrIni(const QString& filePath, NotLoaded)
+    : m_fileName(QFileInfo(filePath).absoluteFilePath()), m_unreadable(true) {}
+
+std::unique_ptr<KrIni> KrIni::Unreadable(const QString& filePath) {
+    return std::unique_ptr<KrIni>(new KrIni(filePath, NotLoaded{}));
 }
 
 QString KrIni::FileName() const {
@@ -109,5 +117,8 @@ void KrIni::WriteInteger(const QString& section, const QString& key, int value) 
 }
 
 void KrIni::Store() const {
+    // What could not be read is not overwritten.
+    if (m_unreadable)
+        throw Failure::CannotCreateFile(m_fileName);
     DurableFile::Replace(m_fileName, IniText::EncodeLines(m_lines));
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The settings store over pv.ini: the whole file is read once into memory,
@@ -18,6 +19,12 @@ public:
     // Loads `filePath` (creating an empty file when it is missing). Throws
     // Failure "Cannot open file %s" or "Cannot create file %s".
     explicit KrIni(const QString& filePath);
+
+    // A store over `filePath` when the file could not be read (or created)
+    // at start: it starts empty and never writes the file, so the settings
+    // it holds are not replaced by defaults. Each write keeps the value in
+    // memory and raises "Cannot create file %s".
+    static std::unique_ptr<KrIni> Unreadable(const QString& filePath);
 
     QString FileName() const;
 
@@ -42,6 +49,9 @@ private:
         qsizetype end = 0;
     };
 
+    struct NotLoaded {};
+    KrIni(const QString& filePath, NotLoaded);
+
     void Load();
     std::optional<SectionLines> FindSection(const QString& section) const;
     // The index of the key's line within the section, or -1.
@@ -50,5 +60,6 @@ private:
 
     QString m_fileName;
     QStringList m_lines;
+    bool m_unreadable = false;
     ReadObserver m_readObserver;
 };

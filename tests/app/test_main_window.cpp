@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainControls.h"
 #include "app/TfrmMain.h"
+#include "app/TrayMode.h"
 #include "platform/base/AppFiles.h"
+#include "platform/base/Failure.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/ToxForm.h"
@@ -21,6 +23,9 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -55,6 +60,70 @@ private slots:
             QVERIFY(QFileInfo::exists(app.file(QStringLiteral("pv.ini"))));
             QCOMPARE(QFileInfo(app.file(QStringLiteral("pv.ini"))).size(), 0);
         }
+        AppFiles::SetProgramFolder(QString());
+        m_fixture = std::make_unique<TestSupport::MainWindowFixture>();
+    }
+
+    // A pv.ini that cannot be read is reported and the window starts with
+    // the defaults; the file is never replaced, since its settings were not
+    // read. Reading it neither blocks (a FIFO) nor fills the memory (a link
+    // to /dev/zero, a huge file).
+    void unreadableSettingsFileIsReportedAndLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("larger than any settings file") << "huge";
+        QTest::newRow("no read permission") << "unreadable";
+    }
+    void unreadableSettingsFileIsReportedAndLeftAlone() {
+        QFETCH(QString, kind);
+        if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+            QSKIP("the superuser reads any file");
+        m_fixture.reset();
+        TestSupport::TempAppFolder app;
+        const QString ini = app.file(QStringLiteral("pv.ini"));
+        const QByteArray ini8 = QFile::encodeName(ini);
+        const QByteArray shipped = TestSupport::ReadAll(ini);
+        QVERIFY(QFile::remove(ini));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(ini8.constData(), 0644), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(ini));
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), ini));
+        else if (kind == QLatin1String("huge"))
+            QVERIFY(TestSupport::WriteAll(ini, shipped + QByteArray(8 * 1024 * 1024, ';')));
+        else
+            QVERIFY(TestSupport::WriteAll(ini, shipped) && ::chmod(ini8.constData(), 0200) == 0);
+        const QFileInfo before(ini);
+        AppFiles::SetProgramFolder(app.path());
+        Dialogs::Reset();
+        {
+            TfrmMain window;
+            QVERIFY(QTest::qWaitFor([] { return !Dialogs::Shown().isEmpty(); }, 10000));
+            QCOMPARE(Dialogs::Shown().constFirst().text,
+                     QStringLiteral("Cannot open file %1.").arg(ini));
+            QCOMPARE(window.KrIni1().ReadString(QStringLiteral("Current"), QStringLiteral("cName"),
+                                                QStringLiteral("none")),
+                     QStringLiteral("none"));
+            // A setting changed now stays in memory; the file is not touched.
+            try {
+                window.KrIni1().WriteString(QStringLiteral("Current"), QStringLiteral("cName"),
+                                            QStringLiteral("Mike"));
+                QFAIL("the write was not refused");
+            } catch (const Failure& failure) {
+                QCOMPARE(failure.message(), QStringLiteral("Cannot create file %1").arg(ini));
+            }
+            QCOMPARE(window.KrIni1().ReadString(QStringLiteral("Current"), QStringLiteral("cName"),
+                                                QString()),
+                     QStringLiteral("Mike"));
+        }
+        const QFileInfo after(ini);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), before.lastModified());
         AppFiles::SetProgramFolder(QString());
         m_fixture = std::make_unique<TestSupport::MainWindowFixture>();
     }

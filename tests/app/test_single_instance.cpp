@@ -3,7 +3,7 @@
 // first and end; a socket left by a crash does not block a start; two
 // launches at once leave one instance; a first instance that does not answer
 // does not hold a launch; what the program must answer on its own (the
-// terminal options) does not reach the
+// terminal options, a settings file it cannot read) does not reach the
 // running instance or stop the program. Each test has its own runtime
 // folder.
 #include "app/HandOff.h"
@@ -21,6 +21,7 @@
 #include <QTextEdit>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -175,6 +176,41 @@ private slots:
         }
         QCoreApplication::processEvents();
         QCOMPARE(received, QStringList{});
+    }
+
+    // A pv.ini that cannot be read does not stop the program: it starts,
+    // answers a later launch, and leaves the file as it was.
+    void unreadableSettingsFileDoesNotStopTheProgram_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+    }
+    void unreadableSettingsFileDoesNotStopTheProgram() {
+        QFETCH(QString, kind);
+        const QString ini = m_appFolder.file(QStringLiteral("pv.ini"));
+        const QByteArray shipped = TestSupport::ReadAll(ini);
+        QFile::remove(ini);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), ini));
+
+        QProcess* program = Launch({});
+        const QString socket = TMainInstance::SocketPath(kTitle);
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, 60000));
+        TMainInstance later(kTitle);
+        QCOMPARE(later.Claim(), TMainInstance::Role::Second);
+        QCOMPARE(later.HandOff(QString(), 60000), TMainInstance::HandOffResult::Done);
+        QCOMPARE(program->state(), QProcess::Running);
+        QVERIFY(!program->readAllStandardError().contains("terminate called"));
+        QCOMPARE(QFileInfo(ini).isSymLink(), kind == QLatin1String("zero"));
+        if (kind == QLatin1String("fifo")) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(ini).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+        }
+        QFile::remove(ini);
+        QVERIFY(TestSupport::WriteAll(ini, shipped));
     }
 
     // A crashed instance leaves its socket behind: the next start takes

@@ -229,9 +229,14 @@ void DurableFile::Adopt(const QString& sibling, const QString& path) {
 
 QByteArray DurableFile::Read(const QString& path, qint64 maxBytes) {
     const QString full = QFileInfo(path).absoluteFilePath();
-    // Opening a FIFO without a writer would wait for one: the descriptor
-    // opens at once and is refused below.
-    Fd fd(::open(QFile::encodeName(full).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const QByteArray name = QFile::encodeName(full);
+    // A device is not even opened: opening some has effects of its own.
+    struct stat named {};
+    if (::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        throw Failure::CannotOpenFile(full);
+    // Opening a FIFO without a writer would wait for one (put there since
+    // the check above): the descriptor opens at once and is refused below.
+    Fd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
         throw Failure::CannotOpenFile(full);
