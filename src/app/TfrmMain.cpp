@@ -47,6 +47,8 @@
 #include <QTimer>
 #include <qdrawutil.h>
 
+#include <utility>
+
 namespace {
 
 const QColor kFormColor(0x40, 0x40, 0x40);
@@ -141,10 +143,10 @@ void TfrmMain::OpenSettings() {
     } catch (const Failure& failure) {
         // A settings file that cannot be read is reported and the program
         // starts with the defaults, leaving the file as it is. The message
-        // comes once the event loop runs, so that the start (and a launch
+        // comes over the shown window, so that the start (and a launch
         // handing over meanwhile) is not held by it.
         m_ini = KrIni::Unreadable(m_places.IniFile());
-        QTimer::singleShot(0, this, [message = failure.message()] { ErrorReport::Show(message); });
+        m_settingsFailure = failure.message();
     }
 }
 
@@ -358,6 +360,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
     ErrorReport::Guard([this] { FormShow(); });
     // The tray icon appears with the window's first show and stays.
     c.oxForm1->ShowTrayIcon();
+    if (!m_settingsFailure.isEmpty())
+        QTimer::singleShot(0, this, [message = std::exchange(m_settingsFailure, {})] {
+            ErrorReport::Show(message);
+        });
 }
 
 void TfrmMain::hideEvent(QHideEvent* event) {

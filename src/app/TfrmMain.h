@@ -150,6 +150,8 @@ private:
 
     AppPlaces m_places;
     std::unique_ptr<KrIni> m_ini;
+    // Why pv.ini could not be read, shown once the window is first shown.
+    QString m_settingsFailure;
     MainControls c;
     TElasticForm* m_elastic = nullptr;
     std::unique_ptr<DocumentArea> m_documents;

@@ -101,6 +101,7 @@ private slots:
         Dialogs::Reset();
         {
             TfrmMain window;
+            window.show();
             QVERIFY(QTest::qWaitFor([] { return !Dialogs::Shown().isEmpty(); }, 10000));
             QCOMPARE(Dialogs::Shown().constFirst().text,
                      QStringLiteral("Cannot open file %1.").arg(ini));
