@@ -655,8 +655,9 @@ void TestTTTS::soundServerThatNeverAnswersHoldsNobodyUp() {
     QElapsedTimer clock;
     clock.start();
     tts.SetActive(true);
-    QVERIFY(tts.Active());
+    const bool active = tts.Active();
     qInfo("the activation returned after %lld ms", qint64(clock.elapsed()));
+    QVERIFY(active);
     tts.Speak(QStringLiteral("Nobody hears this."));
     QVERIFY(QTest::qWaitFor([&] { return !heard.lost.isEmpty(); }, 20000));
     QCOMPARE(heard.Kinds(), QStringLiteral("l"));
