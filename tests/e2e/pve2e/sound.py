@@ -42,8 +42,10 @@ def restart_sound_server(ctx):
                     break
                 time.sleep(0.02)
     # The desktop's clean-up finds the new server by the environment's marker.
+    # The old server is not reaped until the desktop ends: its pid file would
+    # make the new one think it still runs.
     with open(os.path.join(ctx.artefacts, "pulseaudio-restarted.log"), "ab") as out:
-        subprocess.Popen(sound_server_argv(socket), env=ctx.env, stdin=subprocess.DEVNULL,
+        subprocess.Popen(sound_server_argv(socket) + ["--use-pid-file=no"], env=ctx.env, stdin=subprocess.DEVNULL,
                          stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
     wait_for_sound_server(ctx.env)
 

@@ -17,13 +17,14 @@ TEXT = ("Seven quiet rivers carry silver boats toward the morning harbour, "
 GONE = "The sound server went away"
 
 
-def first_words_read(editor, words):
-    """Waits until the selection has walked the first `words` words; returns
-    the last selection's start."""
+def first_words_read(editor, words, stale=None):
+    """Waits until the selection has walked `words` words; returns their
+    starts. A selection starting at `stale` (left from before) is not one."""
     seen = []
     def probe():
         sel = ui.selection(editor)
-        if sel is not None and (not seen or seen[-1] != sel[0]):
+        if sel is not None and (not seen or seen[-1] != sel[0]) and \
+                (seen or sel[0] != stale):
             seen.append(sel[0])
         return len(seen) >= words
     wait_until(f"the first {words} words selected in turn", probe, 30, 0.02)
@@ -52,11 +53,12 @@ def run(ctx):
     if menu_titles_enabled(window):
         raise Failed("the menu titles stayed enabled while reading")
 
+    killed = time.monotonic()
     restart_sound_server(ctx)
-    restarted = time.monotonic()
     wait_until("the reason in the status bar",
                lambda: status.get_description() == GONE, 15)
-    ctx.log(f"the reason was shown {time.monotonic() - restarted:.2f} s after the restart")
+    ctx.log(f"the reason was shown, and a new server answered, "
+            f"{time.monotonic() - killed:.2f} s after the old one was killed")
     ctx.screenshot("lost", wait=True)
     wait_until("the menu titles enabled again", lambda: menu_titles_enabled(window), 5)
     stopped_at = ui.selection(editor)
@@ -67,7 +69,7 @@ def run(ctx):
     recording = Recording(ctx).start()
     pressed_at = recording.now()
     ui.press(play)
-    seen = first_words_read(editor, 3)
+    seen = first_words_read(editor, 3, stale=stopped_at[0] if stopped_at else None)
     if seen[0] != 0:
         raise Failed(f"Play did not read from the start: selections at {seen}")
     time.sleep(1.5)
