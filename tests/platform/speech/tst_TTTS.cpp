@@ -123,6 +123,8 @@ private slots:
     void soundServerLostMidReading_data();
     void soundServerLostMidReading();
     void soundServerThatNeverAnswersHoldsNobodyUp();
+    void commandsWhileTheServerIsStopped_data();
+    void commandsWhileTheServerIsStopped();
 };
 
 void TestTTTS::wordOffsetsIndexTheText_data() {
@@ -662,6 +664,48 @@ void TestTTTS::soundServerThatNeverAnswersHoldsNobodyUp() {
     QVERIFY(QTest::qWaitFor([&] { return !heard.lost.isEmpty(); }, 20000));
     QCOMPARE(heard.Kinds(), QStringLiteral("l"));
     QCOMPARE(heard.lost, QStringList{TTTS::SoundServerNoAnswer});
+    QVERIFY(!tts.Active());
+}
+
+void TestTTTS::commandsWhileTheServerIsStopped_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("reset") << "reset";
+    QTest::newRow("pause") << "pause";
+}
+
+// A command that needs the server's answer (a click into the editor resets,
+// Pause pauses) while the server is stopped waits for it only so long: the
+// caller gets on, and the reading ends with the reason.
+void TestTTTS::commandsWhileTheServerIsStopped() {
+    QFETCH(QString, command);
+    if (!TestSupport::PrivateSoundServer::Installed())
+        QSKIP("PulseAudio is not installed");
+    TestSupport::PrivateSoundServer server;
+    QVERIFY(server.Start());
+    TestSupport::ScopedSoundServer use(server.Address());
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::Device);
+    tts.SetActive(true);
+    QVERIFY(tts.Active());
+    Heard heard(tts);
+    tts.Speak(kLongText);
+    QVERIFY(heard.WaitWords(2));
+
+    server.Freeze();
+    QElapsedTimer clock;
+    clock.start();
+    if (command == u"reset")
+        tts.AudioReset();
+    else
+        tts.SetAudioPaused(true);
+    qInfo("%s returned after %lld ms", qPrintable(command), qint64(clock.elapsed()));
+    QVERIFY(QTest::qWaitFor([&] { return !heard.lost.isEmpty(); }, 20000));
+    QCOMPARE(heard.lost, QStringList{TTTS::SoundServerGone});
+    // The command raised audio stop itself, once.
+    QTest::qWait(100);
+    QCOMPARE(heard.Count('e'), 1);
+    QVERIFY(heard.Kinds().endsWith(QStringLiteral("el")) ||
+            heard.Kinds().endsWith(QStringLiteral("le")));
     QVERIFY(!tts.Active());
 }
 
