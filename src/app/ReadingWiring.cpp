@@ -48,4 +48,7 @@ void WireReading(ReadingController& reading, TTTS& tts, const MainControls& c, Q
                      ErrorReport::Guarded([r](qint64 stamp) { r->TTS1AudioStartEvent(stamp); }));
     QObject::connect(&tts, &TTTS::OnAudioStopEvent, context,
                      ErrorReport::Guarded([r](qint64 stamp) { r->TTS1AudioStopEvent(stamp); }));
+    QObject::connect(
+        &tts, &TTTS::OnOutputLost, context,
+        ErrorReport::Guarded([r](const QString& reason) { r->TTS1OutputLost(reason); }));
 }

@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <qdrawutil.h>
@@ -80,7 +81,13 @@ TfrmMain::TfrmMain(QWidget* parent)
         {c.mnuFile->menuAction(), c.mnuEdit->menuAction(), c.mnuHelp->menuAction()},
         Downloading,
         [this] { m_fetch->CancelWebFetch(); },
-        [this](QWidget* control) { ElasticRefresh(control); }});
+        [this](QWidget* control) { ElasticRefresh(control); },
+        [this](const QString& message) {
+            // Shown over the document's name until cleared; also told to
+            // assistive technology, which cannot read a status bar's message.
+            c.StatusBar1->showMessage(message);
+            c.StatusBar1->setAccessibleDescription(message);
+        }});
     WireReading(*m_reading, *TTS1, c, this);
     m_documents = std::make_unique<DocumentArea>(DocumentArea::Parts{
         *c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder, c.popMemo, c.btnPopUp, [this] {

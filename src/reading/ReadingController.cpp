@@ -197,6 +197,7 @@ void ReadingController::TTS1AudioStartEvent(qint64 /*timeStamp*/) {
     m.scanner.SetLedsLit(5);
     ElasticRefresh(&m.scanner);
     SetMenuTitlesEnabled(false);
+    ShowStatus(QString());
 }
 
 void ReadingController::TTS1AudioStopEvent(qint64 /*timeStamp*/) {
@@ -204,6 +205,18 @@ void ReadingController::TTS1AudioStopEvent(qint64 /*timeStamp*/) {
     m.scanner.SetLedsLit(1);
     ElasticRefresh(&m.scanner);
     SetMenuTitlesEnabled(true);
+}
+
+void ReadingController::TTS1OutputLost(const QString& reason) {
+    // Audio stop came first when sound was playing; a reading lost before it
+    // was heard gets the scanner and menus back all the same.
+    TTS1AudioStopEvent(0);
+    ShowStatus(reason);
+}
+
+void ReadingController::ShowStatus(const QString& message) {
+    if (m.showStatus)
+        m.showStatus(message);
 }
 
 void ReadingController::FocusEditor() {

@@ -43,6 +43,9 @@ public:
         // Re-registers a control with the window's proportional scaling after
         // a change at run time; may be empty.
         std::function<void(QWidget*)> elasticRefresh;
+        // Shows a message in the status bar; an empty one clears it. May be
+        // empty.
+        std::function<void(const QString&)> showStatus;
     };
 
     explicit ReadingController(Parts parts);
@@ -77,6 +80,9 @@ public:
     void TTS1WordPositionEvent(qint64 speechTimeStamp, int byteOffset);
     void TTS1AudioStartEvent(qint64 timeStamp);
     void TTS1AudioStopEvent(qint64 timeStamp);
+    // The sound device was lost mid-reading: the reading has ended, and the
+    // status bar says why until sound plays again.
+    void TTS1OutputLost(const QString& reason);
 
     // Length of the word starting at `offset` of the editor's text: the
     // characters up to, not including, the first zero, line feed, carriage
@@ -93,6 +99,7 @@ private:
     void FocusEditor();
     void ElasticRefresh(QWidget* control);
     void SetMenuTitlesEnabled(bool enabled);
+    void ShowStatus(const QString& message);
 
     Parts m;
     bool m_suppressHighlight = false;

@@ -8,6 +8,7 @@
 #include "platform/widgets/TKITTScanner.h"
 #include "reading/EditorMouseWatch.h"
 #include "reading/ReadingController.h"
+#include "support/PrivateSoundServer.h"
 
 #include <QClipboard>
 #include <QImage>
@@ -67,6 +68,7 @@ struct Rig {
     bool downloading = false;
     int webFetchesCancelled = 0;
     int scannerRefreshes = 0;
+    QString status; // the status bar's message
     std::unique_ptr<ReadingController> reading;
 
     // Word offsets in the order heard, and the editor's selection right
@@ -96,7 +98,8 @@ struct Rig {
                                      [this](QWidget* control) {
                                          if (control == scanner)
                                              ++scannerRefreshes;
-                                     }});
+                                     },
+                                     [this](const QString& message) { status = message; }});
         ReadingController* r = reading.get();
         QObject::connect(&tts, &TTTS::OnWordPositionEvent,
                          ErrorReport::Guarded([r](qint64 stamp, int offset) {
@@ -107,6 +110,8 @@ struct Rig {
         }));
         QObject::connect(&tts, &TTTS::OnAudioStopEvent,
                          ErrorReport::Guarded([r](qint64 stamp) { r->TTS1AudioStopEvent(stamp); }));
+        QObject::connect(&tts, &TTTS::OnOutputLost,
+                         ErrorReport::Guarded([r](const QString& why) { r->TTS1OutputLost(why); }));
         auto* watch = new EditorMouseWatch(memo);
         QObject::connect(watch, &EditorMouseWatch::MouseDown,
                          ErrorReport::Guarded([r] { r->Memo1MouseDown(); }));
@@ -186,6 +191,8 @@ private slots:
     void whileDownloading();
     void scannerAndMenusFollowTheSound_data();
     void scannerAndMenusFollowTheSound();
+    void soundServerLostMidReading_data();
+    void soundServerLostMidReading();
     void rewind();
     void menuTitleLeavesEngineInactive();
     void withoutAnEngine_data();
@@ -662,6 +669,47 @@ void tst_ReadingController::scannerAndMenusFollowTheSound() {
     QVERIFY(!rig.scanner->Scanning());
     QCOMPARE(rig.scanner->LedsLit(), 1);
     QVERIFY(rig.MenusEnabled());
+}
+
+void tst_ReadingController::soundServerLostMidReading_data() {
+    QTest::addColumn<QString>("how");
+    for (const QString& how : TestSupport::PrivateSoundServer::Breaks())
+        QTest::newRow(qPrintable(how)) << how;
+}
+
+// The sound server goes away mid-reading: the reading ends as it would at
+// its end (scanner resting, menu titles back), the status bar says why, and
+// Play with a server there again reads the text from its start.
+void tst_ReadingController::soundServerLostMidReading() {
+    QFETCH(QString, how);
+    if (!TestSupport::PrivateSoundServer::Installed())
+        QSKIP("PulseAudio is not installed");
+    TestSupport::PrivateSoundServer server;
+    QVERIFY(server.Start());
+    TestSupport::ScopedSoundServer use(server.Address());
+    Rig rig(TTTS::Output::Device);
+    rig.memo->setPlainText(Words(300));
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForWords(0, 3));
+    QVERIFY(rig.MenusDisabled());
+    QVERIFY(rig.scanner->Scanning());
+
+    QVERIFY(server.Break(how));
+    QVERIFY(QTest::qWaitFor([&] { return !rig.status.isEmpty(); }, SpeechTimeout));
+    QCOMPARE(rig.status, QStringLiteral("The sound server went away"));
+    QVERIFY(rig.MenusEnabled());
+    QVERIFY(!rig.scanner->Scanning());
+    QCOMPARE(rig.scanner->LedsLit(), 1);
+    QCOMPARE(rig.audioStops, rig.audioStarts);
+    QVERIFY(rig.StaysSilent());
+
+    QVERIFY(server.Start());
+    const qsizetype seen = rig.words.size();
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForWords(seen, 2));
+    QCOMPARE(rig.words.mid(seen, 2), (QList<int>{0, 8}));
+    QVERIFY(rig.MenusDisabled());
+    QVERIFY(rig.status.isEmpty());
 }
 
 void tst_ReadingController::rewind() {

@@ -2,7 +2,10 @@
 // parlavo-say from outside: what it makes of its input and where its sound
 // goes when the destination cannot take it.
 
+#include "support/PrivateSoundServer.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -66,6 +69,9 @@ private slots:
     void wavDestinations();
     void inputLargerThanADocumentIsRefused();
     void wavFileNeedsNoSoundServer();
+    void soundServerLostMidReading_data();
+    void soundServerLostMidReading();
+    void soundServerThatNeverAnswers();
 };
 
 void TestParlavoSay::wavDestinations_data() {
@@ -155,6 +161,67 @@ void TestParlavoSay::wavFileNeedsNoSoundServer() {
     QVERIFY(!connected);
     QFile file(wav);
     QVERIFY(file.open(QIODevice::ReadOnly) && IsWholeWav(file.readAll()));
+}
+
+void TestParlavoSay::soundServerLostMidReading_data() {
+    QTest::addColumn<QString>("how");
+    for (const QString& how : TestSupport::PrivateSoundServer::Breaks())
+        QTest::newRow(qPrintable(how)) << how;
+}
+
+// Reading aloud, the tool ends with the reason and status 1 when the sound
+// server goes away, instead of waiting for it for ever.
+void TestParlavoSay::soundServerLostMidReading() {
+    QFETCH(QString, how);
+    if (!TestSupport::PrivateSoundServer::Installed())
+        QSKIP("PulseAudio is not installed");
+    TestSupport::PrivateSoundServer server;
+    QVERIFY(server.Start());
+    QProcess say;
+    say.setProcessEnvironment(server.Environment());
+    say.start(QStringLiteral(PV_PARLAVO_SAY), {QStringLiteral("--words"), QStringLiteral("-")});
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words << QStringLiteral("Reading on and on until the server goes away.");
+    say.write(words.join(u' ').toUtf8());
+    say.closeWriteChannel();
+    QByteArray heard;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            say.waitForReadyRead(50);
+            heard += say.readAllStandardOutput();
+            return heard.count('\n') >= 3;
+        },
+        30000));
+
+    QVERIFY(server.Break(how));
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = say.waitForFinished(20000);
+    qInfo("%s: parlavo-say ended %lld ms after the server was %s", QTest::currentDataTag(),
+          qint64(clock.elapsed()), qPrintable(how));
+    if (!ended) {
+        say.kill();
+        say.waitForFinished();
+        QFAIL("parlavo-say went on waiting for the sound server");
+    }
+    QCOMPARE(say.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(say.exitCode(), 1);
+    const QStringList errors =
+        QString::fromLocal8Bit(say.readAllStandardError()).trimmed().split(u'\n');
+    QCOMPARE(errors.last(), QStringLiteral("parlavo-say: The sound server went away"));
+}
+
+// A server that takes the connection and never answers gets the tool's
+// reason, not a wait.
+void TestParlavoSay::soundServerThatNeverAnswers() {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("native"));
+    const TestSupport::PrivateSoundServer::Mute mute(socket);
+    QVERIFY(mute.Listening());
+    const Run run = Say({}, "Nobody hears this.", -1, {"PULSE_SERVER=unix:" + socket});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.error, QStringLiteral("parlavo-say: The sound server does not answer"));
 }
 
 QTEST_GUILESS_MAIN(TestParlavoSay)

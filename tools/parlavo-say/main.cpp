@@ -252,8 +252,16 @@ int main(int argc, char* argv[]) {
             return;
         QTimer::singleShot(toFile ? 0 : kDrainMs, &app, [&] { app.quit(); });
     });
+    // A sound server that goes away, stops or never answers ends the reading.
+    QString lost;
+    QObject::connect(&tts, &TTTS::OnOutputLost, &app, [&](const QString& reason) {
+        lost = reason;
+        app.quit();
+    });
     clock.start();
     tts.Speak(text);
     app.exec();
+    if (!lost.isEmpty())
+        return Fail(kNoSound, lost);
     return finish();
 }

@@ -28,6 +28,16 @@ constexpr pa_usec_t kWatchOverdueUs = 2 * PA_USEC_PER_MSEC;
 constexpr size_t kBlocksKept = 64;
 // How long opening the connection to the server may take.
 constexpr pa_usec_t kConnectUs = 2 * PA_USEC_PER_SEC;
+// How long an activation waits for the connection before it goes on and lets
+// it finish on the main loop's thread: a server that is there answers well
+// within it, one that never answers holds nobody up.
+constexpr pa_usec_t kStartWaitUs = 300 * PA_USEC_PER_MSEC;
+// How long the server may take to answer, whether the caller waits for it or
+// not, before it is taken as gone.
+constexpr pa_usec_t kNoAnswerUs = 1500 * PA_USEC_PER_MSEC;
+// While the server holds sound of ours, it is asked this often how far it
+// has played.
+constexpr pa_usec_t kProgressCheckUs = 100 * PA_USEC_PER_MSEC;
 
 // Holds the lock of a threaded main loop for a scope.
 class LoopLock {
@@ -47,10 +57,15 @@ private:
 
 // One connection to the sound server with one playback stream. Everything
 // here runs either on the main loop's thread (its callbacks) or under its
-// lock. The server is kept topped up from the queue; which word is heard is
-// told by the stream's own clock: the stream time is the position of the
-// sample reaching the listener, so each block written is tagged with the
-// stream index it was written at.
+// lock. The connection is opened by callbacks on the main loop's thread, so a
+// caller need not wait for it. The server is kept topped up from the queue;
+// which word is heard is told by the stream's own clock: the stream time is
+// the position of the sample reaching the listener, so each block written is
+// tagged with the stream index it was written at.
+//
+// A connection that fails, closes, or stops taking the sound it holds is
+// lost for good: the reporter hears of it once, and a new output connects
+// again.
 struct DeviceOutput::Sink {
     SampleQueue* queue; // none while the connection is opened ahead
     PlaybackReporter* reporter;
@@ -62,9 +77,16 @@ struct DeviceOutput::Sink {
     pa_stream* stream = nullptr;
     pa_time_event* watch = nullptr;
     pa_time_event* deadline = nullptr;
-    bool timedOut = false;
+    pa_time_event* progressCheck = nullptr;
+    bool ready = false;   // the stream takes sound
+    bool failed = false;  // the connection is lost
+    bool started = false; // an output owns it: a loss is reported
     bool corked = false;
     bool flushing = false;
+    int volume = -1;          // to set once the stream is there; -1: the server's
+    bool probing = false;     // a timing update asked for, not yet answered
+    pa_usec_t lastAnswer = 0; // the server last answered, or had nothing of ours to play
+    int64_t triggerIndex = 0; // the stream plays up to here without waiting for more
 
     struct Block {
         int64_t index;   // stream byte index of its first sample
@@ -86,10 +108,15 @@ struct DeviceOutput::Sink {
         spec.channels = 1;
     }
 
-    bool Open();
+    bool Begin();
     void Close();
-    bool WaitReady();
-    void Wait(pa_operation* operation);
+    void ContextChanged();
+    void OpenStream();
+    void StreamChanged();
+    void Fail(AudioLoss loss);
+    template <class Done> bool WaitFor(Done done, pa_usec_t timeout);
+    bool Wait(pa_operation* operation);
+    void CheckProgress();
     void Feed();
     void Watch();
     int64_t HeardIndex() const;
@@ -101,11 +128,13 @@ struct DeviceOutput::Sink {
     void Cork(bool cork);
     void Flush();
     void SetVolume(int volume);
+    pa_cvolume Levels() const;
 
     static void Signal(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
 };
 
-bool DeviceOutput::Sink::Open() {
+// Starts connecting; the rest happens on the main loop's thread.
+bool DeviceOutput::Sink::Begin() {
     loop = pa_threaded_mainloop_new();
     if (!loop)
         return false;
@@ -118,34 +147,38 @@ bool DeviceOutput::Sink::Open() {
     if (!context)
         return false;
     pa_context_set_state_callback(
-        context,
-        [](pa_context*, void* mainLoop) { Signal(static_cast<pa_threaded_mainloop*>(mainLoop)); },
-        loop);
+        context, [](pa_context*, void* self) { static_cast<Sink*>(self)->ContextChanged(); }, this);
     // A server that is not running is not started for us: no sound then.
     if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return false;
-    if (pa_threaded_mainloop_start(loop) < 0)
-        return false;
-
-    LoopLock lock(loop);
     deadline = pa_context_rttime_new(
         context, pa_rtclock_now() + kConnectUs,
         [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
             auto* sink = static_cast<Sink*>(self);
-            sink->timedOut = true;
-            Signal(sink->loop);
+            if (!sink->ready)
+                sink->Fail(AudioLoss::NoAnswer);
         },
         this);
-    if (!WaitReady())
-        return false;
+    return pa_threaded_mainloop_start(loop) >= 0;
+}
 
+void DeviceOutput::Sink::ContextChanged() {
+    Signal(loop);
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY && !stream)
+        OpenStream();
+    else if (!PA_CONTEXT_IS_GOOD(state))
+        Fail(AudioLoss::Gone);
+}
+
+void DeviceOutput::Sink::OpenStream() {
     stream = pa_stream_new(context, "Speech", &spec, nullptr);
-    if (!stream)
-        return false;
+    if (!stream) {
+        Fail(AudioLoss::Gone);
+        return;
+    }
     pa_stream_set_state_callback(
-        stream,
-        [](pa_stream*, void* mainLoop) { Signal(static_cast<pa_threaded_mainloop*>(mainLoop)); },
-        loop);
+        stream, [](pa_stream*, void* self) { static_cast<Sink*>(self)->StreamChanged(); }, this);
     pa_stream_set_write_callback(
         stream, [](pa_stream*, size_t, void* self) { static_cast<Sink*>(self)->Feed(); }, this);
     pa_buffer_attr attr;
@@ -157,11 +190,23 @@ bool DeviceOutput::Sink::Open() {
     const auto flags =
         pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                           PA_STREAM_ADJUST_LATENCY | PA_STREAM_NOT_MONOTONIC);
-    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
-        return false;
-    if (!WaitReady())
-        return false;
-    api->time_free(deadline);
+    const pa_cvolume levels = Levels();
+    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, volume < 0 ? nullptr : &levels,
+                                   nullptr) < 0)
+        Fail(AudioLoss::Gone);
+}
+
+void DeviceOutput::Sink::StreamChanged() {
+    Signal(loop);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (!PA_STREAM_IS_GOOD(state)) {
+        Fail(AudioLoss::Gone);
+        return;
+    }
+    if (state != PA_STREAM_READY || ready || failed)
+        return;
+    ready = true;
+    pa_threaded_mainloop_get_api(loop)->time_free(deadline);
     deadline = nullptr;
     watch = pa_context_rttime_new(
         context, PA_USEC_INVALID,
@@ -172,38 +217,105 @@ bool DeviceOutput::Sink::Open() {
             sink->ArmWatch();
         },
         this);
-    Feed();
-    return true;
-}
-
-// Waits, under the lock, until the context and the stream (if any) are ready,
-// one of them fails, or the connection takes too long.
-bool DeviceOutput::Sink::WaitReady() {
-    for (;;) {
-        const pa_context_state_t c = pa_context_get_state(context);
-        if (!PA_CONTEXT_IS_GOOD(c) || timedOut)
-            return false;
-        if (c == PA_CONTEXT_READY) {
-            if (!stream)
-                return true;
-            const pa_stream_state_t s = pa_stream_get_state(stream);
-            if (!PA_STREAM_IS_GOOD(s))
-                return false;
-            if (s == PA_STREAM_READY)
-                return true;
-        }
-        pa_threaded_mainloop_wait(loop);
+    lastAnswer = pa_rtclock_now();
+    progressCheck = pa_context_rttime_new(
+        context, lastAnswer + kProgressCheckUs,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            static_cast<Sink*>(self)->CheckProgress();
+        },
+        this);
+    if (corked) {
+        if (pa_operation* o = pa_stream_cork(stream, 1, nullptr, nullptr))
+            pa_operation_unref(o);
     }
+    Feed();
 }
 
-// Waits, under the lock, for an operation whose callback signals the loop.
-void DeviceOutput::Sink::Wait(pa_operation* operation) {
-    if (!operation)
+// The connection is lost: nothing more is written or reported but the loss,
+// once, to the output's owner.
+void DeviceOutput::Sink::Fail(AudioLoss loss) {
+    Signal(loop);
+    if (failed)
         return;
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING &&
-           PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+    failed = true;
+    for (pa_time_event* event : {watch, progressCheck, deadline}) {
+        if (event)
+            pa_context_rttime_restart(context, event, PA_USEC_INVALID);
+    }
+    if (started && reporter)
+        reporter->Lost(loss);
+}
+
+// Waits, under the lock, until `done` holds or the timeout passes; returns
+// whether it holds.
+template <class Done> bool DeviceOutput::Sink::WaitFor(Done done, pa_usec_t timeout) {
+    struct Alarm {
+        pa_threaded_mainloop* loop;
+        bool rang = false;
+    } alarm{loop};
+    pa_time_event* event = pa_context_rttime_new(
+        context, pa_rtclock_now() + timeout,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+            auto* a = static_cast<Alarm*>(data);
+            a->rang = true;
+            Signal(a->loop);
+        },
+        &alarm);
+    while (!done() && !alarm.rang)
         pa_threaded_mainloop_wait(loop);
+    if (event)
+        pa_threaded_mainloop_get_api(loop)->time_free(event);
+    return done();
+}
+
+// Waits, under the lock, for an operation whose callback signals the loop. A
+// server that does not answer in time is taken as gone. False when the
+// connection is lost.
+bool DeviceOutput::Sink::Wait(pa_operation* operation) {
+    if (!operation)
+        return !failed;
+    const bool answered =
+        WaitFor([&] { return failed || pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
+                kNoAnswerUs);
     pa_operation_unref(operation);
+    if (!answered)
+        Fail(AudioLoss::Gone);
+    return !failed;
+}
+
+// While the server holds sound of ours, it is asked how far it has played,
+// every so often; a server that does not answer for a while (stopped, or
+// hung) is taken as gone. A server that answers is left alone even when it
+// does not play for a while: it may have been told to hold the sound (a
+// phone call corks other streams), and a sink that has been idle can take a
+// second or two to start.
+void DeviceOutput::Sink::CheckProgress() {
+    if (failed || !ready)
+        return;
+    const pa_usec_t now = pa_rtclock_now();
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    const int64_t readIndex = timing ? timing->read_index : 0;
+    const bool held = !corked && !flushing && (readIndex < writeIndex || readIndex < triggerIndex);
+    if (!held) {
+        lastAnswer = now;
+    } else if (now - lastAnswer >= kNoAnswerUs) {
+        Fail(AudioLoss::Gone);
+        return;
+    }
+    if (held && !probing) {
+        pa_operation* o = pa_stream_update_timing_info(
+            stream,
+            [](pa_stream*, int, void* self) {
+                auto* sink = static_cast<Sink*>(self);
+                sink->probing = false;
+                sink->lastAnswer = pa_rtclock_now();
+            },
+            this);
+        probing = o != nullptr;
+        if (o)
+            pa_operation_unref(o);
+    }
+    pa_context_rttime_restart(context, progressCheck, now + kProgressCheckUs);
 }
 
 void DeviceOutput::Sink::Close() {
@@ -211,11 +323,11 @@ void DeviceOutput::Sink::Close() {
         {
             LoopLock lock(loop);
             pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
-            if (watch)
-                api->time_free(watch);
-            if (deadline)
-                api->time_free(deadline);
-            watch = deadline = nullptr;
+            for (pa_time_event* event : {watch, deadline, progressCheck}) {
+                if (event)
+                    api->time_free(event);
+            }
+            watch = deadline = progressCheck = nullptr;
             if (stream) {
                 pa_stream_set_write_callback(stream, nullptr, nullptr);
                 pa_stream_set_state_callback(stream, nullptr, nullptr);
@@ -241,7 +353,7 @@ void DeviceOutput::Sink::Close() {
 
 // Tops the server up from the queue.
 void DeviceOutput::Sink::Feed() {
-    if (!queue || !stream || corked || flushing || pa_stream_get_state(stream) != PA_STREAM_READY)
+    if (!queue || !ready || failed || corked || flushing)
         return;
     const size_t writable = pa_stream_writable_size(stream);
     if (writable == size_t(-1) || writable < 2)
@@ -272,6 +384,7 @@ void DeviceOutput::Sink::Feed() {
                     [](const StreamMark& m) { return m.kind == StreamMark::Kind::End; })) {
         if (pa_operation* o = pa_stream_trigger(stream, nullptr, nullptr))
             pa_operation_unref(o);
+        triggerIndex = writeIndex;
     }
     ArmWatch();
 }
@@ -342,7 +455,7 @@ int64_t DeviceOutput::Sink::HeardIndex() const {
 
 // Reports what has been heard since the last look.
 void DeviceOutput::Sink::Watch() {
-    if (!queue || !stream || corked || flushing)
+    if (!queue || !ready || failed || corked || flushing)
         return;
     if (blocks.empty()) {
         if (!pending.empty()) // marks without sound of their own
@@ -398,14 +511,19 @@ void DeviceOutput::Sink::Forget() {
 }
 
 void DeviceOutput::Sink::Cork(bool cork) {
-    if (!stream || cork == corked)
+    if (cork == corked)
         return;
-    Wait(pa_stream_cork(
-        stream, cork ? 1 : 0,
-        [](pa_stream*, int, void* mainLoop) {
-            Signal(static_cast<pa_threaded_mainloop*>(mainLoop));
-        },
-        loop));
+    if (!ready || failed) { // the stream, once there, starts as this leaves it
+        corked = cork;
+        return;
+    }
+    if (!Wait(pa_stream_cork(
+            stream, cork ? 1 : 0,
+            [](pa_stream*, int, void* mainLoop) {
+                Signal(static_cast<pa_threaded_mainloop*>(mainLoop));
+            },
+            loop)))
+        return;
     corked = cork;
     if (!cork) {
         Feed();
@@ -416,32 +534,47 @@ void DeviceOutput::Sink::Cork(bool cork) {
 // Drops what the server holds; the stream goes on from where the server's
 // write index now stands, which a fresh timing report tells.
 void DeviceOutput::Sink::Flush() {
-    if (!stream)
+    if (!ready || failed) { // nothing has been written
+        corked = false;
+        Forget();
+        generation = queue->Generation();
         return;
+    }
     flushing = true;
     auto signal = [](pa_stream*, int, void* mainLoop) {
         Signal(static_cast<pa_threaded_mainloop*>(mainLoop));
     };
-    Wait(pa_stream_flush(stream, signal, loop));
-    Wait(pa_stream_update_timing_info(stream, signal, loop));
+    const bool answered = Wait(pa_stream_flush(stream, signal, loop)) &&
+                          Wait(pa_stream_update_timing_info(stream, signal, loop));
+    flushing = false;
+    if (!answered)
+        return;
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
     if (timing && !timing->write_index_corrupt)
         writeIndex = timing->write_index;
-    flushing = false;
+    triggerIndex = 0;
     Forget();
     generation = queue->Generation();
     if (corked) {
-        Wait(pa_stream_cork(stream, 0, signal, loop));
+        if (!Wait(pa_stream_cork(stream, 0, signal, loop)))
+            return;
         corked = false;
     }
     Feed();
 }
 
-void DeviceOutput::Sink::SetVolume(int volume) {
-    if (!stream)
-        return;
+pa_cvolume DeviceOutput::Sink::Levels() const {
     pa_cvolume levels;
-    pa_cvolume_set(&levels, spec.channels, pa_sw_volume_from_linear(double(volume) / 255.0));
+    pa_cvolume_set(&levels, spec.channels,
+                   pa_sw_volume_from_linear(double(std::max(volume, 0)) / 255.0));
+    return levels;
+}
+
+void DeviceOutput::Sink::SetVolume(int level) {
+    volume = level;
+    if (!ready || failed)
+        return; // set when the stream connects
+    const pa_cvolume levels = Levels();
     if (pa_operation* o = pa_context_set_sink_input_volume(context, pa_stream_get_index(stream),
                                                            &levels, nullptr, nullptr))
         pa_operation_unref(o);
@@ -477,7 +610,7 @@ void DeviceOutput::Prepare(int sampleRate) {
         return;
     ahead.thread = std::thread([&ahead, sampleRate] {
         auto sink = std::make_unique<Sink>(nullptr, nullptr, sampleRate);
-        if (!sink->Open()) {
+        if (!sink->Begin()) {
             sink->Close();
             return;
         }
@@ -492,7 +625,8 @@ DeviceOutput::~DeviceOutput() {
     Stop();
 }
 
-// Takes over the connection opened ahead when it is still good and fits.
+// Takes over the connection opened ahead when it is still good (or still
+// opening) and fits.
 bool DeviceOutput::Adopt() {
     std::unique_ptr<Sink> ready = Ahead::Instance().Take();
     if (!ready)
@@ -500,8 +634,7 @@ bool DeviceOutput::Adopt() {
     bool good = false;
     if (ready->sampleRate == m_sink->sampleRate) {
         LoopLock lock(ready->loop);
-        good = pa_context_get_state(ready->context) == PA_CONTEXT_READY &&
-               pa_stream_get_state(ready->stream) == PA_STREAM_READY;
+        good = !ready->failed;
         if (good) {
             ready->queue = m_sink->queue;
             ready->reporter = m_sink->reporter;
@@ -515,13 +648,27 @@ bool DeviceOutput::Adopt() {
     return true;
 }
 
+// Waits a little for the connection: a server that refuses, or is not there,
+// leaves the output unopened; one slow to answer gets the rest of its time on
+// the main loop's thread, and a loss is reported if it never does.
 bool DeviceOutput::Start() {
-    if (!Adopt() && !m_sink->Open()) {
+    if (!Adopt() && !m_sink->Begin()) {
         m_sink->Close();
         return false;
     }
     Sink& s = *m_sink;
     pa_threaded_mainloop* loop = s.loop;
+    {
+        LoopLock lock(loop);
+        s.WaitFor([&s] { return s.ready || s.failed; }, kStartWaitUs);
+        s.started = !s.failed;
+        if (s.ready)
+            s.Feed();
+    }
+    if (!s.started) {
+        s.Close();
+        return false;
+    }
     s.queue->SetReadableCallback([&s, loop] {
         // The server is fed when it asks; this feeds it when the queue, empty
         // when it last asked, has something again.

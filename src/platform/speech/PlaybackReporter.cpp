@@ -16,16 +16,22 @@ void PlaybackReporter::Report(const StreamRead& read) {
     if (read.samples > 0 && !m_playing) {
         m_playing = true;
         m_post(SpeechEvent{SpeechEvent::Kind::AudioStart,
-                           Milliseconds(read.position - read.samples), 0, read.generation});
+                           Milliseconds(read.position - read.samples), 0, read.generation,
+                           AudioLoss::Gone});
     }
     for (const StreamMark& mark : read.marks) {
         if (mark.kind == StreamMark::Kind::Word) {
             m_post(SpeechEvent{SpeechEvent::Kind::Word, Milliseconds(mark.sample), mark.offset,
-                               read.generation});
+                               read.generation, AudioLoss::Gone});
         } else if (m_playing) {
             m_playing = false;
             m_post(SpeechEvent{SpeechEvent::Kind::AudioStop, Milliseconds(mark.sample), 0,
-                               read.generation});
+                               read.generation, AudioLoss::Gone});
         }
     }
+}
+
+void PlaybackReporter::Lost(AudioLoss loss) {
+    m_playing = false;
+    m_post(SpeechEvent{SpeechEvent::Kind::Lost, 0, 0, m_generation, loss});
 }

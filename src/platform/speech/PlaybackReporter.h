@@ -14,6 +14,8 @@ class PlaybackReporter {
 public:
     PlaybackReporter(int sampleRate, std::function<void(const SpeechEvent&)> post);
     void Report(const StreamRead& read);
+    // The output can take no more sound; whatever it held is not heard.
+    void Lost(AudioLoss loss);
 
 private:
     qint64 Milliseconds(qint64 sample) const;

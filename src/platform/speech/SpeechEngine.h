@@ -10,14 +10,21 @@
 
 struct VoiceMode;
 
+// Why an output stopped for good.
+enum class AudioLoss {
+    Gone,     // the sound server closed, failed or stopped taking the sound
+    NoAnswer, // the sound server never answered the connection
+};
+
 // What the owner of the speech component hears about, in the order the sound
 // reaches the output.
 struct SpeechEvent {
-    enum class Kind { AudioStart, Word, AudioStop };
+    enum class Kind { AudioStart, Word, AudioStop, Lost };
     Kind kind;
-    qint64 timeStamp;   // ms of sound since the output opened
-    int offset = 0;     // Word: character offset into the spoken text
-    quint64 generation; // the stream's generation the sound belonged to
+    qint64 timeStamp;                 // ms of sound since the output opened
+    int offset = 0;                   // Word: character offset into the spoken text
+    quint64 generation;               // the stream's generation the sound belonged to
+    AudioLoss loss = AudioLoss::Gone; // Lost: why
 };
 
 // One activation of the engine: an open output fed by a synthesiser. Going

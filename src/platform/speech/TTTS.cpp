@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,9 @@ Failure OutOfRange(const char* property, int min, int max) {
 
 } // namespace
 
+const QString TTTS::SoundServerGone = QStringLiteral("The sound server went away");
+const QString TTTS::SoundServerNoAnswer = QStringLiteral("The sound server does not answer");
+
 class TTTS::Impl {
 public:
     explicit Impl(TTTS* owner) : q(owner) {}
@@ -47,6 +51,7 @@ public:
     void Deactivate();
     void Deliver(const SpeechEvent& event, quint64 session);
     void StopHeard();
+    void Lose(AudioLoss loss);
 
     TTTS* q;
     Output output = Output::Device;
@@ -129,8 +134,27 @@ void TTTS::Impl::StopHeard() {
         q, [owner, stamp] { emit owner->OnAudioStopEvent(stamp); }, Qt::QueuedConnection);
 }
 
+// The output is gone: the session goes with it (the synthesis stops and the
+// queue is dropped), and the owner hears why.
+void TTTS::Impl::Lose(AudioLoss loss) {
+    const bool wasPlaying = std::exchange(playing, false);
+    const qint64 stamp = session->PlayedMs();
+    session.reset();
+    paused = false;
+    pausedInSound = false;
+    if (wasPlaying)
+        emit q->OnAudioStopEvent(stamp);
+    emit q->OnOutputLost(loss == AudioLoss::NoAnswer ? SoundServerNoAnswer : SoundServerGone);
+}
+
 void TTTS::Impl::Deliver(const SpeechEvent& event, quint64 id) {
-    if (!session || id != sessionId || event.generation != session->Generation())
+    if (!session || id != sessionId)
+        return;
+    if (event.kind == SpeechEvent::Kind::Lost) {
+        Lose(event.loss);
+        return;
+    }
+    if (event.generation != session->Generation())
         return;
     switch (event.kind) {
     case SpeechEvent::Kind::AudioStart:
@@ -147,6 +171,8 @@ void TTTS::Impl::Deliver(const SpeechEvent& event, quint64 id) {
             playing = false;
             emit q->OnAudioStopEvent(event.timeStamp);
         }
+        break;
+    case SpeechEvent::Kind::Lost:
         break;
     }
 }

@@ -82,6 +82,15 @@ signals:
     void OnWordPositionEvent(qint64 speechTimeStamp, int offset);
     void OnAudioStartEvent(qint64 timeStamp);
     void OnAudioStopEvent(qint64 timeStamp);
+    // The sound device was lost while active (the sound server went away or
+    // never answered): what was queued is dropped, audio stop has been raised
+    // if sound was playing, and the component is inactive; the next
+    // activation connects again. `reason` is one of the messages below.
+    void OnOutputLost(const QString& reason);
+
+public:
+    static const QString SoundServerGone;     // "The sound server went away"
+    static const QString SoundServerNoAnswer; // "The sound server does not answer"
 
 private:
     class Impl;

@@ -44,6 +44,22 @@ def wait_until(what, probe, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def sound_server_argv(socket):
+    """A PulseAudio server with one null sink, reached over `socket`."""
+    return ["pulseaudio", "--daemonize=no", "--system=false", "-n",
+            "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr",
+            "--disable-shm",
+            f"--load=module-native-protocol-unix socket={socket} auth-anonymous=1",
+            f"--load=module-null-sink sink_name={SINK} rate=22050 channels=1"]
+
+
+def wait_for_sound_server(env):
+    wait_until("the sound server", lambda: subprocess.run(
+        ["pactl", "info"], env=env, capture_output=True, timeout=5).returncode == 0, 20, 0.1)
+    subprocess.run(["pactl", "set-default-sink", SINK], env=env, check=True,
+                   capture_output=True, timeout=5)
+
+
 class Desktop:
     def __init__(self, artefacts):
         self.artefacts = artefacts
@@ -104,17 +120,9 @@ class Desktop:
 
         # Sound server with one null sink, reached over a socket of its own.
         pulse_socket = os.path.join(runtime, "pulse.sock")
-        self._spawn(["pulseaudio", "--daemonize=no", "--system=false", "-n",
-                     "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr",
-                     "--disable-shm",
-                     f"--load=module-native-protocol-unix socket={pulse_socket} auth-anonymous=1",
-                     f"--load=module-null-sink sink_name={SINK} rate=22050 channels=1",
-                     ], log="pulseaudio")
+        self._spawn(sound_server_argv(pulse_socket), log="pulseaudio")
         env["PULSE_SERVER"] = "unix:" + pulse_socket
-        wait_until("the sound server", lambda: subprocess.run(
-            ["pactl", "info"], env=env, capture_output=True, timeout=5).returncode == 0, 20, 0.1)
-        subprocess.run(["pactl", "set-default-sink", SINK], env=env, check=True,
-                       capture_output=True, timeout=5)
+        wait_for_sound_server(env)
 
         # Everything a program needs to join the accessibility bus.
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"

@@ -9,11 +9,45 @@ import subprocess
 import time
 import wave
 
-from .desktop import SINK
+from .desktop import SINK, sound_server_argv, wait_for_sound_server
 
 RATE = 16000
 WINDOW = 0.02  # seconds per loudness window
 SILENCE_DBFS = -50.0
+
+
+def restart_sound_server(ctx):
+    """Kills the desktop's sound server (kill -9, as a crash) and starts a new
+    one at the same address, as a desktop restarting PulseAudio or PipeWire
+    does. Returns once the new one answers."""
+    socket = ctx.env["PULSE_SERVER"].removeprefix("unix:")
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                argv = f.read().split(b"\0")
+        except OSError:
+            continue
+        if argv and os.path.basename(argv[0]) == b"pulseaudio" and \
+                f"socket={socket}".encode() in b" ".join(argv):
+            os.kill(int(entry), signal.SIGKILL)
+            deadline = time.monotonic() + 10
+            while os.path.exists(f"/proc/{entry}") and time.monotonic() < deadline:
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                            break
+                except OSError:
+                    break
+                time.sleep(0.02)
+    # The desktop's clean-up finds the new server by the environment's marker.
+    # The old server is not reaped until the desktop ends: its pid file would
+    # make the new one think it still runs.
+    with open(os.path.join(ctx.artefacts, "pulseaudio-restarted.log"), "ab") as out:
+        subprocess.Popen(sound_server_argv(socket) + ["--use-pid-file=no"], env=ctx.env, stdin=subprocess.DEVNULL,
+                         stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+    wait_for_sound_server(ctx.env)
 
 
 class Recording:

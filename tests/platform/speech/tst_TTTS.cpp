@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/Failure.h"
 #include "platform/speech/TTTS.h"
+#include "support/PrivateSoundServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -14,13 +16,18 @@ namespace {
 // Everything the component raised, in order.
 struct Heard {
     struct Event {
-        char kind; // 's' start, 'w' word, 'e' stop
+        char kind; // 's' start, 'w' word, 'e' stop, 'l' output lost
         qint64 stamp;
         int offset;
     };
     QList<Event> events;
+    QStringList lost; // the reasons given
 
     explicit Heard(TTTS& tts) {
+        QObject::connect(&tts, &TTTS::OnOutputLost, &tts, [this](const QString& reason) {
+            events.append({'l', 0, -1});
+            lost << reason;
+        });
         QObject::connect(&tts, &TTTS::OnAudioStartEvent, &tts, [this](qint64 t) {
             events.append({'s', t, -1});
         });
@@ -113,6 +120,11 @@ private slots:
     void wavVolumeScalesTheSound();
     void unopenableOutputLeavesInactive();
     void deviceSpeaksWhenThereIsOne();
+    void soundServerLostMidReading_data();
+    void soundServerLostMidReading();
+    void soundServerThatNeverAnswersHoldsNobodyUp();
+    void commandsWhileTheServerIsStopped_data();
+    void commandsWhileTheServerIsStopped();
 };
 
 void TestTTTS::wordOffsetsIndexTheText_data() {
@@ -580,6 +592,121 @@ void TestTTTS::deviceSpeaksWhenThereIsOne() {
     QVERIFY(heard.WaitStops());
     QTest::qWait(200);
     QVERIFY(heard.Words().size() < 5);
+}
+
+void TestTTTS::soundServerLostMidReading_data() {
+    QTest::addColumn<QString>("how");
+    for (const QString& how : TestSupport::PrivateSoundServer::Breaks())
+        QTest::newRow(qPrintable(how)) << how;
+}
+
+// A sound server that goes away mid-reading ends it: audio stop, then the
+// reason, the component inactive and silent; with a server there again, the
+// next activation speaks.
+void TestTTTS::soundServerLostMidReading() {
+    QFETCH(QString, how);
+    if (!TestSupport::PrivateSoundServer::Installed())
+        QSKIP("PulseAudio is not installed");
+    TestSupport::PrivateSoundServer server;
+    QVERIFY(server.Start());
+    TestSupport::ScopedSoundServer use(server.Address());
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::Device);
+    tts.SetActive(true);
+    QVERIFY(tts.Active());
+    Heard heard(tts);
+    tts.Speak(kLongText + u' ' + kLongText + u' ' + kLongText);
+    QVERIFY(heard.WaitWords(3));
+
+    QVERIFY(server.Break(how));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(QTest::qWaitFor([&] { return !heard.lost.isEmpty(); }, 20000));
+    qInfo("%s: the loss was raised %lld ms after the server was %s", QTest::currentDataTag(),
+          qint64(clock.elapsed()), qPrintable(how));
+    QVERIFY(heard.Kinds().endsWith(QStringLiteral("el")));
+    QCOMPARE(heard.lost, QStringList{TTTS::SoundServerGone});
+    QVERIFY(!tts.Active()); // also means nothing is queued any more
+    const qsizetype words = heard.Words().size();
+    QTest::qWait(300);
+    QCOMPARE(heard.Words().size(), words);
+
+    QVERIFY(server.Start());
+    heard.events.clear();
+    tts.EnsureActive();
+    QVERIFY(tts.Active());
+    const QString text = QStringLiteral("Heard again.");
+    tts.Speak(text);
+    QVERIFY(heard.WaitStops());
+    QCOMPARE(heard.Kinds(), QStringLiteral("swwe"));
+    QCOMPARE(heard.Words(), WordStarts(text));
+}
+
+// A server that takes the connection but never answers keeps nobody waiting
+// for it: the activation goes on, the text waits, and when the answer does not
+// come the component says so and is inactive.
+void TestTTTS::soundServerThatNeverAnswersHoldsNobodyUp() {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("native"));
+    const TestSupport::PrivateSoundServer::Mute mute(socket);
+    QVERIFY(mute.Listening());
+    TestSupport::ScopedSoundServer use(QStringLiteral("unix:") + socket);
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::Device);
+    Heard heard(tts);
+    QElapsedTimer clock;
+    clock.start();
+    tts.SetActive(true);
+    const bool active = tts.Active();
+    qInfo("the activation returned after %lld ms", qint64(clock.elapsed()));
+    QVERIFY(active);
+    tts.Speak(QStringLiteral("Nobody hears this."));
+    QVERIFY(QTest::qWaitFor([&] { return !heard.lost.isEmpty(); }, 20000));
+    QCOMPARE(heard.Kinds(), QStringLiteral("l"));
+    QCOMPARE(heard.lost, QStringList{TTTS::SoundServerNoAnswer});
+    QVERIFY(!tts.Active());
+}
+
+void TestTTTS::commandsWhileTheServerIsStopped_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("reset") << "reset";
+    QTest::newRow("pause") << "pause";
+}
+
+// A command that needs the server's answer (a click into the editor resets,
+// Pause pauses) while the server is stopped waits for it only so long: the
+// caller gets on, and the reading ends with the reason.
+void TestTTTS::commandsWhileTheServerIsStopped() {
+    QFETCH(QString, command);
+    if (!TestSupport::PrivateSoundServer::Installed())
+        QSKIP("PulseAudio is not installed");
+    TestSupport::PrivateSoundServer server;
+    QVERIFY(server.Start());
+    TestSupport::ScopedSoundServer use(server.Address());
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::Device);
+    tts.SetActive(true);
+    QVERIFY(tts.Active());
+    Heard heard(tts);
+    tts.Speak(kLongText);
+    QVERIFY(heard.WaitWords(2));
+
+    server.Freeze();
+    QElapsedTimer clock;
+    clock.start();
+    if (command == u"reset")
+        tts.AudioReset();
+    else
+        tts.SetAudioPaused(true);
+    qInfo("%s returned after %lld ms", qPrintable(command), qint64(clock.elapsed()));
+    QVERIFY(QTest::qWaitFor([&] { return !heard.lost.isEmpty(); }, 20000));
+    QCOMPARE(heard.lost, QStringList{TTTS::SoundServerGone});
+    // The command raised audio stop itself, once.
+    QTest::qWait(100);
+    QCOMPARE(heard.Count('e'), 1);
+    QVERIFY(heard.Kinds().endsWith(QStringLiteral("el")) ||
+            heard.Kinds().endsWith(QStringLiteral("le")));
+    QVERIFY(!tts.Active());
 }
 
 QTEST_GUILESS_MAIN(TestTTTS)
