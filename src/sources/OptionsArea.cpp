@@ -65,6 +65,7 @@ OptionsArea::OptionsArea(Parts parts) : m(std::move(parts)) {
     m_autoRun->setObjectName(QStringLiteral("AMAutoRun1"));
     m_autoRun->SetAppItemName(AutoRunName);
     m_autoRun->SetDisplayName(QStringLiteral("Parlavo 2000"));
+    m_autoRun->SetCommandName(QStringLiteral("parlavo2000"));
     m_autoRun->SetCheckBox(o.chkStartup);
 }
 
