@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -222,6 +223,8 @@ void OptionsArea::radStartURLClick() {
 }
 
 void OptionsArea::btnStartBrowseClick() {
+    // The documents folder is made when a dialog first opens in it.
+    QDir().mkpath(m.readingsFolder);
     const QString path = Dialogs::GetOpenFileName(QStringLiteral("Open"), m.readingsFolder,
                                                   DocumentArea::OpenFilter);
     if (path.isEmpty())
