@@ -46,6 +46,9 @@ packages=(
   # the format and static checks of the test run (tools/check-format.sh,
   # tools/check-tidy.sh), over the files git tracks
   git clang-format clang-tidy
+  # the package check (tools/check-deb.sh) holds the .deb to Debian's policy;
+  # the install test reads the manual pages with groff
+  lintian groff-base
 )
 
 missing=()
