@@ -141,7 +141,7 @@ bool TAMAutoRun::StartsAsWritten(const QString& path) {
 QString TAMAutoRun::StartPath() const {
     if (!m_command.isEmpty()) {
         // The installed command, when it leads to this very program.
-        const QString command = QStandardPaths::findExecutable(m_command);
+        QString command = QStandardPaths::findExecutable(m_command);
         const QString target = QFileInfo(m_program).canonicalFilePath();
         if (!command.isEmpty() && !target.isEmpty() &&
             QFileInfo(command).canonicalFilePath() == target && StartsAsWritten(command))
