@@ -9,6 +9,11 @@
 #                                    action
 #   <prefix>/share/icons/hicolor/    the icon, scalable and in fixed sizes
 #   <prefix>/share/metainfo/         the software centre's description
+#   <prefix>/bin/parlavo-say, pvdoc  links to the command-line tools, which
+#                                    lie in the program folder (pvdoc runs
+#                                    pvdoc-rtf from beside itself)
+#   <prefix>/share/man/man1/         the manual pages, gzip-compressed
+#   <prefix>/share/doc/parlavo2000/  the copyright file
 #
 # The installed program folder is not the user's to write: the program then
 # keeps each user's pv.ini, MyReadings and receive file in that user's XDG
@@ -32,15 +37,56 @@ get_property(pv_modules GLOBAL PROPERTY PV_PROGRAM_MODULES)
 install(TARGETS ${pv_modules} LIBRARY DESTINATION ${PV_INSTALL_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/dist/ DESTINATION ${PV_INSTALL_DIR}
   PATTERN ".keep" EXCLUDE)
-# Relative, so the link holds under any prefix and in a staging folder. The
-# program finds its folder through the link (the kernel names its real path).
-install(CODE "
-  set(_bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
-  file(MAKE_DIRECTORY \"\${_bin}\")
-  file(REMOVE \"\${_bin}/parlavo2000\")
-  file(CREATE_LINK ../${PV_INSTALL_DIR}/Parlavo2000 \"\${_bin}/parlavo2000\" SYMBOLIC)
-  message(STATUS \"Installing: \${_bin}/parlavo2000 -> ../${PV_INSTALL_DIR}/Parlavo2000\")
-")
+# The command-line tools, beside the program.
+install(TARGETS parlavo-say pvdoc pvdoc-rtf RUNTIME DESTINATION ${PV_INSTALL_DIR})
+# Links on the PATH. Relative, so they hold under any prefix and in a staging
+# folder. The program and pvdoc find their folder through the link (the
+# kernel names their real path).
+foreach(_pair parlavo2000:Parlavo2000 parlavo-say:parlavo-say pvdoc:pvdoc)
+  string(REPLACE ":" ";" _pair "${_pair}")
+  list(GET _pair 0 _command)
+  list(GET _pair 1 _file)
+  install(CODE "
+    set(_bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(MAKE_DIRECTORY \"\${_bin}\")
+    file(REMOVE \"\${_bin}/${_command}\")
+    file(CREATE_LINK ../${PV_INSTALL_DIR}/${_file} \"\${_bin}/${_command}\" SYMBOLIC)
+    message(STATUS \"Installing: \${_bin}/${_command} -> ../${PV_INSTALL_DIR}/${_file}\")
+  ")
+endforeach()
+
+# Manual pages, compressed as Debian wants them (-n: no name or time stamp in
+# the header, so the same page gives the same bytes).
+find_program(PV_GZIP gzip REQUIRED)
+set(_pages)
+foreach(_page parlavo2000.1 parlavo-say.1 pvdoc.1)
+  set(_src ${CMAKE_SOURCE_DIR}/packaging/man/${_page})
+  set(_gz ${PV_PACKAGING_OUT}/man/${_page}.gz)
+  add_custom_command(OUTPUT ${_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PV_PACKAGING_OUT}/man
+    COMMAND sh -c "\"$1\" -9 -n -c \"$2\" > \"$3\"" sh ${PV_GZIP} ${_src} ${_gz}
+    DEPENDS ${_src}
+    COMMENT "Compressing the manual page ${_page}"
+    VERBATIM)
+  list(APPEND _pages ${_gz})
+  install(FILES ${_gz} DESTINATION share/man/man1)
+endforeach()
+add_custom_target(manpages ALL DEPENDS ${_pages})
+
+# The package's documents: the copyright file in Debian's machine-readable
+# form, and the changelog (compressed, as Debian wants it).
+set(PV_MAINTAINER "The Parlavo 2000 developers <developers@parlavo2000.example.org>" CACHE STRING
+  "Who answers for the package, with an e-mail address")
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/parlavo2000)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${PV_PACKAGING_OUT}/changelog @ONLY)
+add_custom_command(OUTPUT ${PV_PACKAGING_OUT}/changelog.gz
+  COMMAND sh -c "\"$1\" -9 -n -c \"$2\" > \"$3\"" sh ${PV_GZIP} ${PV_PACKAGING_OUT}/changelog
+          ${PV_PACKAGING_OUT}/changelog.gz
+  DEPENDS ${PV_PACKAGING_OUT}/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${PV_PACKAGING_OUT}/changelog.gz)
+install(FILES ${PV_PACKAGING_OUT}/changelog.gz DESTINATION share/doc/parlavo2000)
 
 # Menu entry and software-centre record.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/parlavo2000.desktop.in
@@ -75,7 +121,8 @@ install(FILES ${PV_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME parlavo2000)
 set(CPACK_PACKAGE_VENDOR "The Parlavo 2000 developers")
-set(CPACK_PACKAGE_CONTACT "The Parlavo 2000 developers")
+set(CPACK_PACKAGE_CONTACT "${PV_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PV_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-to-speech reader that highlights each word")
 set(CPACK_PACKAGE_DESCRIPTION
   "Parlavo 2000 reads text aloud in one of four voice characters while it\nselects each word as it is spoken. It reads typed or pasted text, the\nclipboard, plain-text and RTF documents and documents fetched from the web.")

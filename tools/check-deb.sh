@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package, installs it on this machine, starts the installed
-# program as an ordinary user under a virtual display and checks that the
-# user's pv.ini appears in that user's configuration folder, seeded from the
-# shipped one, while the installed program folder stays as shipped. Then it
-# removes the package and the user again.
+# Builds the Debian package and checks it with lintian (an error fails) and
+# for the files a Debian package of the program owes its users: the
+# copyright file, the manual pages and the command-line tools. Then installs
+# it on this machine, starts the installed program as an ordinary user under
+# a virtual display and checks that the user's pv.ini appears in that user's
+# configuration folder, seeded from the shipped one, while the installed
+# program folder stays as shipped; that user runs the installed tools too.
+# Then it removes the package and the user again.
 #
 # Needs root (or sudo): it installs a package and creates a user.
 set -euo pipefail
@@ -22,6 +25,25 @@ rm -rf "$out"
 deb=$(ls "$out"/parlavo2000_*.deb)
 echo "check-deb: built $(basename "$deb")"
 dpkg-deb --field "$deb" Package Version Architecture Depends
+
+fail=0
+# What Debian's policy asks of the package, as lintian reads it.
+if ! lintian --fail-on error --tag-display-limit 0 "$deb"; then
+  echo "check-deb: lintian reports errors"; fail=1
+fi
+contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+for f in \
+  ./usr/share/doc/parlavo2000/copyright \
+  ./usr/share/doc/parlavo2000/changelog.gz \
+  ./usr/share/man/man1/parlavo2000.1.gz \
+  ./usr/share/man/man1/parlavo-say.1.gz \
+  ./usr/share/man/man1/pvdoc.1.gz \
+  ./usr/bin/parlavo2000 ./usr/bin/parlavo-say ./usr/bin/pvdoc \
+  ./usr/lib/parlavo2000/parlavo-say ./usr/lib/parlavo2000/pvdoc \
+  ./usr/lib/parlavo2000/pvdoc-rtf; do
+  grep -qxF -- "$f" <<<"$contents" || { echo "check-deb: the package lacks ${f#.}"; fail=1; }
+done
+[ "$fail" = 0 ] || exit 1
 
 user="pvcheck$$"
 cleanup() {
@@ -46,7 +68,7 @@ as_root runuser -l "$user" -c '
     parlavo2000 >\"\$HOME/parlavo.log\" 2>&1 &
     pid=\$!
     for i in \$(seq 200); do
-      [ -f \"\$HOME/.config/Parlavo2000/pv.ini\" ] && [ -d \"\$HOME/.local/share/Parlavo2000/MyReadings\" ] && break
+      [ -f \"\$HOME/.config/Parlavo2000/pv.ini\" ] && [ -d \"\$HOME/.local/share/Parlavo2000\" ] && break
       kill -0 \$pid 2>/dev/null || break
       sleep 0.1
     done
@@ -55,7 +77,6 @@ as_root runuser -l "$user" -c '
     wait \$pid 2>/dev/null
     true"'
 
-fail=0
 ini="$home/.config/Parlavo2000/pv.ini"
 shipped=/usr/lib/parlavo2000/pv.ini
 if ! as_root test -f "$ini"; then
@@ -71,8 +92,21 @@ else
     grep -qxF -- "$line" <<<"$users" || { echo "check-deb: not seeded: $line"; fail=1; }
   done <"$shipped"
 fi
-as_root test -d "$home/.local/share/Parlavo2000/MyReadings" ||
-  { echo "check-deb: no MyReadings in the user's data folder"; fail=1; }
+# The user's documents go to a folder the file manager shows, made when a
+# file dialog first opens, not at the start; none hides in the data folder.
+for hidden in "$home/.local/share/Parlavo2000/MyReadings" "$home/Documents/Parlavo"; do
+  if as_root test -e "$hidden"; then echo "check-deb: the start made $hidden"; fail=1; fi
+done
+# The tools, from the PATH: pvdoc prints a shipped document's text and, by
+# pvdoc-rtf, saves it; parlavo-say writes speech into a WAV file.
+as_root runuser -l "$user" -c '
+  set -e
+  pvdoc text /usr/lib/parlavo2000/cright.rtf | grep -q Parlavo
+  pvdoc rtf /usr/lib/parlavo2000/cright.rtf saved.rtf
+  head -c 5 saved.rtf | grep -qF "{\rtf"
+  echo "Hello from the package." | parlavo-say --wav hello.wav
+  [ "$(head -c 4 hello.wav)" = RIFF ] && [ "$(stat -c %s hello.wav)" -gt 10000 ]' ||
+  { echo "check-deb: the installed tools do not run for $user"; fail=1; }
 # The installed files are as shipped (dpkg compares their checksums).
 dpkg --verify parlavo2000 || { echo "check-deb: installed files changed"; fail=1; }
 if [ "$fail" != 0 ]; then

@@ -37,12 +37,18 @@ packages=(
   # the menu entry, the start-with-the-desktop entry and the software-centre
   # record are checked by their validators
   desktop-file-utils appstream
+  # GLib's launcher (gio launch) starts the start-with-the-desktop entry in
+  # its test, as the session would
+  libglib2.0-bin
   # end-to-end tests drive the program over the accessibility bus, from
   # Debian's Python with its GObject bindings
   dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
   # the format and static checks of the test run (tools/check-format.sh,
   # tools/check-tidy.sh), over the files git tracks
   git clang-format clang-tidy
+  # the package check (tools/check-deb.sh) holds the .deb to Debian's policy;
+  # the install test reads the manual pages with groff
+  lintian groff-base
 )
 
 missing=()

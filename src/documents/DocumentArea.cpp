@@ -8,6 +8,7 @@
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/ErrorReport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -90,7 +91,14 @@ void DocumentArea::mnuFileCloseClick() {
     SetUntitled();
 }
 
+void DocumentArea::MakeReadingsFolder() const {
+    // Made when first needed, so the user's documents folder gains no empty
+    // folder from merely starting the program.
+    QDir().mkpath(m.readingsFolder);
+}
+
 void DocumentArea::mnuFileOpenClick() {
+    MakeReadingsFolder();
     const QString chosen =
         Dialogs::GetOpenFileNameAnyName(QStringLiteral("Open"), m.readingsFolder, OpenFilter);
     if (chosen.isEmpty())
@@ -119,6 +127,7 @@ void DocumentArea::Saveas1Click() {
     const QString name = m_currentFileName.isEmpty() ? kUntitled : m_currentFileName;
     const bool hasFolder = name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
     const QString proposed = hasFolder ? name : m.readingsFolder + QLatin1Char('/') + name;
+    MakeReadingsFolder();
     const QString chosen =
         Dialogs::GetSaveFileName(QStringLiteral("Save As"), proposed, SaveFilter, DefaultExt);
     if (chosen.isEmpty())

@@ -108,6 +108,7 @@ public:
 
 private:
     void SaveTo(const QString& path);
+    void MakeReadingsFolder() const;
     void FocusEditor();
 
     Parts m;

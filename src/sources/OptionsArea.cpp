@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -65,6 +66,7 @@ OptionsArea::OptionsArea(Parts parts) : m(std::move(parts)) {
     m_autoRun->setObjectName(QStringLiteral("AMAutoRun1"));
     m_autoRun->SetAppItemName(AutoRunName);
     m_autoRun->SetDisplayName(QStringLiteral("Parlavo 2000"));
+    m_autoRun->SetCommandName(QStringLiteral("parlavo2000"));
     m_autoRun->SetCheckBox(o.chkStartup);
 }
 
@@ -221,6 +223,8 @@ void OptionsArea::radStartURLClick() {
 }
 
 void OptionsArea::btnStartBrowseClick() {
+    // The documents folder is made when a dialog first opens in it.
+    QDir().mkpath(m.readingsFolder);
     const QString path = Dialogs::GetOpenFileName(QStringLiteral("Open"), m.readingsFolder,
                                                   DocumentArea::OpenFilter);
     if (path.isEmpty())

@@ -137,6 +137,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(QStringLiteral("Untitled")));
     }
 
+    // The documents folder is made when a dialog first opens in it, not
+    // before: the dialog starts in the folder, which is then there.
+    void dialogsMakeTheReadingsFolder_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("open") << QStringLiteral("open");
+        QTest::newRow("save as") << QStringLiteral("save as");
+    }
+    void dialogsMakeTheReadingsFolder() {
+        QFETCH(QString, command);
+        const QString folder = frm().ReadingsFolder;
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(!QFileInfo::exists(folder));
+        Dialogs::FileRequests().clear();
+        (command == QLatin1String("open") ? c().mnuFileOpen : c().Saveas1)->trigger(); // cancelled
+        const QList<Dialogs::FileRequest> asked = Dialogs::FileRequests();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].place.startsWith(folder));
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
     // Plain text opens in the editor's font, decoded as UTF-8 or, failing
     // that, as Windows-1252; saving it then writes RTF.
     void opensPlainText_data() {

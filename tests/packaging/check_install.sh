@@ -23,6 +23,14 @@ for f in \
   lib/parlavo2000/cright.rtf \
   lib/parlavo2000/Help/pvhelp.htm \
   lib/parlavo2000/Help/pvInstructions.rtf \
+  lib/parlavo2000/parlavo-say \
+  lib/parlavo2000/pvdoc \
+  lib/parlavo2000/pvdoc-rtf \
+  share/man/man1/parlavo2000.1.gz \
+  share/man/man1/parlavo-say.1.gz \
+  share/man/man1/pvdoc.1.gz \
+  share/doc/parlavo2000/copyright \
+  share/doc/parlavo2000/changelog.gz \
   "share/applications/$app_id.desktop" \
   "share/metainfo/$app_id.metainfo.xml" \
   "share/icons/hicolor/scalable/apps/$app_id.svg"; do
@@ -31,11 +39,21 @@ done
 [ -d "$prefix/lib/parlavo2000/MyReadings" ] || { echo "missing: MyReadings/"; fail=1; }
 [ -x "$prefix/lib/parlavo2000/Parlavo2000" ] || { echo "program not executable"; fail=1; }
 
-# The launcher is a link that lands on the program, wherever the prefix is.
-launcher="$prefix/bin/parlavo2000"
-if [ "$(readlink -f "$launcher")" != "$(readlink -f "$prefix/lib/parlavo2000/Parlavo2000")" ]; then
-  echo "bin/parlavo2000 does not lead to the program"; fail=1
-fi
+# The commands are links that land in the program folder, wherever the
+# prefix is.
+for pair in parlavo2000:Parlavo2000 parlavo-say:parlavo-say pvdoc:pvdoc; do
+  command=${pair%%:*} file=${pair#*:}
+  if [ "$(readlink -f "$prefix/bin/$command")" != "$(readlink -f "$prefix/lib/parlavo2000/$file")" ]; then
+    echo "bin/$command does not lead to lib/parlavo2000/$file"; fail=1
+  fi
+done
+
+# Each manual page is a compressed page that man reads without a warning.
+for page in "$prefix"/share/man/man1/*.gz; do
+  warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) ||
+    warnings="groff failed: $warnings"
+  if [ -n "$warnings" ]; then echo "${page#"$prefix"/}: $warnings"; fail=1; fi
+done
 
 # Each fixed-size icon is a PNG of its folder's size.
 for size in 16 24 32 48 64 128 256; do

@@ -33,6 +33,13 @@ QString xdgFolder(const char* variable, const QString& fallbackBelowHome) {
 
 } // namespace
 
+QString AppPlaces::UserReadingsFolder() {
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath() + QStringLiteral("/Documents");
+    return QDir::cleanPath(documents + QStringLiteral("/Parlavo"));
+}
+
 AppPlaces AppPlaces::Decide() {
     return Decide(AppFiles::ProgramFolder());
 }
@@ -44,13 +51,15 @@ AppPlaces AppPlaces::Decide(const QString& programFolder) {
     if (places.m_portable) {
         places.m_config = places.m_program;
         places.m_data = places.m_program;
+        places.m_readings = places.m_program + QStringLiteral("MyReadings");
         return places;
     }
 
     places.m_config = xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
     places.m_data = xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+    places.m_readings = UserReadingsFolder();
     QDir().mkpath(places.m_config);
-    QDir().mkpath(places.ReadingsFolder());
+    QDir().mkpath(places.m_data);
     // The first start of an installed program begins with the shipped
     // settings; after that the file is the user's.
     const QString ini = places.IniFile();

@@ -10,7 +10,9 @@
 // is portable: the user's files stay beside the program. An installed
 // program (a folder the user cannot write, e.g. under /usr) keeps pv.ini in
 // $XDG_CONFIG_HOME/Parlavo2000/ (seeded from the shipped pv.ini on the first
-// start) and MyReadings and the receive file in $XDG_DATA_HOME/Parlavo2000/.
+// start), the receive file in $XDG_DATA_HOME/Parlavo2000/ and the user's
+// documents in the folder "Parlavo" of the user's documents folder
+// ($XDG_DOCUMENTS_DIR), where the file manager shows them.
 //
 // Decided once, at start-up; every other part asks this object.
 class AppPlaces {
@@ -29,8 +31,13 @@ public:
     const QString& DataFolder() const { return m_data; }
 
     QString IniFile() const { return m_config + QStringLiteral("pv.ini"); }
-    // The documents folder of the dialogs, without a trailing separator.
-    QString ReadingsFolder() const { return m_data + QStringLiteral("MyReadings"); }
+    // The documents folder of the dialogs, without a trailing separator:
+    // MyReadings beside a portable program, else UserReadingsFolder(). The
+    // dialogs make it when they first open, not the start-up.
+    const QString& ReadingsFolder() const { return m_readings; }
+    // The installed program's documents folder: "Parlavo" in the user's
+    // documents folder.
+    static QString UserReadingsFolder();
     // The web fetch's receive file.
     QString ReceiveFile() const { return m_data + QStringLiteral("pvURLFile.pvs"); }
 
@@ -39,4 +46,5 @@ private:
     QString m_program;
     QString m_config;
     QString m_data;
+    QString m_readings;
 };

@@ -2,6 +2,7 @@
 #include "platform/base/AppPlaces.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +34,10 @@ private slots:
         QFile(app.path()).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/config")));
+        QVERIFY(TestSupport::WriteAll(home.path() + QStringLiteral("/config/user-dirs.dirs"),
+                                      "XDG_DOCUMENTS_DIR=\"" + home.path().toUtf8() +
+                                          "/My Documents\"\n"));
 
         const AppPlaces places = AppPlaces::Decide(app.path());
         QFile(app.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -44,12 +49,46 @@ private slots:
         QCOMPARE(places.IniFile(), home.path() + QStringLiteral("/config/Parlavo2000/pv.ini"));
         QCOMPARE(places.ReceiveFile(),
                  home.path() + QStringLiteral("/data/Parlavo2000/pvURLFile.pvs"));
-        QVERIFY(QFileInfo(places.ReadingsFolder()).isDir());
+        // The user's documents where the file manager shows them, in a
+        // folder made when a dialog first opens there.
+        QCOMPARE(places.ReadingsFolder(), home.path() + QStringLiteral("/My Documents/Parlavo"));
+        QVERIFY(!QFileInfo::exists(places.ReadingsFolder()));
+        QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/data/Parlavo2000/MyReadings")));
         // Seeded from the shipped settings, and the user's from then on.
         QCOMPARE(TestSupport::ReadAll(places.IniFile()), shipped);
         TestSupport::WriteAll(places.IniFile(), "[Current]\r\ncName=Sam\r\n");
         AppPlaces::Decide(app.path());
         QCOMPARE(TestSupport::ReadAll(places.IniFile()), QByteArray("[Current]\r\ncName=Sam\r\n"));
+    }
+
+    // The installed program's documents folder follows the user's
+    // documents folder, wherever the desktop's settings put it.
+    void userReadingsFolderIsInTheDocumentsFolder_data() {
+        QTest::addColumn<QByteArray>("userDirs");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("below home") << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n")
+                                    << QStringLiteral("HOME/Papers/Parlavo");
+        QTest::newRow("elsewhere") << QByteArray("XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n")
+                                   << QStringLiteral("/srv/docs/Parlavo");
+        QTest::newRow("not set") << QByteArray() << QStringLiteral("HOME/Documents/Parlavo");
+    }
+    void userReadingsFolderIsInTheDocumentsFolder() {
+        QFETCH(QByteArray, userDirs);
+        QFETCH(QString, folder);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+        QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/config")));
+        if (!userDirs.isEmpty())
+            QVERIFY(TestSupport::WriteAll(home.path() + QStringLiteral("/config/user-dirs.dirs"),
+                                          userDirs));
+        const QString got = AppPlaces::UserReadingsFolder();
+        qputenv("HOME", oldHome);
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(got, folder.replace(QStringLiteral("HOME"), home.path()));
+        // Asking makes nothing.
+        QVERIFY(!QFileInfo::exists(got));
     }
 };
 
