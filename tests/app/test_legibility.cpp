@@ -13,12 +13,15 @@
 #include "sources/WebFetch.h"
 #include "support/MainWindowFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTextEdit>
 #include <QtTest>
 #include <cmath>
@@ -151,6 +154,14 @@ private slots:
             c().btnGreen->click();
         }
         QCOMPARE(backgrounds.size(), 4);
+
+        // The window as drawn, kept to look at: build/legibility/*.png.
+        const QString shots = QStringLiteral(PV_BINARY_DIR "/legibility/");
+        QDir().mkpath(shots);
+        memo->setPlainText(QStringLiteral("Plain text to read aloud."));
+        frm().grab().save(shots + theme + QStringLiteral("-window.png"));
+        frm().Options().Options1Click();
+        frm().grab().save(shots + theme + QStringLiteral("-options.png"));
     }
 
     // The options panel's labels, fields and choices keep their text dark on
@@ -172,9 +183,15 @@ private slots:
         frm().Options().Controls().URLEdit->setText(QStringLiteral("http://example.org/WMW"));
         auto* w = frm().findChild<QWidget*>(control);
         QVERIFY(w && w->isVisible());
+        // A choice's caption only, without its round or square box.
+        QRect caption = w->rect();
+        if (qobject_cast<QAbstractButton*>(w))
+            caption.setLeft(w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                            w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w) +
+                            2);
         QRgb back = 0;
         QRgb text = 0;
-        const double contrast = TextContrast(Shown(&frm(), w), &back, &text);
+        const double contrast = TextContrast(Shown(&frm(), w, caption), &back, &text);
         QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("text %1 on %2, %3:1")
                                                  .arg(QColor(text).name(), QColor(back).name())
                                                  .arg(contrast, 0, 'f', 2)));

@@ -183,10 +183,10 @@ _KEYSYMS = {
 
 
 def focused(root):
-    """The control below `root` that has the keyboard focus, or None."""
+    """The shown control below `root` that has the keyboard focus, or None."""
     for acc, _ in walk(root):
         try:
-            if states(acc).contains(State.FOCUSED):
+            if states(acc).contains(State.FOCUSED) and showing(acc):
                 return acc
         except Exception:
             pass
