@@ -8,14 +8,14 @@
 #include "platform/widgets/TAbDial.h"
 #include "platform/widgets/THemisphereButton.h"
 #include "platform/widgets/TSlideBar.h"
-#include "platform/widgets/ToxMenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace {
 
@@ -24,11 +24,12 @@ bool TakesTabFocus(const QWidget* w, const QWidget* window) {
            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
 }
 
-void Shortcut(QWidget* window, const QKeySequence& keys, Qt::ShortcutContext context,
+// A key of `owner`, whose handler runs inside the error report.
+void Shortcut(QWidget* owner, const QKeySequence& keys, Qt::ShortcutContext context,
               const std::function<void()>& handler) {
-    auto* shortcut = new QShortcut(keys, window);
+    auto* shortcut = new QShortcut(keys, owner);
     shortcut->setContext(context);
-    QObject::connect(shortcut, &QShortcut::activated, window, ErrorReport::Guarded(handler));
+    QObject::connect(shortcut, &QShortcut::activated, owner, ErrorReport::Guarded(handler));
 }
 
 } // namespace
