@@ -164,10 +164,11 @@ void BuildDecorations(MainControls& c) {
                          Arial(13), Qt::white);
     c.lblUpgrade->setAlignment(Qt::AlignCenter);
     // The maker's address decides the length of the notice: the text keeps
-    // its size unless it would be cut, then it is made just small enough.
+    // its size unless it would be cut, then it is made just small enough,
+    // with room for a font scaled for the screen that rounds up a little.
     for (int pixels = 13; pixels > 8; --pixels) {
         const QFont font = Arial(pixels);
-        if (QFontMetrics(font).horizontalAdvance(c.lblUpgrade->text()) <= 376 - 8) {
+        if (QFontMetrics(font).horizontalAdvance(c.lblUpgrade->text()) * 106 / 100 <= 376 - 8) {
             c.lblUpgrade->setFont(font);
             break;
         }
@@ -194,6 +195,7 @@ void BuildEditorArea(MainControls& c) {
     c.Memo1->setFont(Arial(12));
     QPalette pal = c.Memo1->palette();
     pal.setColor(QPalette::Base, kMemoGreen);
+    pal.setColor(QPalette::Text, Qt::black);
     c.Memo1->setPalette(pal);
     QPalette bar = c.Memo1->verticalScrollBar()->palette();
     bar.setColor(QPalette::Window, kBarFace);
@@ -201,6 +203,9 @@ void BuildEditorArea(MainControls& c) {
     c.Memo1->verticalScrollBar()->setPalette(bar);
     c.Memo1->setToolTip(QStringLiteral("Click right mouse  button"));
     c.Memo1->setAccessibleName(QStringLiteral("Text to read"));
+    // Without it a screen reader would read the mouse hint.
+    c.Memo1->setAccessibleDescription(
+        QStringLiteral("Text to read; Shift+F10 for the reading menu"));
     c.Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     c.Memo1->clear(); // one empty line
 }

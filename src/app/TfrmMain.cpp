@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/FirstActivation.h"
 #include "app/HelpWiring.h"
+#include "app/KeyboardWiring.h"
 #include "app/MainBuilders.h"
 #include "app/ReadingWiring.h"
 #include "app/TrayMode.h"
@@ -20,6 +21,7 @@
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/Pictures.h"
+#include "platform/widgets/SkinPalette.h"
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TExtPageControlTag.h"
 #include "platform/widgets/THemisphereButton.h"
@@ -63,6 +65,8 @@ TfrmMain::TfrmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_places(AppPlaces::Decide()) {
     setObjectName(QStringLiteral("frmMain"));
     AccessibleRole::Set(this, QAccessible::Window);
+    // Its pop-up menus (the editor's and the tray's) are read as its own.
+    AccessibleRole::ListMenus(this);
     AppFolder = m_places.ProgramFolder();
     ReadingsFolder = m_places.ReadingsFolder();
     // The settings are read once, now; a missing pv.ini is created empty.
@@ -135,6 +139,7 @@ TfrmMain::TfrmMain(QWidget* parent)
                            [this] { m_tray->oxForm1TrayClick(); },
                            [this](QWidget* control) { ElasticRefresh(control); }});
     WireAreas();
+    WireKeyboard(this, c);
     Dialogs::SetParent(this);
     AccessibleRole::NameScrollBars(this);
     BuildActivation();
@@ -163,9 +168,7 @@ void TfrmMain::BuildWindow() {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     setFont(font);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kFormColor);
-    setPalette(pal);
+    setPalette(SkinPalette(kFormColor));
     setAutoFillBackground(true);
 
     using namespace MainBuilders;

@@ -19,11 +19,14 @@ template <class W> W* Named(W* widget, const char* name, const QRect& geometry) 
     return widget;
 }
 
-// A link is at least as wide as its caption, so that no caption is cut.
+// A link is at least as wide as its caption, so that no caption is cut:
+// with room to spare, as a font scaled for the screen rounds to whole
+// pixels and may come out a little wider than the window's scale.
 THyperLink* Link(QWidget* page, const char* name, const QRect& geometry, const QString& caption) {
     auto* link = Named(new THyperLink(caption, page), name, geometry);
-    if (link->sizeHint().width() > geometry.width())
-        link->resize(link->sizeHint().width(), geometry.height());
+    const int wanted = link->sizeHint().width() * 106 / 100 + 2;
+    if (wanted > geometry.width())
+        link->resize(wanted, geometry.height());
     return link;
 }
 
@@ -57,6 +60,8 @@ HelpControls BuildHelpTabs(QWidget* helpPage, QWidget* challengePage, QWidget* s
     h.memChallenge = Named(new QTextEdit(challengePage), "memChallenge", QRect(6, 4, 343, 118));
     h.memChallenge->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     h.memChallenge->setAcceptRichText(false);
+    // Its text is loaded afresh each time: Tab moves on to the links.
+    h.memChallenge->setTabChangesFocus(true);
     h.memChallenge->setAccessibleName(QStringLiteral("Challenge"));
     PageColoured(h.memChallenge);
     h.hypViewNegotiate = Link(challengePage, "hypViewNegotiate", QRect(46, 126, 251, 17),

@@ -5,6 +5,7 @@
 #include "help/Notices.h"
 #include "platform/shell/TBevelPanel.h"
 #include "platform/widgets/Pictures.h"
+#include "platform/widgets/SkinPalette.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -61,9 +62,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     setWindowIcon(Pictures::WindowIcon());
     setFixedSize(427, 170);
     setFont(Notices::Arial(11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBoxColor);
-    setPalette(pal);
+    setPalette(SkinPalette(kBoxColor));
     setAutoFillBackground(true);
 
     move(234, 142);

@@ -5,6 +5,7 @@
 #include "platform/base/Addresses.h"
 #include "platform/shell/TBevelPanel.h"
 #include "platform/widgets/Pictures.h"
+#include "platform/widgets/SkinPalette.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,9 +16,7 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(345, 188);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x73, 0x8C, 0x63));
-    setPalette(pal);
+    setPalette(SkinPalette(QColor(0x73, 0x8C, 0x63)));
     setAutoFillBackground(true);
 
     panSplash = new TBevelPanel(this);

@@ -134,6 +134,8 @@ void OptionsArea::btnHelpClick() {
         else
             SetBoxText(box, DocumentArea::MissingFileText);
     }
+    // The keyboard goes where the eyes go: into the panel, on its tabs.
+    c.tabOptions->setFocus(Qt::OtherFocusReason);
 }
 
 void OptionsArea::Options1Click() {
@@ -158,6 +160,10 @@ void OptionsArea::btnOptionOKClick() {
         m.hooks.applyCurrentVoice();
 
     SetMenusEnabled(true);
+    // Closed from the keyboard, the panel hands the focus to the editor
+    // rather than to whatever control follows it.
+    const QWidget* focus = c.panOptions->window()->focusWidget();
+    const bool focusInPanel = focus && c.panOptions->isAncestorOf(focus);
     SetShown({c.panOptions}, false);
 
     if (m.hooks.currentVoice)
@@ -169,6 +175,8 @@ void OptionsArea::btnOptionOKClick() {
     SetShown({c.btnGreen, c.btnPopUp, c.panFont, c.dialSpeed, c.btnPause, c.panVolume, c.btnPlay},
              true);
     StopScanner();
+    if (focusInPanel)
+        c.Memo1->setFocus(Qt::OtherFocusReason);
 }
 
 void OptionsArea::WriteStart(const QString& key, const QString& value) {

@@ -86,10 +86,10 @@ void BuildOptionsPage(QWidget* page, OptionsControls& o) {
     o.URLEdit = Edit(g, "URLEdit", QRect(80, 109, 192, 22), QStringLiteral("URL"), o.labStartURL);
     o.btnURLTest = Button(g, "btnURLTest", QRect(288, 110, 61, 21), QStringLiteral("Test"),
                           QStringLiteral("Fetch the document at the URL now"));
-    o.lblProxyHost = Label(g, "lblProxyHost", QRect(81, 132, 53, 14), QStringLiteral("Proxy Host"));
+    o.lblProxyHost = Label(g, "lblProxyHost", QRect(81, 132, 62, 14), QStringLiteral("Proxy Host"));
     o.ProxyHostEdit = Edit(g, "ProxyHostEdit", QRect(80, 146, 123, 22),
                            QStringLiteral("Proxy Host"), o.lblProxyHost);
-    o.lblProxyPort = Label(g, "lblProxyPort", QRect(215, 132, 19, 14), QStringLiteral("Port"));
+    o.lblProxyPort = Label(g, "lblProxyPort", QRect(215, 132, 24, 14), QStringLiteral("Port"));
     o.ProxyPortEdit =
         Edit(g, "ProxyPortEdit", QRect(213, 146, 33, 22), QStringLiteral("Port"), o.lblProxyPort);
 }

@@ -114,6 +114,8 @@ void BuildVoiceTuning(QWidget* sheet, VoiceTuningControls& t) {
         Named(new QPlainTextEdit(sheet), QStringLiteral("memTest"), QRect(220, 9, 135, 180));
     t.memTest->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t.memTest->setFont(Arial(11));
+    // A line to speak needs no tabs: Tab moves on to the next control.
+    t.memTest->setTabChangesFocus(true);
     Fill(t.memTest, QPalette::Base, kTestBackground);
     t.memTest->setAccessibleName(QStringLiteral("Test text"));
     t.memTest->setAccessibleDescription(QStringLiteral("The text that Play speaks"));

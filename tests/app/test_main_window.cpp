@@ -439,12 +439,12 @@ private slots:
         row("Options1", "&Options", none, -1);
         row("mnuHelpContents", "&Contents", none, 12);
         row("mnuHelpAbout", "&About", none, 11);
-        row("popPastePlay", "Paste && Play", none, 13);
+        row("popPastePlay", "Paste && Play", QKeySequence(Qt::Key_F8), 13);
         row("popPlaySelection", "Play Selection", none, 17);
         row("OptionsSettings1", "Options && Settings", none, -1);
         row("TermintateParlavo1", "Terminate Parlavo", none, -1);
         row("popTrayActivate", "Activate", none, 21);
-        row("popTrayPastePlay", "Paste && Play", none, 17);
+        row("popTrayPastePlay", "Paste && Play", QKeySequence(Qt::Key_F8), 17);
     }
     void menuItems() {
         QFETCH(QString, name);

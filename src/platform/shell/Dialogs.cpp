@@ -2,6 +2,8 @@
 #include "platform/shell/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QQueue>
@@ -31,11 +33,33 @@ void message(const QString& kind, QMessageBox::Icon icon, const QString& title,
         state().shown.append({kind, title, text});
         return;
     }
-    QMessageBox box(icon, title, text, QMessageBox::Ok, state().parent);
-    box.exec();
+    Dialogs::MakeMessageBox(icon, title, text, state().parent)->exec();
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> Dialogs::MakeMessageBox(int icon, const QString& title,
+                                                     const QString& text, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(static_cast<QMessageBox::Icon>(icon), title, text,
+                                             QMessageBox::Ok, parent);
+    // A message box sizes itself for its text only; a short text would cut
+    // the title. A strut across the box's grid keeps it wide enough.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(TitleRoom(title, box->font()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+int Dialogs::TitleRoom(const QString& title, const QFont& font) {
+    QFont caption = font;
+    caption.setBold(true);
+    const QFontMetrics metrics(caption);
+    // Window managers draw captions a little larger than the dialog's text;
+    // a button is about a square of twice the text's height.
+    const int button = 2 * metrics.height();
+    return metrics.horizontalAdvance(title) * 5 / 4 + 4 * button;
+}
 
 void Dialogs::SetParent(QWidget* parent) {
     state().parent = parent;

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QFont;
+class QMessageBox;
 class QWidget;
 
 // The modal dialogs of the program, behind one seam so that tests can answer
@@ -42,6 +46,14 @@ public:
     // is replaced without asking.
     static QString GetSaveFileName(const QString& caption, const QString& proposed,
                                    const QString& filter, const QString& defaultSuffix);
+
+    // The message box the program shows: wide enough for its title to
+    // stand whole in the caption bar beside the bar's icon and buttons.
+    static std::unique_ptr<QMessageBox>
+    MakeMessageBox(int icon, const QString& title, const QString& text, QWidget* parent = nullptr);
+    // The width a caption bar needs for `title`: the text in a bold caption
+    // font, the window icon and three caption buttons.
+    static int TitleRoom(const QString& title, const QFont& font);
 
     static void Critical(const QString& title, const QString& text);
     static void Information(const QString& title, const QString& text);

@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/shell/TSpeedButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <qdrawutil.h>
 
 TSpeedButton::TSpeedButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), m_glyph(glyph) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TSpeedButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TSpeedButton::enterEvent(QEnterEvent* event) {
@@ -39,6 +49,12 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
         arrow.lineTo(c.x() - dir * w / 2, c.y() + h / 2);
         arrow.closeSubpath();
         p.fillPath(arrow, isEnabled() ? QColor(0xE0, 0xE0, 0xE0) : QColor(0x80, 0x80, 0x80));
+    }
+    if (hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(0xFF, 0xFF, 0xFF), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     if (m_hover || isDown()) {
         p.setRenderHint(QPainter::Antialiasing, false);

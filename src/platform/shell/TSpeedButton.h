@@ -3,8 +3,9 @@
 
 #include <QAbstractButton>
 
-// A flat button that never takes the focus, showing an arrow or a picture
-// stretched over its face; its edge shows only under the mouse or pressed.
+// A flat button showing an arrow or a picture stretched over its face; its
+// edge shows only under the mouse or pressed. A click leaves the focus where
+// it was; Tab reaches it, and Space, Enter and Return then click it.
 class TSpeedButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -16,6 +17,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Glyph m_glyph;

@@ -11,6 +11,11 @@ class QWidget;
 class AccessibleRole {
 public:
     static void Set(QWidget* widget, QAccessible::Role role);
+    // Lists the window's own pop-up menus among its children while they are
+    // shown. Qt's accessibility tree reaches a menu bar's menus through the
+    // bar, but a free pop-up menu belongs to no visible parent: a screen
+    // reader walking the tree would never meet it.
+    static void ListMenus(QWidget* window);
     // Names every unnamed scroll bar below `root` by its direction.
     static void NameScrollBars(QWidget* root);
 };

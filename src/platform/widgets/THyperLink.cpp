@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -14,7 +15,7 @@ const QColor LinkColor(0x00, 0x00, 0xA0);
 const QColor HotColor(0x00, 0x00, 0xFF);
 const QColor PageColor(0x93, 0xA8, 0x84);
 
-// Screen readers see a link they can press, although Tab passes it by.
+// Screen readers see a link they can press.
 class AccessibleLink : public QAccessibleWidget {
 public:
     explicit AccessibleLink(THyperLink* link) : QAccessibleWidget(link, QAccessible::Link) {}
@@ -56,7 +57,7 @@ THyperLink::THyperLink(const QString& caption, QWidget* parent) : QLabel(caption
     f.setUnderline(true);
     setFont(f);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::ClickFocus); // skipped by Tab
+    setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, PageColor);
@@ -111,4 +112,14 @@ void THyperLink::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+void THyperLink::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The focus is a dotted frame in the link's own colour.
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -4,8 +4,8 @@
 #include <QLabel>
 
 // Link label: Arial -13 underlined, dark blue, blue under the mouse, hand
-// cursor, skipped by Tab. A click raises OnClick; with the focus (given by a
-// click or by a screen reader), Enter and Space do the same.
+// cursor. A click raises OnClick; Tab reaches it, and with the focus Enter
+// and Space do the same.
 class THyperLink : public QLabel {
     Q_OBJECT
 public:
@@ -22,6 +22,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

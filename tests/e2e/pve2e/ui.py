@@ -176,8 +176,21 @@ _MODIFIER_MASKS = {"shift": 1 << 0, "ctrl": 1 << 2, "alt": 1 << 3}
 _KEYSYMS = {
     "Return": 0xFF0D, "Escape": 0xFF1B, "Tab": 0xFF09, "BackSpace": 0xFF08,
     "Delete": 0xFFFF, "Home": 0xFF50, "End": 0xFF57, "Left": 0xFF51, "Right": 0xFF53,
-    "Up": 0xFF52, "Down": 0xFF54, "F1": 0xFFBE, "F3": 0xFFC0,
+    "Up": 0xFF52, "Down": 0xFF54, "space": 0x20, "Menu": 0xFF67,
+    **{f"F{n}": 0xFFBE + n - 1 for n in range(1, 13)},
+    "bracketright": 0x5D, "bracketleft": 0x5B,
 }
+
+
+def focused(root):
+    """The shown control below `root` that has the keyboard focus, or None."""
+    for acc, _ in walk(root):
+        try:
+            if states(acc).contains(State.FOCUSED) and showing(acc):
+                return acc
+        except Exception:
+            pass
+    return None
 
 
 def text(acc):

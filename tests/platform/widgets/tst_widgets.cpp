@@ -94,7 +94,7 @@ private slots:
 
     // Buttons, links, tabs, names.
     void roundButtonClicksOnlyInsideTheCircle();
-    void linkClicksAndIsSkippedByTab();
+    void linkClicksAndIsReachedByTab();
     void pageControlHotTrackColours();
     void accessibleNamesFollowHintOrCaption();
     void screenReadersReadAndSetValues();
@@ -561,7 +561,7 @@ void WidgetsTest::roundButtonClicksOnlyInsideTheCircle() {
     QCOMPARE(button.FaceColor(), QColor(0x14, 0x14, 0x14));
 }
 
-void WidgetsTest::linkClicksAndIsSkippedByTab() {
+void WidgetsTest::linkClicksAndIsReachedByTab() {
     THyperLink link(QStringLiteral("2. Visit"));
     link.resize(100, 17);
     QSignalSpy clicked(&link, &THyperLink::OnClick);
@@ -569,7 +569,7 @@ void WidgetsTest::linkClicksAndIsSkippedByTab() {
     QCOMPARE(clicked.count(), 1);
     Key(&link, Qt::Key_Return);
     QCOMPARE(clicked.count(), 2);
-    QVERIFY(!(link.focusPolicy() & Qt::TabFocus));
+    QVERIFY(link.focusPolicy() & Qt::TabFocus);
     QCOMPARE(link.font().pixelSize(), 13);
     QVERIFY(link.font().underline());
     QCOMPARE(link.palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xA0));
