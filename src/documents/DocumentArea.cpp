@@ -139,6 +139,10 @@ void DocumentArea::mnuFilePrintClick() {
     m_printer->Print(*m.memo.document(), PrintTitle);
 }
 
+void DocumentArea::mnuFilePrintDialogClick() {
+    m_printer->PrintWithDialog(*m.memo.document(), PrintTitle, m.memo.window());
+}
+
 void DocumentArea::mnuCutClick() {
     FocusEditor();
     m.memo.cut();

@@ -80,6 +80,9 @@ public:
     void mnuFileSaveClick();
     void Saveas1Click();
     void mnuFilePrintClick();
+    // Print...: the system's print dialog (printer, pages, print to a PDF
+    // file), then the job; a cancelled dialog prints nothing.
+    void mnuFilePrintDialogClick();
 
     // Edit menu: each gives the editor the focus first.
     void mnuCutClick();
