@@ -71,7 +71,7 @@ void DocumentArea::LoadDocument(const QString& name) {
 }
 
 DocumentFile::Form DocumentArea::LoadFile(const QString& path) {
-    const DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document());
+    DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document());
     // A loaded document is read and searched from its start.
     m.memo.moveCursor(QTextCursor::Start);
     // The current file read again (the start file): Save writes it alike.
@@ -140,14 +140,16 @@ void DocumentArea::Saveas1Click() {
     FocusEditor();
 }
 
-void DocumentArea::SaveTo(const QString& path, DocumentFile::Form form) {
+void DocumentArea::SaveTo(const QString& path, const DocumentFile::Form& form) {
     // Written beside the file and put in its place only when complete: a
     // failed save leaves the old file as it was.
     const DocumentFile::Form written = DocumentFile::Save(*m.memo.document(), path, form);
+    // Compared before the current form (which `form` may be) changes.
+    const bool fellBackToUtf8 = written != form;
     if (path != m_currentFileName)
         SetCurrentFile(path); // Save As; Save leaves the status bar alone
     m_currentForm = written;
-    if (written != form)
+    if (fellBackToUtf8)
         ShowStatus(path + SavedAsUtf8Note);
 }
 

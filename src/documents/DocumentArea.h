@@ -126,7 +126,7 @@ public:
 private:
     // Saves to `path` in `form`; then `path` is the current file, in the
     // form written (the status bar changes for a new name or a note only).
-    void SaveTo(const QString& path, DocumentFile::Form form);
+    void SaveTo(const QString& path, const DocumentFile::Form& form);
     void FocusEditor();
 
     Parts m;

@@ -87,7 +87,7 @@ QString Dialogs::GetSaveFileName(const QString& caption, const QString& proposed
         state().fileRequests.append(
             {QStringLiteral("save"), caption, proposed, filter, defaultSuffix});
         QString chosen;
-        const QString name = nextFileAnswer(&chosen);
+        QString name = nextFileAnswer(&chosen);
         if (selectedFilter)
             *selectedFilter = chosen.isEmpty() ? filter.section(QLatin1String(";;"), 0, 0) : chosen;
         return name;
