@@ -312,6 +312,8 @@ void BuildMainMenu(QWidget* form, MainControls& c) {
     c.Saveas1 = Item(c.mnuFile, "Saveas1", QStringLiteral("Sa&ve As..."), -1);
     c.mnuFilePrint = Item(c.mnuFile, "mnuFilePrint", QStringLiteral("&Print"), 3,
                           QKeySequence(Qt::CTRL | Qt::Key_P));
+    c.mnuFilePrintDialog = Item(c.mnuFile, "mnuFilePrintDialog", QStringLiteral("Print..."), -1,
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     c.mnuFileExit = Item(c.mnuFile, "mnuFileExit", QStringLiteral("E&xit to System Tray"), 22,
                          QKeySequence(Qt::CTRL | Qt::Key_T));
     c.Terminate1 = Item(c.mnuFile, "Terminate1", QStringLiteral("Terminate Parlavo"), -1,

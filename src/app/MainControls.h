@@ -83,6 +83,7 @@ struct MainControls {
     QAction* mnuFileSave = nullptr;
     QAction* Saveas1 = nullptr;
     QAction* mnuFilePrint = nullptr;
+    QAction* mnuFilePrintDialog = nullptr; // the system's print dialog first
     QAction* mnuFileExit = nullptr;
     QAction* Terminate1 = nullptr;
 

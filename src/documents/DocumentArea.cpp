@@ -26,6 +26,8 @@ const QString DocumentArea::SaveFilter =
 const QString DocumentArea::DefaultExt = QStringLiteral("pvs");
 const QString DocumentArea::PrintTitle = QStringLiteral("Parlavo Print");
 const QString DocumentArea::TextNotFound = QStringLiteral("Text not found");
+const QString DocumentArea::SavedAsUtf8Note =
+    QStringLiteral(" (saved as UTF-8: Windows-1252 lacks some of its characters)");
 
 namespace {
 
@@ -43,11 +45,13 @@ DocumentArea::~DocumentArea() {
 
 void DocumentArea::SetCurrentFile(const QString& path) {
     m_currentFileName = path;
+    m_currentForm = DocumentFile::FormForSaveAs(path, false, {});
     ShowStatus(path);
 }
 
 void DocumentArea::SetUntitled() {
     m_currentFileName.clear();
+    m_currentForm = {};
     ShowStatus(kUntitled);
 }
 
@@ -67,10 +71,14 @@ void DocumentArea::LoadDocument(const QString& name) {
     LoadFile(AppFile(name));
 }
 
-void DocumentArea::LoadFile(const QString& path) {
-    DocumentFile::Load(path, *m.memo.document());
+DocumentFile::Form DocumentArea::LoadFile(const QString& path) {
+    DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document());
     // A loaded document is read and searched from its start.
     m.memo.moveCursor(QTextCursor::Start);
+    // The current file read again (the start file): Save writes it alike.
+    if (path == m_currentFileName)
+        m_currentForm = form;
+    return form;
 }
 
 bool DocumentArea::CheckAppFile(const QString& path) {
@@ -107,8 +115,9 @@ void DocumentArea::mnuFileOpenClick() {
         m.stopReading();
     const QString path = QFileInfo(chosen).absoluteFilePath();
     // A file that cannot be loaded leaves the editor and the name as they were.
-    LoadFile(path);
+    const DocumentFile::Form form = LoadFile(path);
     SetCurrentFile(path);
+    m_currentForm = form;
     FocusEditor();
 }
 
@@ -117,7 +126,7 @@ void DocumentArea::mnuFileSaveClick() {
         Saveas1Click();
         return;
     }
-    SaveTo(m_currentFileName);
+    SaveTo(m_currentFileName, m_currentForm);
     FocusEditor();
 }
 
@@ -128,24 +137,37 @@ void DocumentArea::Saveas1Click() {
     const bool hasFolder = name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
     const QString proposed = hasFolder ? name : m.readingsFolder + QLatin1Char('/') + name;
     MakeReadingsFolder();
-    const QString chosen =
-        Dialogs::GetSaveFileName(QStringLiteral("Save As"), proposed, SaveFilter, DefaultExt);
+    QString entry;
+    const QString chosen = Dialogs::GetSaveFileName(QStringLiteral("Save As"), proposed, SaveFilter,
+                                                    DefaultExt, &entry);
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
-    SaveTo(path);
+    const bool textChosen = entry.startsWith(QLatin1String("Text File"));
+    const DocumentFile::Form form = DocumentFile::FormForSaveAs(path, textChosen, m_currentForm);
+    SaveTo(path, form);
     FocusEditor();
-    SetCurrentFile(path);
 }
 
-void DocumentArea::SaveTo(const QString& path) {
+void DocumentArea::SaveTo(const QString& path, const DocumentFile::Form& form) {
     // Written beside the file and put in its place only when complete: a
     // failed save leaves the old file as it was.
-    DocumentFile::Save(*m.memo.document(), path);
+    const DocumentFile::Form written = DocumentFile::Save(*m.memo.document(), path, form);
+    // Compared before the current form (which `form` may be) changes.
+    const bool fellBackToUtf8 = written != form;
+    if (path != m_currentFileName)
+        SetCurrentFile(path); // Save As; Save leaves the status bar alone
+    m_currentForm = written;
+    if (fellBackToUtf8)
+        ShowStatus(path + SavedAsUtf8Note);
 }
 
 void DocumentArea::mnuFilePrintClick() {
     m_printer->Print(*m.memo.document(), PrintTitle);
+}
+
+void DocumentArea::mnuFilePrintDialogClick() {
+    m_printer->PrintWithDialog(*m.memo.document(), PrintTitle, m.memo.window());
 }
 
 void DocumentArea::mnuCutClick() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/richtext/DocumentFile.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -23,6 +25,11 @@ class QWidget;
 // none. Other loads (help and sample files, fetched pages, a launch file)
 // leave it as it was. There is no record of unsaved changes: every command
 // replaces the editor's content without asking.
+//
+// Save writes the current file in the form it had when it was opened: a
+// file of plain text stays plain text in its own encoding, RTF stays RTF.
+// Save As writes plain text to a ".txt" name (or with the dialog's "Text
+// File" entry) and RTF otherwise.
 class DocumentArea {
 public:
     static const QString MissingFileText;
@@ -32,6 +39,9 @@ public:
     static const QString DefaultExt;
     static const QString PrintTitle;
     static const QString TextNotFound;
+    // Added to the status bar's path when plain text meant for Windows-1252
+    // was saved as UTF-8.
+    static const QString SavedAsUtf8Note;
 
     struct Parts {
         QTextEdit& memo;
@@ -54,7 +64,10 @@ public:
 
     const QString& CurrentFileName() const { return m_currentFileName; }
     // Makes `path` the current file name and shows it in the status bar.
+    // Until the file is loaded, its form is taken from its name.
     void SetCurrentFile(const QString& path);
+    // The form Save writes the current file in.
+    const DocumentFile::Form& CurrentFileForm() const { return m_currentForm; }
     // No current file: the status bar shows "Untitled".
     void SetUntitled();
     // The status bar's one text.
@@ -66,8 +79,9 @@ public:
     // file name and the status bar stay as they are. Raises the load
     // failures.
     void LoadDocument(const QString& name);
-    // Loads the file at the full path `path` the way LoadDocument loads.
-    void LoadFile(const QString& path);
+    // Loads the file at the full path `path` the way LoadDocument loads;
+    // returns the form the file holds.
+    DocumentFile::Form LoadFile(const QString& path);
     // True when no file exists at the full path `path`: the editor then holds
     // the "does not exist" text. False leaves the editor untouched.
     bool CheckAppFile(const QString& path);
@@ -80,6 +94,9 @@ public:
     void mnuFileSaveClick();
     void Saveas1Click();
     void mnuFilePrintClick();
+    // Print...: the system's print dialog (printer, pages, print to a PDF
+    // file), then the job; a cancelled dialog prints nothing.
+    void mnuFilePrintDialogClick();
 
     // Edit menu: each gives the editor the focus first.
     void mnuCutClick();
@@ -107,12 +124,15 @@ public:
     FindDialog& findDialog();
 
 private:
-    void SaveTo(const QString& path);
+    // Saves to `path` in `form`; then `path` is the current file, in the
+    // form written (the status bar changes for a new name or a note only).
+    void SaveTo(const QString& path, const DocumentFile::Form& form);
     void MakeReadingsFolder() const;
     void FocusEditor();
 
     Parts m;
     QString m_currentFileName;
+    DocumentFile::Form m_currentForm;
     QPointer<FindDialog> m_findDialog;
     std::unique_ptr<DocumentPrinter> m_printer;
 };

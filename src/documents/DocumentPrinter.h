@@ -4,6 +4,7 @@
 #include <QString>
 
 class QTextDocument;
+class QWidget;
 
 // Prints the editor's document through the print module ("parlavo-print.so"
 // beside the program), loaded when the program first prints: Qt Print
@@ -13,8 +14,12 @@ public:
     // The module's file name, beside the program.
     static const QString ModuleName;
 
-    // Raises the print job's own failures ("There is no default printer
-    // currently selected", "Printing failed"), and "Printing failed" when
-    // the module cannot be loaded.
+    // Prints at once on the default printer. Raises the print job's own
+    // failures ("There is no default printer currently selected", "Printing
+    // failed"), and "Printing failed" when the module cannot be loaded.
     void Print(const QTextDocument& doc, const QString& jobTitle);
+
+    // Shows the system's print dialog over `parent` and prints as chosen
+    // there; a cancelled dialog prints nothing. Raises as Print does.
+    void PrintWithDialog(const QTextDocument& doc, const QString& jobTitle, QWidget* parent);
 };

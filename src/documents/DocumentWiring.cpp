@@ -21,6 +21,7 @@ void WireDocuments(DocumentArea& documents, const MainControls& c, QObject* cont
     on(c.mnuFileSave, [d] { d->mnuFileSaveClick(); });
     on(c.Saveas1, [d] { d->Saveas1Click(); });
     on(c.mnuFilePrint, [d] { d->mnuFilePrintClick(); });
+    on(c.mnuFilePrintDialog, [d] { d->mnuFilePrintDialogClick(); });
 
     on(c.mnuCut, [d] { d->mnuCutClick(); });
     on(c.mnuCopy, [d] { d->mnuCopyClick(); });

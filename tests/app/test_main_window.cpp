@@ -428,6 +428,7 @@ private slots:
         row("mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), 2);
         row("Saveas1", "Sa&ve As...", none, -1);
         row("mnuFilePrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), 3);
+        row("mnuFilePrintDialog", "Print...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), -1);
         row("mnuFileExit", "E&xit to System Tray", QKeySequence(Qt::CTRL | Qt::Key_T), 22);
         row("Terminate1", "Terminate Parlavo", QKeySequence(Qt::CTRL | Qt::Key_Q), -1);
         row("mnuCut", "Cu&t              Ctrl+X", none, 5);
@@ -468,7 +469,7 @@ private slots:
         };
         QCOMPARE(names(c.mnuFile),
                  QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileClose", "mnuFileSave", "Saveas1",
-                              "mnuFilePrint", "mnuFileExit", "Terminate1"}));
+                              "mnuFilePrint", "mnuFilePrintDialog", "mnuFileExit", "Terminate1"}));
         QCOMPARE(names(c.mnuHelp),
                  QStringList({"mnuHelpContents", "mnuHelpHome", "mnuMail", "mnuHelpAbout"}));
         QCOMPARE(names(c.popTray),

@@ -8,15 +8,19 @@
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 #include <sys/stat.h>
@@ -132,6 +136,55 @@ QString PdfInfo(const QString& path, const QString& field) {
     return {};
 }
 
+// The smallest distance, in points, from any word of the PDF's first page to
+// the paper's edge; -1 when the page holds no word.
+qreal InsetOfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(20000))
+        return -1;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpressionMatch page =
+        QRegularExpression(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)")re"))
+            .match(html);
+    if (!page.hasMatch())
+        return -1;
+    const qreal width = page.captured(1).toDouble();
+    const qreal height = page.captured(2).toDouble();
+    qreal inset = -1;
+    const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)")re"));
+    for (const QRegularExpressionMatch& m : word.globalMatch(html)) {
+        const qreal least =
+            std::min({m.captured(1).toDouble(), m.captured(2).toDouble(),
+                      width - m.captured(3).toDouble(), height - m.captured(4).toDouble()});
+        inset = inset < 0 ? least : std::min(inset, least);
+    }
+    return inset;
+}
+
+// The one job the queue has kept once it has arrived; empty after a minute.
+QString WaitForJob(const QString& folder) {
+    const QDir out(folder);
+    if (!QTest::qWaitFor(
+            [&] { return !out.entryList({QStringLiteral("*.out")}, QDir::Files).isEmpty(); },
+            60000))
+        return {};
+    return out.filePath(out.entryList({QStringLiteral("*.out")}).first());
+}
+
+// A text of `lines` lines long enough to reach both sides of the paper.
+QString LongLines(int lines) {
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << QStringLiteral("Line %1 runs on with plenty of words so that it wraps at the "
+                               "right edge of the page and fills it from side to side")
+                    .arg(i);
+    return text.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class tst_DocumentPrinter : public QObject {
@@ -144,8 +197,9 @@ private slots:
         QString why;
         if (!m_cups.Start(why))
             QSKIP(qPrintable(why));
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-            QSKIP("pdfinfo is not installed (tools/setup.sh installs it)");
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdfinfo and pdftotext are not installed (tools/setup.sh installs them)");
         // This process's printing goes to the private scheduler only.
         qputenv("CUPS_SERVER", m_cups.Socket().toUtf8());
         qunsetenv("PRINTER");
@@ -178,17 +232,72 @@ private slots:
         Dialogs::Shown().clear();
         c.mnuFilePrint->trigger();
         QCOMPARE(Dialogs::Shown().size(), 0);
-        const QDir out(m_cups.Out());
-        QVERIFY(QTest::qWaitFor(
-            [&] { return !out.entryList({QStringLiteral("*.out")}, QDir::Files).isEmpty(); },
-            60000));
-        const QString job = out.filePath(out.entryList({QStringLiteral("*.out")}).first());
+        const QString job = WaitForJob(m_cups.Out());
+        QVERIFY(!job.isEmpty());
         QString title = job;
         title.replace(QStringLiteral(".out"), QStringLiteral(".title"));
         QCOMPARE(TestSupport::ReadAll(title), QByteArray("Parlavo Print"));
         QVERIFY(TestSupport::ReadAll(job).startsWith("%PDF"));
         QCOMPARE(PdfInfo(job, QStringLiteral("Pages")), QStringLiteral("3"));
         QCOMPARE(PdfInfo(job, QStringLiteral("Title")), QStringLiteral("Parlavo Print"));
+        QFile::remove(job);
+    }
+
+    // The text keeps a margin on every side of the paper: a page full of long
+    // lines, printed at once and through the print dialog, has no word nearer
+    // than 15 mm to the paper's edge (the margin is 20 mm; the glyphs' boxes
+    // reach a little beyond the lines).
+    void textKeepsAMargin_data() {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("at once") << false;
+        QTest::newRow("through the dialog") << true;
+    }
+    void textKeepsAMargin() {
+        QFETCH(bool, dialog);
+        QVERIFY(m_cups.AddDefaultQueue());
+        TestSupport::MainWindowFixture fixture;
+        MainControls& c = fixture.frm().Controls();
+        c.Memo1->setPlainText(LongLines(150));
+        if (dialog) {
+            QTimer::singleShot(0, [] {
+                QWidget* shown = QApplication::activeModalWidget();
+                if (shown && shown->inherits("QPrintDialog"))
+                    qobject_cast<QDialog*>(shown)->accept();
+            });
+            c.mnuFilePrintDialog->trigger();
+        } else {
+            c.mnuFilePrint->trigger();
+        }
+        QCOMPARE(Dialogs::Shown().size(), 0);
+        const QString job = WaitForJob(m_cups.Out());
+        QVERIFY(!job.isEmpty());
+        QVERIFY(PdfInfo(job, QStringLiteral("Pages")).toInt() >= 2);
+        const qreal inset = InsetOfText(job);
+        QVERIFY2(inset >= 15 / 25.4 * 72, qPrintable(QString::number(inset)));
+        QFile::remove(job);
+    }
+
+    // Print... shows the system's print dialog over the main window; a
+    // cancelled dialog prints nothing and reports nothing.
+    void cancelledDialogPrintsNothing() {
+        QVERIFY(m_cups.AddDefaultQueue());
+        TestSupport::MainWindowFixture fixture;
+        MainControls& c = fixture.frm().Controls();
+        c.Memo1->setPlainText(QStringLiteral("not to be printed"));
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            seen =
+                shown && shown->inherits("QPrintDialog") && shown->parentWidget() == &fixture.frm();
+            if (auto* box = qobject_cast<QDialog*>(shown))
+                box->reject();
+        });
+        c.mnuFilePrintDialog->trigger();
+        QVERIFY(seen);
+        QCOMPARE(Dialogs::Shown().size(), 0);
+        QTest::qWait(2000); // a job would be with the backend by now
+        QCOMPARE(QDir(m_cups.Out()).entryList({QStringLiteral("*.out")}, QDir::Files),
+                 QStringList());
     }
 };
 

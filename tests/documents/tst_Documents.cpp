@@ -82,32 +82,61 @@ private slots:
     }
     void cleanup() { m_fixture.reset(); }
 
-    // Save As writes RTF whatever the extension; opening it again shows the
-    // same formatted text and names the document.
-    void saveAsWritesRtfThatOpensAgain_data() {
+    // Save As writes RTF to ".pvs" and ".rtf" names, which open again with
+    // their formatting, and plain UTF-8 to a ".txt" name or with the "Text
+    // File" entry, so that other programs read the text.
+    void saveAsPicksTheFormat_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("text file") << "note.txt";
-        QTest::newRow("own document") << "note.pvs";
-        QTest::newRow("rich text") << "note.rtf";
+        QTest::addColumn<QString>("entry"); // the dialog's chosen entry; empty: the first
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("own document") << "note.pvs"
+                                      << "" << false;
+        QTest::newRow("rich text") << "note.rtf"
+                                   << "" << false;
+        QTest::newRow("text file by name") << "note.txt"
+                                           << "" << true;
+        QTest::newRow("text file by name, upper case") << "NOTE.TXT"
+                                                       << "" << true;
+        QTest::newRow("text file entry") << "note"
+                                         << "Text File (*.txt)" << true;
+        QTest::newRow("own name wins over the entry") << "note.pvs"
+                                                      << "Text File (*.txt)" << false;
+        QTest::newRow("text name wins over the entry") << "note.txt"
+                                                       << "Parlavo Speech(*.pvs)" << true;
     }
-    void saveAsWritesRtfThatOpensAgain() {
+    void saveAsPicksTheFormat() {
         QFETCH(QString, name);
+        QFETCH(QString, entry);
+        QFETCH(bool, plain);
         const QString path = readings(name);
         typeWithBoldWord();
-        Dialogs::AnswerNextFileName(path);
+        QTextCursor(memo().document()).insertText(QStringLiteral("caf\u00e9 "));
+        Dialogs::AnswerNextFileName(path, entry);
         c().Saveas1->trigger();
         QCOMPARE(critical(), QStringList());
-        QVERIFY(ReadAll(path).startsWith("{\\rtf"));
+        if (plain)
+            QCOMPARE(ReadAll(path), QByteArray("caf\xc3\xa9 plain bold end"));
+        else
+            QVERIFY(ReadAll(path).startsWith("{\\rtf"));
         QCOMPARE(docs().CurrentFileName(), path);
         QCOMPARE(c().StatusBar1Text->text(), path);
 
         c().mnuFileNew->trigger();
         QCOMPARE(text(), QString());
         open(path);
-        QCOMPARE(text(), QStringLiteral("plain bold end"));
-        QVERIFY(boldAt(8));
-        QVERIFY(!boldAt(2));
+        QCOMPARE(text(), QStringLiteral("caf\u00e9 plain bold end"));
+        QCOMPARE(boldAt(14), !plain);
+        QVERIFY(!boldAt(7));
         QCOMPARE(docs().CurrentFileName(), path);
+
+        // Save writes the file again in the form it was opened in.
+        memo().moveCursor(QTextCursor::End);
+        memo().textCursor().insertText(QStringLiteral("!"));
+        c().mnuFileSave->trigger();
+        QCOMPARE(ReadAll(path).startsWith("{\\rtf"), !plain);
+        c().mnuFileNew->trigger();
+        open(path);
+        QCOMPARE(text(), QStringLiteral("caf\u00e9 plain bold end!"));
     }
 
     // The dialogs as they are asked for: the open dialog's one entry with its
@@ -158,19 +187,34 @@ private slots:
     }
 
     // Plain text opens in the editor's font, decoded as UTF-8 or, failing
-    // that, as Windows-1252; saving it then writes RTF.
-    void opensPlainText_data() {
+    // that, as Windows-1252; Save writes it back as it was: the same bytes
+    // when nothing changed, the same encoding, mark and line ends after an
+    // edit.
+    void plainTextSavesBackAsItWas_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("utf-8") << QByteArray("Gr\xc3\xbc\xc3\x9f"
-                                             "e \xe2\x82\xac\r\nzwei")
-                               << QStringLiteral("Grüße €\nzwei");
-        QTest::newRow("windows-1252") << QByteArray("caf\xe9 \x80 \x93quoted\x94\nnext")
-                                      << QStringLiteral("café € “quoted”\nnext");
+        QTest::addColumn<QByteArray>("edited"); // after "+" is added at the end
+        QTest::newRow("utf-8, CR LF") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                                    "e \xe2\x82\xac\r\nzwei")
+                                      << QStringLiteral("Grüße €\nzwei")
+                                      << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                                    "e \xe2\x82\xac\r\nzwei+");
+        QTest::newRow("utf-8 with a mark, line feeds")
+            << QByteArray("\xef\xbb\xbfna\xc3\xafve\nend\n") << QStringLiteral("naïve\nend\n")
+            << QByteArray("\xef\xbb\xbfna\xc3\xafve\nend\n+");
+        QTest::newRow("windows-1252") << QByteArray("caf\xe9 \x80 \x93quoted\x94\r\nnext")
+                                      << QStringLiteral("café € “quoted”\nnext")
+                                      << QByteArray("caf\xe9 \x80 \x93quoted\x94\r\nnext+");
+        QTest::newRow("windows-1252, undefined byte kept")
+            << QByteArray("a\x81\xff\rb") << QStringLiteral("a\u0081ÿ\nb")
+            << QByteArray("a\x81\xff\rb+");
+        QTest::newRow("ascii") << QByteArray("just words") << QStringLiteral("just words")
+                               << QByteArray("just words+");
     }
-    void opensPlainText() {
+    void plainTextSavesBackAsItWas() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
+        QFETCH(QByteArray, edited);
         const QString path = readings(QStringLiteral("plain.txt"));
         QVERIFY(WriteAll(path, bytes));
         open(path);
@@ -180,13 +224,56 @@ private slots:
                  QStringList{QStringLiteral("Arial")});
         QCOMPARE(c().StatusBar1Text->text(), path);
 
-        // Save after Open writes back without a dialog, as RTF.
+        // Save after Open writes back without a dialog, in the file's form.
         c().mnuFileSave->trigger();
+        QCOMPARE(critical(), QStringList());
         QCOMPARE(Dialogs::FileRequests().size(), 1);
-        QVERIFY(ReadAll(path).startsWith("{\\rtf"));
-        c().mnuFileClose->trigger();
+        QCOMPARE(ReadAll(path), bytes);
+        memo().moveCursor(QTextCursor::End);
+        memo().textCursor().insertText(QStringLiteral("+"));
+        c().mnuFileSave->trigger();
+        QCOMPARE(ReadAll(path), edited);
+        QCOMPARE(c().StatusBar1Text->text(), path);
+    }
+
+    // A Windows-1252 file given a character the code page lacks is saved as
+    // UTF-8, and the status bar says so; it stays UTF-8 from then on. Save As
+    // to another text name keeps the file's own encoding.
+    void windows1252FallsBackToUtf8() {
+        const QString path = readings(QStringLiteral("old.txt"));
+        QVERIFY(WriteAll(path, "caf\xe9\r\n"));
         open(path);
-        QCOMPARE(text(), expected);
+        const QString copy = readings(QStringLiteral("copy.txt"));
+        Dialogs::AnswerNextFileName(copy);
+        c().Saveas1->trigger();
+        QCOMPARE(ReadAll(copy), QByteArray("caf\xe9\r\n"));
+        QCOMPARE(c().StatusBar1Text->text(), copy);
+
+        memo().moveCursor(QTextCursor::End);
+        memo().textCursor().insertText(QStringLiteral("\u2192 \U0001F600"));
+        c().mnuFileSave->trigger();
+        QCOMPARE(critical(), QStringList());
+        QCOMPARE(ReadAll(copy), QByteArray("caf\xc3\xa9\r\n\xe2\x86\x92 \xf0\x9f\x98\x80"));
+        QCOMPARE(c().StatusBar1Text->text(), copy + DocumentArea::SavedAsUtf8Note);
+        QVERIFY(docs().CurrentFileForm().plainText);
+        memo().moveCursor(QTextCursor::End);
+        memo().textCursor().insertText(QStringLiteral("!"));
+        c().mnuFileSave->trigger();
+        QVERIFY(ReadAll(copy).endsWith("\x80!"));
+        QCOMPARE(ReadAll(path), QByteArray("caf\xe9\r\n"));
+    }
+
+    // A ".txt" file that holds RTF was loaded as RTF and is saved as RTF.
+    void rtfUnderATextNameStaysRtf() {
+        const QString path = readings(QStringLiteral("rich.txt"));
+        QVERIFY(WriteAll(path, "{\\rtf1\\ansi plain {\\b bold}}"));
+        open(path);
+        QCOMPARE(text(), QStringLiteral("plain bold"));
+        c().mnuFileSave->trigger();
+        QVERIFY(ReadAll(path).startsWith("{\\rtf"));
+        c().mnuFileNew->trigger();
+        open(path);
+        QVERIFY(boldAt(8));
     }
 
     // Save As onto an existing file replaces it without a question; New

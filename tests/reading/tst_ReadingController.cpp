@@ -181,6 +181,8 @@ private slots:
     void highlightFollowsTheVoice();
     void highlightAfterWideAndCombiningCharacters_data();
     void highlightAfterWideAndCombiningCharacters();
+    void eachTokenHighlightedOnceAndWhole_data();
+    void eachTokenHighlightedOnceAndWhole();
     void highlightScrollsIntoView();
     void playSelection();
     void playSelectionWithNothingSelected();
@@ -468,6 +470,41 @@ void tst_ReadingController::highlightAfterWideAndCombiningCharacters() {
     }
     latin.removeDuplicates();
     QCOMPARE(latin, spoken);
+}
+
+// The engine speaks a number, a date or an amount as several words, and
+// gives some of them positions inside the token; characters beyond the basic
+// plane count one code point but two editor positions. Whatever it reports,
+// each token the voice reads is selected once, whole, in the order of the
+// text: no fragments ("4.50", ".50") and no drift after a wide character.
+void tst_ReadingController::eachTokenHighlightedOnceAndWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("numbers") << QStringLiteral("Pay 1,234.56 or 42 and 3.14159 then 1000000 more");
+    QTest::newRow("currency") << QStringLiteral("It costs \u20AC4.50 or $19.99 or \u00A3300 today");
+    QTest::newRow("dates and times")
+        << QStringLiteral("On 12/03/2024 at 10:45 and 2024-03-12 we met");
+    QTest::newRow("ordinals and percent") << QStringLiteral("the 21st such offer saves 15% now");
+    QTest::newRow("emoji") << QStringLiteral(
+        "Hello \U0001F600 wide smile \U0001F389 then \U0001F44D\U0001F3FD more words");
+    QTest::newRow("ideographs in and beyond the basic plane")
+        << QStringLiteral("see \u4E2D\u6587 and \U00020000 then \U0002A6B2 ends here");
+    QTest::newRow("numbers after emoji over lines")
+        << QStringLiteral("\U0001F600 costs \u20AC4.50\nthen \U0001F389 on 1,234.56 such luck");
+}
+
+void tst_ReadingController::eachTokenHighlightedOnceAndWhole() {
+    QFETCH(QString, text);
+    Rig rig(TTTS::Output::SilentFast);
+    rig.memo->setPlainText(text);
+    rig.reading->btnPlayClick();
+    QVERIFY(rig.WaitForStop());
+    const QStringList tokens =
+        text.split(QRegularExpression(QStringLiteral("[ \\n]+")), Qt::SkipEmptyParts);
+    QStringList heard;
+    for (qsizetype i = 0; i < rig.words.size(); ++i)
+        heard << QStringLiteral("%1@%2").arg(rig.selections[i]).arg(rig.words[i]);
+    QCOMPARE(rig.selections.join(u'|'), tokens.join(u'|'));
+    QVERIFY2(rig.words.size() == tokens.size(), qPrintable(heard.join(u' ')));
 }
 
 void tst_ReadingController::highlightScrollsIntoView() {

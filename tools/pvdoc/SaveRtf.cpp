@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// pvdoc-rtf: the save half of pvdoc, which runs it for `pvdoc rtf FILE OUT`.
+// pvdoc-rtf: the save half of pvdoc, which runs it for `pvdoc rtf FILE OUT`
+// and `pvdoc save FILE OUT`.
 // Saving writes the fonts of the document, so this half needs Qt's GUI
 // library; printing the text (pvdoc itself) needs no Qt at all.
 //
@@ -19,14 +20,22 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 4 || args.at(1) != "rtf") {
-        std::fputs("usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n", stderr);
+    const bool asEditor = args.size() == 4 && args.at(1) == "save";
+    if (args.size() != 4 || (args.at(1) != "rtf" && !asEditor)) {
+        std::fputs(
+            "usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n       pvdoc save FILE OUT\n",
+            stderr);
         return 1;
     }
     QTextDocument doc;
     try {
-        DocumentFile::Load(args.at(2), doc);
-        DocumentFile::Save(doc, args.at(3));
+        const DocumentFile::Form loaded = DocumentFile::Load(args.at(2), doc);
+        // Save As from the editor with the save dialog's first entry chosen.
+        const DocumentFile::Form form = asEditor
+                                            ? DocumentFile::FormForSaveAs(args.at(3), false, loaded)
+                                            : DocumentFile::Form{};
+        // Text read from a file always fits its own encoding again.
+        DocumentFile::Save(doc, args.at(3), form);
         return 0;
     } catch (const Failure& failure) {
         std::fprintf(stderr, "pvdoc: %s\n", failure.message().toLocal8Bit().constData());

@@ -3,14 +3,17 @@
 //
 //   pvdoc text FILE      prints the text the editor holds after loading FILE
 //                        (paragraphs and line breaks as line feeds)
-//   pvdoc rtf FILE OUT   loads FILE and saves it to OUT as the editor saves
+//   pvdoc rtf FILE OUT   loads FILE and saves it to OUT as RTF
+//   pvdoc save FILE OUT  opens FILE and saves it to OUT as the editor's Save As
+//                        does: plain text for a ".txt" name (in FILE's own
+//                        encoding when FILE is plain text), RTF otherwise
 //
 // Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.
 //
 // Printing the text takes a few milliseconds and loads no Qt library: it
 // goes through the program's RTF parser and load rule in plain C++. Saving
-// needs the document and its fonts, so `rtf` runs pvdoc-rtf, which lies
-// beside this program, with the same arguments.
+// needs the document and its fonts, so `rtf` and `save` run pvdoc-rtf,
+// which lies beside this program, with the same arguments.
 
 #include "platform/richtext/DocumentText.h"
 
@@ -28,7 +31,8 @@ namespace {
 constexpr const char* kSaver = "pvdoc-rtf";
 
 int Usage() {
-    std::fputs("usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n", stderr);
+    std::fputs("usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n       pvdoc save FILE OUT\n",
+               stderr);
     return 1;
 }
 
@@ -98,7 +102,7 @@ int RunSaver(char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "rtf") == 0)
+    if (argc >= 2 && (std::strcmp(argv[1], "rtf") == 0 || std::strcmp(argv[1], "save") == 0))
         return RunSaver(argv);
     if (argc != 3 || std::strcmp(argv[1], "text") != 0)
         return Usage();

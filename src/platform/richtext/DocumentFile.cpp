@@ -28,9 +28,21 @@ QString DecodePlainText(QByteArrayView bytes) {
 
 } // namespace
 
-void LoadBytes(QByteArrayView bytes, QTextDocument& doc) {
+Form FormForSaveAs(const QString& path, bool textChosen, const Form& current) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    bool text = textChosen;
+    if (suffix == QLatin1String("txt"))
+        text = true;
+    else if (suffix == QLatin1String("pvs") || suffix == QLatin1String("rtf"))
+        text = false;
+    if (!text)
+        return Form{};
+    return current.plainText ? current : Form{true, {}};
+}
+
+Form LoadBytes(QByteArrayView bytes, QTextDocument& doc) {
     if (RtfReader::Read(bytes, doc))
-        return;
+        return Form{};
     const QString text = DecodePlainText(bytes);
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
@@ -42,19 +54,35 @@ void LoadBytes(QByteArrayView bytes, QTextDocument& doc) {
     cursor.setBlockCharFormat(format);
     cursor.insertText(text, format);
     doc.setUndoRedoEnabled(undo);
+    return Form{true, DocumentText::PlainFormOf(
+                          std::string_view(bytes.data(), static_cast<size_t>(bytes.size())))};
 }
 
-void Load(const QString& path, QTextDocument& doc) {
-    LoadBytes(DurableFile::Read(path, kMaxLoadBytes), doc);
+Form Load(const QString& path, QTextDocument& doc) {
+    return LoadBytes(DurableFile::Read(path, kMaxLoadBytes), doc);
 }
 
-void Save(const QTextDocument& doc, const QString& path) {
+Form Save(const QTextDocument& doc, const QString& path, const Form& form) {
+    if (form.plainText) {
+        const QString text = PlainText(doc);
+        const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                        static_cast<size_t>(text.size()));
+        Form written = form;
+        std::string bytes;
+        if (!DocumentText::EncodePlainText(units, written.plain, bytes)) {
+            written.plain.encoding = DocumentText::PlainForm::Encoding::Utf8;
+            DocumentText::EncodePlainText(units, written.plain, bytes);
+        }
+        DurableFile::Replace(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return written;
+    }
     QByteArray rtf;
     QBuffer buffer(&rtf);
     buffer.open(QIODevice::WriteOnly);
     if (!RtfWriter::Write(doc, buffer))
         throw Failure(kFailedToSave);
     DurableFile::Replace(path, rtf);
+    return Form{};
 }
 
 QString PlainText(const QTextDocument& doc) {

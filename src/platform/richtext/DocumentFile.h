@@ -8,9 +8,25 @@
 
 class QTextDocument;
 
-// The editor's document files: loading by the load rule and saving as RTF.
-// Every failure is raised as a Failure with the program's message.
+// The editor's document files: loading by the load rule, and saving as RTF
+// or, for a file that holds plain text, as plain text again. Every failure
+// is raised as a Failure with the program's message.
 namespace DocumentFile {
+
+// What a document file holds: RTF, or plain text in a given form.
+struct Form {
+    bool plainText = false;
+    DocumentText::PlainForm plain; // when plainText
+
+    bool operator==(const Form&) const = default;
+};
+
+// The form Save As writes to `path`. A name ending in ".txt" takes plain
+// text, one ending in ".pvs" or ".rtf" RTF; any other name takes what the
+// save dialog's chosen entry says (`textChosen`: "Text File"). Plain text
+// keeps `current`'s form when the document came from plain text (its
+// encoding and line ends), else it is UTF-8 with line feeds.
+Form FormForSaveAs(const QString& path, bool textChosen, const Form& current);
 
 // The editor's font, in which plain text is shown.
 inline constexpr const char* kPlainTextFamily = "Arial";
@@ -23,20 +39,23 @@ inline constexpr qint64 kMaxLoadBytes = DocumentText::kMaxLoadBytes;
 // RTF (RtfReader::IsRtf), otherwise as plain text in the editor's font by
 // DocumentText::DecodePlainText: UTF-8 when they are valid UTF-8 and
 // Windows-1252 otherwise; line feeds, carriage returns and CR LF pairs end
-// paragraphs; NUL characters are dropped.
-void LoadBytes(QByteArrayView bytes, QTextDocument& doc);
+// paragraphs; NUL characters are dropped. Returns the form of the bytes.
+Form LoadBytes(QByteArrayView bytes, QTextDocument& doc);
 
-// Loads the file at `path` by the same rule. Raises "Cannot open file %s"
-// when the file cannot be opened or read to its end, is not a regular file
-// or is too large; the document is then left unchanged.
-void Load(const QString& path, QTextDocument& doc);
+// Loads the file at `path` by the same rule and returns its form. Raises
+// "Cannot open file %s" when the file cannot be opened or read to its end,
+// is not a regular file or is too large; the document is then left
+// unchanged.
+Form Load(const QString& path, QTextDocument& doc);
 
-// Writes `doc` as RTF to `path`, whatever its extension, by the program's
-// one rule for replacing a file (DurableFile): a failed save leaves the old
-// file as it was. Raises "Cannot create file %s" when the file cannot be
-// written (read-only file, not a regular file, missing or read-only folder,
-// full disk) and "Failed to Save Stream" when the RTF cannot be written out.
-void Save(const QTextDocument& doc, const QString& path);
+// Writes `doc` to `path` in `form` (RTF unless told otherwise) by the
+// program's one rule for replacing a file (DurableFile): a failed save
+// leaves the old file as it was. Returns the form written: plain text meant
+// for Windows-1252 is written as UTF-8 when the code page lacks one of its
+// characters. Raises "Cannot create file %s" when the file cannot be written
+// (read-only file, not a regular file, missing or read-only folder, full
+// disk) and "Failed to Save Stream" when the RTF cannot be written out.
+Form Save(const QTextDocument& doc, const QString& path, const Form& form = {});
 
 // The text the editor holds: paragraphs and line breaks as line feeds.
 QString PlainText(const QTextDocument& doc);

@@ -99,16 +99,19 @@ private:
     std::u16string& m_out;
 };
 
+// The bytes after the byte-order marks; a doubled mark (from an editor that
+// adds one to a file that has one) goes too.
+std::string_view WithoutMarks(std::string_view bytes) {
+    for (int marks = 0; marks < 2 && bytes.starts_with(kUtf8Bom); ++marks)
+        bytes.remove_prefix(kUtf8Bom.size());
+    return bytes;
+}
+
 } // namespace
 
 std::u16string DecodePlainText(std::string_view bytes) {
-    std::string_view body = bytes;
-    // A doubled mark (from an editor that adds one to a file that has one)
-    // goes too.
-    for (int marks = 0; marks < 2 && body.starts_with(kUtf8Bom); ++marks)
-        body.remove_prefix(kUtf8Bom.size());
     std::u16string text;
-    if (!DecodeUtf8(body, text)) {
+    if (!DecodeUtf8(WithoutMarks(bytes), text)) {
         text.clear();
         text.reserve(bytes.size());
         for (const char c : bytes)
@@ -128,6 +131,57 @@ std::u16string DecodePlainText(std::string_view bytes) {
         }
     }
     return out;
+}
+
+PlainForm PlainFormOf(std::string_view bytes) {
+    PlainForm form;
+    const std::string_view body = WithoutMarks(bytes);
+    std::u16string text;
+    if (DecodeUtf8(body, text))
+        form.byteOrderMark = body.size() != bytes.size();
+    else
+        form.encoding = PlainForm::Encoding::Windows1252;
+    // CR, LF and the byte pair CR LF are the same in both encodings.
+    const size_t end = bytes.find_first_of("\r\n");
+    if (end != std::string_view::npos && bytes[end] == '\r')
+        form.lineEnd = end + 1 < bytes.size() && bytes[end + 1] == '\n' ? "\r\n" : "\r";
+    return form;
+}
+
+bool EncodePlainText(std::u16string_view text, const PlainForm& form, std::string& bytes) {
+    bytes.clear();
+    if (form.encoding == PlainForm::Encoding::Utf8) {
+        if (form.byteOrderMark)
+            bytes.append(kUtf8Bom);
+        for (std::u16string_view rest = text; !rest.empty();) {
+            const size_t line = rest.find(u'\n');
+            bytes += ToUtf8(rest.substr(0, line));
+            if (line == std::u16string_view::npos)
+                break;
+            bytes += form.lineEnd;
+            rest.remove_prefix(line + 1);
+        }
+        return true;
+    }
+    bytes.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c == u'\n') {
+            bytes += form.lineEnd;
+            continue;
+        }
+        int byte = CodePages::ToCp1252(c);
+        // The bytes the code page leaves undefined were read as the C1
+        // controls of the same value: they go back as they came.
+        if (byte < 0 && c >= 0x80 && c < 0xA0 &&
+            CodePages::FromCp1252(static_cast<unsigned char>(c)) == c)
+            byte = c;
+        if (byte < 0) {
+            bytes.clear();
+            return false;
+        }
+        bytes.push_back(static_cast<char>(byte));
+    }
+    return true;
 }
 
 std::u16string TextOf(std::string_view bytes) {

@@ -19,6 +19,27 @@ inline constexpr std::int64_t kMaxLoadBytes = 256LL * 1024 * 1024;
 // paragraph each in the editor); NUL characters are dropped.
 std::u16string DecodePlainText(std::string_view bytes);
 
+// How a plain-text file is written, so that saving it writes it back alike:
+// its encoding (as DecodePlainText took it), a UTF-8 byte-order mark, and
+// the line end it uses.
+struct PlainForm {
+    enum class Encoding { Utf8, Windows1252 };
+    Encoding encoding = Encoding::Utf8;
+    bool byteOrderMark = false;
+    std::string lineEnd = "\n"; // "\n", "\r\n" or "\r": the file's first line end
+
+    bool operator==(const PlainForm&) const = default;
+};
+
+// The form of bytes that are not RTF, as DecodePlainText reads them. A file
+// without line ends gets line feeds.
+PlainForm PlainFormOf(std::string_view bytes);
+
+// The bytes of the editor's text (paragraphs as line feeds) in `form`. False,
+// with `bytes` empty, when the form is Windows-1252 and a character of the
+// text is not in that code page.
+bool EncodePlainText(std::u16string_view text, const PlainForm& form, std::string& bytes);
+
 // The text the editor holds after loading `bytes` (as RTF when they count as
 // RTF, otherwise by DecodePlainText), as the editor gives it out: paragraphs
 // and line breaks as line feeds, the marks of objects and frames dropped.

@@ -13,7 +13,7 @@ namespace {
 struct State {
     QPointer<QWidget> parent;
     bool testMode = false;
-    QQueue<QString> fileAnswers;
+    QQueue<QPair<QString, QString>> fileAnswers; // name, chosen filter entry
     QList<Dialogs::Message> shown;
     QList<Dialogs::FileRequest> fileRequests;
 };
@@ -23,8 +23,24 @@ State& state() {
     return s;
 }
 
-QString nextFileAnswer() {
-    return state().fileAnswers.isEmpty() ? QString() : state().fileAnswers.dequeue();
+QString nextFileAnswer(QString* filter = nullptr) {
+    const QPair<QString, QString> answer =
+        state().fileAnswers.isEmpty() ? QPair<QString, QString>() : state().fileAnswers.dequeue();
+    if (filter)
+        *filter = answer.second;
+    return answer.first;
+}
+
+// The extension of a filter entry's first pattern ("Text File (*.txt)":
+// "txt"); empty when it has none.
+QString SuffixOf(const QString& entry) {
+    const qsizetype star = entry.indexOf(QLatin1String("*."), entry.lastIndexOf(u'('));
+    if (star < 0)
+        return {};
+    qsizetype end = star + 2;
+    while (end < entry.size() && entry[end].isLetterOrNumber())
+        ++end;
+    return entry.mid(star + 2, end - star - 2);
 }
 
 void message(const QString& kind, QMessageBox::Icon icon, const QString& title,
@@ -89,19 +105,31 @@ QString Dialogs::GetOpenFileNameAnyName(const QString& caption, const QString& f
 }
 
 QString Dialogs::GetSaveFileName(const QString& caption, const QString& proposed,
-                                 const QString& filter, const QString& defaultSuffix) {
+                                 const QString& filter, const QString& defaultSuffix,
+                                 QString* selectedFilter) {
     if (state().testMode) {
         state().fileRequests.append(
             {QStringLiteral("save"), caption, proposed, filter, defaultSuffix});
-        return nextFileAnswer();
+        QString chosen;
+        QString name = nextFileAnswer(&chosen);
+        if (selectedFilter)
+            *selectedFilter = chosen.isEmpty() ? filter.section(QLatin1String(";;"), 0, 0) : chosen;
+        return name;
     }
     QFileDialog dialog(state().parent, caption, proposed, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(proposed);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, defaultSuffix](const QString& entry) {
+                         const QString suffix = SuffixOf(entry);
+                         dialog.setDefaultSuffix(suffix.isEmpty() ? defaultSuffix : suffix);
+                     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
 }
 
@@ -123,8 +151,8 @@ void Dialogs::SetTestMode(bool on) {
 bool Dialogs::TestMode() {
     return state().testMode;
 }
-void Dialogs::AnswerNextFileName(const QString& path) {
-    state().fileAnswers.enqueue(path);
+void Dialogs::AnswerNextFileName(const QString& path, const QString& filter) {
+    state().fileAnswers.enqueue({path, filter});
 }
 QList<Dialogs::Message>& Dialogs::Shown() {
     return state().shown;

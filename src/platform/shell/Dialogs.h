@@ -42,10 +42,13 @@ public:
     static QString GetOpenFileNameAnyName(const QString& caption, const QString& folder,
                                           const QString& filter);
     // `proposed` is the proposed file name with its folder; the dialog opens
-    // in that folder. The first filter entry is selected; an existing file
-    // is replaced without asking.
+    // in that folder. The first filter entry is selected; a name typed
+    // without an extension gets the chosen entry's (`defaultSuffix` when the
+    // entry has none). An existing file is replaced without asking. The
+    // chosen entry goes to `selectedFilter` when given.
     static QString GetSaveFileName(const QString& caption, const QString& proposed,
-                                   const QString& filter, const QString& defaultSuffix);
+                                   const QString& filter, const QString& defaultSuffix,
+                                   QString* selectedFilter = nullptr);
 
     // The message box the program shows: wide enough for its title to
     // stand whole in the caption bar beside the bar's icon and buttons.
@@ -62,7 +65,9 @@ public:
     // Test seam.
     static void SetTestMode(bool on);
     static bool TestMode();
-    static void AnswerNextFileName(const QString& path);
+    // The answer of the next file dialog; a save dialog's chosen entry is
+    // `filter`, or its first entry when empty.
+    static void AnswerNextFileName(const QString& path, const QString& filter = QString());
     static QList<Message>& Shown();
     static QList<FileRequest>& FileRequests();
     static void Reset();

@@ -65,19 +65,36 @@ bool EndsClause(const QString& text, const SpeechStep& step) {
     return false;
 }
 
-// Starts of the words (runs of characters between white space that hold a
-// letter or digit) lying wholly between the word at `from` and the one at `to`.
+// Words are what the editor highlights: runs of characters between spaces
+// and line ends. A tab joins the words on both sides of it.
+bool BreaksWord(QChar c) {
+    switch (c.unicode()) {
+    case 0:
+    case u'\n':
+    case u'\r':
+    case u' ':
+    case QChar::Nbsp:
+    case QChar::LineSeparator:
+    case QChar::ParagraphSeparator:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Starts of the spoken words (holding a letter or digit) lying wholly
+// between the word at `from` and the one at `to`.
 std::vector<qsizetype> SkippedWords(const QString& text, qsizetype from, qsizetype to) {
     std::vector<qsizetype> starts;
     qsizetype i = from;
-    while (i < to && !text[i].isSpace())
+    while (i < to && !BreaksWord(text[i]))
         ++i;
     while (i < to) {
-        while (i < to && text[i].isSpace())
+        while (i < to && BreaksWord(text[i]))
             ++i;
         const qsizetype start = i;
         bool spoken = false;
-        while (i < to && !text[i].isSpace()) {
+        while (i < to && !BreaksWord(text[i])) {
             spoken = spoken || text[i].isLetterOrNumber();
             ++i;
         }
@@ -87,18 +104,18 @@ std::vector<qsizetype> SkippedWords(const QString& text, qsizetype from, qsizety
     return starts;
 }
 
-// The engine speaks some characters (an emoji) as several words and places
-// the later ones on the white space after them: such a word belongs to the
-// word before it. Returns the start of that word, `at` itself when it is not
-// white space, or -1 when the run holds no word before it.
-qsizetype WordHolding(const QString& text, qsizetype runStart, qsizetype at) {
-    if (!text[at].isSpace())
-        return at;
-    while (at > runStart && text[at].isSpace())
+// The start of the word the engine speaks at `at`. The engine speaks a
+// number, an amount or a date as several words, placed on characters inside
+// it ("1,234.56" at the "1", the "2", the "3"...), and some characters (an
+// emoji) as several words, the later ones placed on the white space after
+// them: each belongs to the word holding it, or else to the word before it.
+// Returns -1 when the run holds no word before `at`.
+qsizetype WordStartAt(const QString& text, qsizetype runStart, qsizetype at) {
+    while (at >= runStart && BreaksWord(text[at]))
         --at;
-    if (text[at].isSpace())
+    if (at < runStart)
         return -1;
-    while (at > runStart && !text[at - 1].isSpace())
+    while (at > runStart && !BreaksWord(text[at - 1]))
         --at;
     return at;
 }
@@ -124,7 +141,7 @@ bool Synthesizer::Callback(Context& context, short* wav, int count, espeak_EVENT
             index = (*context.codePointStarts)[size_t(index)];
         }
         index = std::min(index, context.length - 1);
-        const qsizetype offset = WordHolding(*context.text, context.start, context.start + index);
+        const qsizetype offset = WordStartAt(*context.text, context.start, context.start + index);
         if (offset < 0)
             continue;
         const qint64 sample = context.base + e->sample;

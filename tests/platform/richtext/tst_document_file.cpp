@@ -149,7 +149,8 @@ void TestDocumentFile::loadReplacesEverything() {
     QCOMPARE(Describe(doc), QString("newer"));
 }
 
-// A document saved under any extension holds RTF and opens with its formats.
+// A document saved as RTF (the form Save writes unless told otherwise) holds
+// RTF under any extension and opens with its formats.
 void TestDocumentFile::saveAndLoadAgain() {
     QTemporaryDir dir;
     QTextDocument doc;

@@ -40,6 +40,8 @@ class TestPvdoc : public QObject {
 private slots:
     void text();
     void convertAndReadBack();
+    void saveAsTheEditorDoes_data();
+    void saveAsTheEditorDoes();
     void unreadableAndUnwritable();
     void usage();
 };
@@ -69,6 +71,44 @@ void TestPvdoc::convertAndReadBack() {
     QCOMPARE(converted.exitCode, 0);
     QCOMPARE(converted.out, original.out);
     QVERIFY(QString::fromUtf8(converted.out).contains(QString::fromUtf8("Верховний Суд")));
+}
+
+// `save` writes what the editor's Open and Save As would: plain text keeps
+// its bytes under a ".txt" name, a document of RTF or one saved under a
+// ".pvs" or ".rtf" name becomes RTF.
+void TestPvdoc::saveAsTheEditorDoes_data() {
+    QTest::addColumn<QByteArray>("in");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QByteArray>("expected"); // empty: RTF
+    QTest::newRow("windows-1252 text stays")
+        << QByteArray("caf\xe9\r\nend") << "o.txt" << QByteArray("caf\xe9\r\nend");
+    QTest::newRow("utf-8 with a mark stays")
+        << QByteArray("\xef\xbb\xbf\xe2\x82\xac 5\n") << "o.TXT"
+        << QByteArray("\xef\xbb\xbf\xe2\x82\xac 5\n");
+    QTest::newRow("rtf to text") << QByteArray("{\\rtf1\\ansi caf\\'e9 {\\b bold}}") << "o.txt"
+                                 << QByteArray("caf\xc3\xa9 bold");
+    QTest::newRow("text to own document") << QByteArray("words") << "o.pvs" << QByteArray();
+    QTest::newRow("text to rich text") << QByteArray("words") << "o.rtf" << QByteArray();
+}
+
+void TestPvdoc::saveAsTheEditorDoes() {
+    QFETCH(QByteArray, in);
+    QFETCH(QString, out);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    QFile source(dir.filePath("in.txt"));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(in);
+    source.close();
+    QCOMPARE(Pvdoc({"save", source.fileName(), dir.filePath(out)}).exitCode, 0);
+    QFile f(dir.filePath(out));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    if (expected.isEmpty())
+        QVERIFY2(written.startsWith("{\\rtf1"), written.constData());
+    else
+        QCOMPARE(written, expected);
+    QCOMPARE(Pvdoc({"text", dir.filePath(out)}).out, Pvdoc({"text", source.fileName()}).out);
 }
 
 void TestPvdoc::unreadableAndUnwritable() {
@@ -103,7 +143,9 @@ void TestPvdoc::usage() {
     QCOMPARE(Pvdoc({"text", Corpus("rtfpipe__minimal.rtf"), "more"}).exitCode, 1);
     const Run r = Pvdoc({"rtf", Corpus("rtfpipe__minimal.rtf")});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.endsWith("usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n"), r.err);
+    QVERIFY2(r.err.endsWith("usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n"
+                            "       pvdoc save FILE OUT\n"),
+             r.err);
 }
 
 QTEST_GUILESS_MAIN(TestPvdoc)

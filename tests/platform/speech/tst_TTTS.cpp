@@ -133,10 +133,14 @@ void TestTTTS::wordOffsetsIndexTheText_data() {
     QTest::newRow("plain") << QStringLiteral("Hello world") << QList<int>{0, 6};
     QTest::newRow("non-ASCII letters")
         << QStringLiteral("Héllo wörld, naïve café") << QList<int>{0, 6, 13, 19};
-    QTest::newRow("tab") << QStringLiteral("one\ttwo three") << QList<int>{0, 4, 8};
+    // A word is what the editor highlights: a tab and punctuation belong to it.
+    QTest::newRow("tab") << QStringLiteral("one\ttwo three") << QList<int>{0, 8};
     QTest::newRow("line breaks") << QStringLiteral("one\r\ntwo\nthree") << QList<int>{0, 5, 9};
     QTest::newRow("punctuation") << QStringLiteral("Stop. Go, now!  (Then) quit?")
-                                 << QList<int>{0, 6, 10, 17, 23};
+                                 << QList<int>{0, 6, 10, 16, 23};
+    QTest::newRow("numbers spoken as several words")
+        << QStringLiteral("Pay \u20AC1,234.56 on 12/03/2024, the 21st")
+        << QList<int>{0, 4, 14, 17, 29, 33};
     QTest::newRow("words the engine joins")
         << QStringLiteral("Go from the top, from the top.") << QList<int>{0, 3, 8, 12, 17, 22, 26};
     QTest::newRow("word at the very end") << QStringLiteral("last") << QList<int>{0};
