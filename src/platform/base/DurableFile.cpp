@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -399,6 +400,10 @@ void DurableFile::Discard(const QString& sibling) {
 }
 
 QByteArray DurableFile::Read(const QString& path, qint64 maxBytes) {
+    // A name longer than any path (a text handed over as one may be
+    // megabytes long) names no file: refused before any work on it.
+    if (path.size() > PATH_MAX)
+        throw Failure::CannotOpenFile(path);
     const QString full = QFileInfo(path).absoluteFilePath();
     // Opening a FIFO without a writer would wait for one: the descriptor
     // opens at once and is refused below.
