@@ -9,7 +9,10 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const QString WebFetch::WaitingPage = QStringLiteral("help\\pvURLClear.rtf");
 const QString WebFetch::CancelledText = QStringLiteral("Connection to Net cancelled by user");
@@ -64,11 +67,21 @@ void WebFetch::ShowOnlyEditorAndPlay() {
 
 std::unique_ptr<QFile> WebFetch::CreateReceiveFile() const {
     // Opened without truncation first: a file that another fetch holds must
-    // not lose what it has received so far.
+    // not lose what it has received so far. A link is not followed (the
+    // fetch would write where it points), and only a regular file of this
+    // user's is taken.
+    const int fd = ::open(QFile::encodeName(m.receiveFile).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st {};
+    const bool usable = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                        st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                        ::ftruncate(fd, 0) == 0;
     auto file = std::make_unique<QFile>(m.receiveFile);
-    if (!file->open(QIODevice::ReadWrite) || ::flock(file->handle(), LOCK_EX | LOCK_NB) != 0 ||
-        !file->resize(0))
+    if (!usable || !file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw Failure::CannotCreateFile(m.receiveFile);
+    }
     return file;
 }
 

@@ -99,7 +99,8 @@ private:
     void Run(const std::function<void()>& action) const;
     void Refresh(QWidget& control) const;
     void ShowOnlyEditorAndPlay();
-    // Creates (or truncates) and locks the receive file, or raises
+    // Creates (or truncates) and locks the receive file, a regular file of
+    // this user's reached without following a link, or raises
     // "Cannot create file".
     std::unique_ptr<QFile> CreateReceiveFile() const;
     void ReleaseReceiveFile();

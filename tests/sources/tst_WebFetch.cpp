@@ -19,6 +19,8 @@
 #include <QtTest>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 const QByteArray kRtfBody =
@@ -274,6 +276,52 @@ private slots:
         QCOMPARE(TestSupport::ReadAll(receiveFile()), QByteArray("first half second half"));
         QCOMPARE(m_server->Requests().size(), 1);
         QVERIFY(!frm().Downloading);
+    }
+
+    // The receive file is written only as a regular file of the user's,
+    // reached without following a link: anything else fails the fetch before
+    // it starts, and what a link points to stays as it was.
+    void receiveFileMustBeTheUsersOwn_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to a file") << QStringLiteral("link");
+        QTest::newRow("a link to nowhere yet") << QStringLiteral("dangling");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("another user's file") << QStringLiteral("others");
+    }
+    void receiveFileMustBeTheUsersOwn() {
+        QFETCH(QString, kind);
+        QTemporaryDir elsewhere;
+        const QString pointed = elsewhere.filePath(QStringLiteral("precious"));
+        QFile::remove(receiveFile());
+        if (kind == QLatin1String("link")) {
+            QVERIFY(TestSupport::WriteAll(pointed, "precious"));
+            QVERIFY(QFile::link(pointed, receiveFile()));
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(pointed, receiveFile()));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(receiveFile()));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("needs a file of another user: checked when the tests run as root");
+            QVERIFY(TestSupport::WriteAll(receiveFile(), "theirs"));
+            QVERIFY(::chown(QFile::encodeName(receiveFile()).constData(), 65534, 65534) == 0);
+        }
+        m_server->SetReply("/doc", {{Ok("fetched")}});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+
+        Run(WebFetch::Variant::Test);
+
+        QCOMPARE(Dialogs::Shown().size(), 1);
+        QCOMPARE(Dialogs::Shown().constFirst().text,
+                 ErrorReport::MessageText(Failure::CannotCreateFile(receiveFile()).message()));
+        QVERIFY(m_server->Requests().isEmpty());
+        QVERIFY(!frm().Downloading);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(TestSupport::ReadAll(pointed), QByteArray("precious"));
+        if (kind == QLatin1String("dangling"))
+            QVERIFY(!QFileInfo::exists(pointed));
+        if (kind == QLatin1String("others"))
+            QCOMPARE(TestSupport::ReadAll(receiveFile()), QByteArray("theirs"));
     }
 
     // An https address is fetched over TLS, the server's certificate checked.
