@@ -3,6 +3,7 @@
 
 #include "documents/DocumentArea.h"
 #include "platform/base/Failure.h"
+#include "platform/richtext/DocumentFile.h"
 #include "platform/shell/Dialogs.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ const QString WebFetch::FailedPrefix = QStringLiteral("Connection to Net Failed 
 const QString WebFetch::AddressRefusal =
     QStringLiteral("File from Internet MUST start with http://");
 
-WebFetch::WebFetch(Parts parts) : m(std::move(parts)) {
+WebFetch::WebFetch(Parts parts) : m(std::move(parts)), m_maxBytes(DocumentFile::kMaxLoadBytes) {
     QObject::connect(&m_client, &WebClient::OnDocData, &m_client,
                      [this](const char* buffer, int len) { HttpCli1DocData(buffer, len); });
     QObject::connect(&m_client, &WebClient::OnRequestDone, &m_client,
@@ -39,6 +40,13 @@ QString WebFetch::ProgressText(const QString& address, qint64 received) {
     return QStringLiteral("Loading...\n") + address + QStringLiteral("\nPlease wait.\n   ") +
            QString::number(received) +
            QStringLiteral(" bytes received.\nPress Play (>) to Cancel download");
+}
+
+QString WebFetch::TooLargeReason(qint64 maxBytes) {
+    constexpr qint64 MiB = qint64{1024} * 1024;
+    const QString size = maxBytes % MiB == 0 ? QStringLiteral("%1 MiB").arg(maxBytes / MiB)
+                                             : QStringLiteral("%1 bytes").arg(maxBytes);
+    return QStringLiteral("The document is larger than %1; the download was stopped").arg(size);
 }
 
 QString WebFetch::Option(const std::function<QString()>& getter) const {
@@ -131,6 +139,7 @@ void WebFetch::FetchWebDocument(Variant variant) {
     m_client.SetRcvdStream(m_receive.get());
 
     bool failed = false;
+    m_stopReason.clear();
     try {
         if (!startUp)
             Run(m.options.closeOptionsPanel);
@@ -144,7 +153,12 @@ void WebFetch::FetchWebDocument(Variant variant) {
         abandon();
         throw;
     }
+    // A document cut short at the size limit, or by a write that failed
+    // (a full disk), is not left behind.
+    const bool cutShort = !m_stopReason.isEmpty() || m_receive->error() != QFileDevice::NoError;
     ReleaseReceiveFile();
+    if (cutShort)
+        QFile::remove(m.receiveFile);
 
     try {
         ShowOutcome(variant, failed);
@@ -164,6 +178,8 @@ void WebFetch::ShowOutcome(Variant variant, bool failed) {
         m.memo.clear();
         m.memo.setPlainText(CancelledText);
         DownloadCancelled = false;
+    } else if (!m_stopReason.isEmpty()) {
+        m.memo.setPlainText(FailedPrefix + m_stopReason);
     } else if (failed) {
         m.memo.setPlainText(FailedPrefix + QString::number(m_client.StatusCode()) +
                             QLatin1Char(' ') + m_client.ReasonPhrase());
@@ -183,6 +199,13 @@ void WebFetch::CancelWebFetch() {
 void WebFetch::HttpCli1DocData(const char* buffer, int len) {
     (void)buffer;
     (void)len;
+    if (m_client.RcvdCount() > m_maxBytes) {
+        // This block would take the document past the limit: it is not
+        // written, and the transfer ends here.
+        m_stopReason = TooLargeReason(m_maxBytes);
+        m_client.Abort();
+        return;
+    }
     m.memo.clear();
     m.memo.setPlainText(ProgressText(Option(m.options.url), m_client.RcvdCount()));
 }

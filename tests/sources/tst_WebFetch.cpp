@@ -13,12 +13,16 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +34,35 @@ const QByteArray kTextBody = "Plain fetched text.\r\nSecond line.";
 QByteArray Ok(const QByteArray& body) {
     return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body;
 }
+
+// A server on 127.0.0.1 that answers every request with a body that never
+// ends, written as fast as the connection takes it.
+class EndlessServer : public QTcpServer {
+public:
+    EndlessServer() { listen(QHostAddress::LocalHost); }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/big").arg(serverPort()); }
+    bool ClientGone() const { return m_gone; }
+    qint64 Sent() const { return m_sent; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n");
+        const auto more = [this, socket] {
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < 256 * 1024)
+                m_sent += socket->write(QByteArray(64 * 1024, 'x'));
+        };
+        connect(socket, &QTcpSocket::bytesWritten, this, more);
+        connect(socket, &QTcpSocket::disconnected, this, [this] { m_gone = true; });
+        more();
+    }
+
+private:
+    bool m_gone = false;
+    qint64 m_sent = 0;
+};
 
 } // namespace
 
@@ -322,6 +355,45 @@ private slots:
             QVERIFY(!QFileInfo::exists(pointed));
         if (kind == QLatin1String("others"))
             QCOMPARE(TestSupport::ReadAll(receiveFile()), QByteArray("theirs"));
+    }
+
+    // A body that does not end stops at the size limit, and one that cannot
+    // be written (a full disk, here a file size limit) stops at once: the
+    // transfer ends, the part received goes, and the editor says why.
+    void bodyCutShort_data() {
+        QTest::addColumn<qint64>("fileSizeLimit"); // 0: none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("larger than a document may be")
+            << qint64{0} << WebFetch::FailedPrefix + WebFetch::TooLargeReason(qint64{1024} * 1024);
+        QTest::newRow("the disk takes no more")
+            << qint64{64} * 1024
+            << WebFetch::FailedPrefix + QStringLiteral("404 Cannot write the received data");
+    }
+    void bodyCutShort() {
+        QFETCH(qint64, fileSizeLimit);
+        QFETCH(QString, shown);
+        EndlessServer server;
+        m_url = server.Url();
+        fetch().SetMaxDocumentBytes(qint64{1024} * 1024);
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+        if (fileSizeLimit) {
+            rlimit tight = before;
+            tight.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        }
+
+        Run(WebFetch::Variant::Test);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, oldSignal);
+
+        QVERIFY2(memoText().startsWith(shown), qPrintable(memoText()));
+        QVERIFY(!QFileInfo::exists(receiveFile()));
+        QVERIFY(Dialogs::Shown().isEmpty());
+        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Running());
+        QVERIFY(QTest::qWaitFor([&] { return server.ClientGone(); }, 10000));
     }
 
     // An https address is fetched over TLS, the server's certificate checked.
