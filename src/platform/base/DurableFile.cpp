@@ -214,6 +214,14 @@ bool MayReplace(const QByteArray& targetName, struct stat& old, bool& exists) {
     return !exists || (S_ISREG(old.st_mode) && !ModeIsReadOnly(old, targetName));
 }
 
+// Whether a failure to create a file (its errno) means that the folder takes
+// no new file from this user, while the file in it may still be writable. A
+// full disk is not such a failure: writing in place would then destroy the
+// old content without room for the new.
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM;
+}
+
 // Another name of the same file (a hard link) would keep the old content
 // if the file were replaced by a new one: such a file is written in place.
 bool HasOtherNames(bool exists, const struct stat& old) {
@@ -282,7 +290,7 @@ bool TryReplace(const QString& path, const QByteArray& content) {
     QByteArray tempName;
     Fd fd(CreateSibling(target.absoluteFilePath(), &tempName));
     if (!fd.valid())
-        return exists && WriteInPlace(targetName, fill);
+        return exists && FolderRefusesNewFiles(errno) && WriteInPlace(targetName, fill);
     if (!WriteAll(fd.get(), content)) {
         fd.close();
         ::unlink(tempName.constData());
@@ -357,7 +365,7 @@ QString DurableFile::NewSibling(const QString& path) {
         int fd = CreateSibling(target, &tempName);
         // A folder that takes no new file: the content waits in the
         // temporary folder, and Adopt writes it into the file in place.
-        if (fd < 0 && exists)
+        if (fd < 0 && exists && FolderRefusesNewFiles(errno))
             fd = CreateSibling(QDir::tempPath() + QLatin1Char('/') + QFileInfo(target).fileName(),
                                &tempName);
         if (fd >= 0) {
