@@ -41,6 +41,12 @@ int HandOff::CheckSecondLaunch(TMainInstance& instance, const QStringList& argum
         Complain(QStringLiteral("cannot check for a running instance (%1); starting anyway.")
                      .arg(instance.ErrorText()));
         return -1;
+    case TMainInstance::Role::Unreachable:
+        // Starting anyway would make a second instance beside a live one.
+        Complain(QStringLiteral("another instance runs but could not be reached (%1); nothing "
+                                "was handed over, and no second instance is started.")
+                     .arg(instance.ErrorText()));
+        return 2;
     case TMainInstance::Role::Second:
         break;
     }

@@ -3,13 +3,17 @@
 
 #include "documents/DocumentArea.h"
 #include "platform/base/Failure.h"
+#include "platform/richtext/DocumentFile.h"
 #include "platform/shell/Dialogs.h"
 
 #include <QFile>
 #include <QTextEdit>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const QString WebFetch::WaitingPage = QStringLiteral("help\\pvURLClear.rtf");
 const QString WebFetch::CancelledText = QStringLiteral("Connection to Net cancelled by user");
@@ -17,7 +21,7 @@ const QString WebFetch::FailedPrefix = QStringLiteral("Connection to Net Failed 
 const QString WebFetch::AddressRefusal =
     QStringLiteral("File from Internet MUST start with http://");
 
-WebFetch::WebFetch(Parts parts) : m(std::move(parts)) {
+WebFetch::WebFetch(Parts parts) : m(std::move(parts)), m_maxBytes(DocumentFile::kMaxLoadBytes) {
     QObject::connect(&m_client, &WebClient::OnDocData, &m_client,
                      [this](const char* buffer, int len) { HttpCli1DocData(buffer, len); });
     QObject::connect(&m_client, &WebClient::OnRequestDone, &m_client,
@@ -36,6 +40,13 @@ QString WebFetch::ProgressText(const QString& address, qint64 received) {
     return QStringLiteral("Loading...\n") + address + QStringLiteral("\nPlease wait.\n   ") +
            QString::number(received) +
            QStringLiteral(" bytes received.\nPress Play (>) to Cancel download");
+}
+
+QString WebFetch::TooLargeReason(qint64 maxBytes) {
+    constexpr qint64 MiB = qint64{1024} * 1024;
+    const QString size = maxBytes % MiB == 0 ? QStringLiteral("%1 MiB").arg(maxBytes / MiB)
+                                             : QStringLiteral("%1 bytes").arg(maxBytes);
+    return QStringLiteral("The document is larger than %1; the download was stopped").arg(size);
 }
 
 QString WebFetch::Option(const std::function<QString()>& getter) const {
@@ -64,11 +75,21 @@ void WebFetch::ShowOnlyEditorAndPlay() {
 
 std::unique_ptr<QFile> WebFetch::CreateReceiveFile() const {
     // Opened without truncation first: a file that another fetch holds must
-    // not lose what it has received so far.
+    // not lose what it has received so far. A link is not followed (the
+    // fetch would write where it points), and only a regular file of this
+    // user's is taken.
+    const int fd = ::open(QFile::encodeName(m.receiveFile).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st {};
+    const bool usable = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                        st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                        ::ftruncate(fd, 0) == 0;
     auto file = std::make_unique<QFile>(m.receiveFile);
-    if (!file->open(QIODevice::ReadWrite) || ::flock(file->handle(), LOCK_EX | LOCK_NB) != 0 ||
-        !file->resize(0))
+    if (!usable || !file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         throw Failure::CannotCreateFile(m.receiveFile);
+    }
     return file;
 }
 
@@ -118,6 +139,7 @@ void WebFetch::FetchWebDocument(Variant variant) {
     m_client.SetRcvdStream(m_receive.get());
 
     bool failed = false;
+    m_stopReason.clear();
     try {
         if (!startUp)
             Run(m.options.closeOptionsPanel);
@@ -131,7 +153,12 @@ void WebFetch::FetchWebDocument(Variant variant) {
         abandon();
         throw;
     }
+    // A document cut short at the size limit, or by a write that failed
+    // (a full disk), is not left behind.
+    const bool cutShort = !m_stopReason.isEmpty() || m_receive->error() != QFileDevice::NoError;
     ReleaseReceiveFile();
+    if (cutShort)
+        QFile::remove(m.receiveFile);
 
     try {
         ShowOutcome(variant, failed);
@@ -151,6 +178,8 @@ void WebFetch::ShowOutcome(Variant variant, bool failed) {
         m.memo.clear();
         m.memo.setPlainText(CancelledText);
         DownloadCancelled = false;
+    } else if (!m_stopReason.isEmpty()) {
+        m.memo.setPlainText(FailedPrefix + m_stopReason);
     } else if (failed) {
         m.memo.setPlainText(FailedPrefix + QString::number(m_client.StatusCode()) +
                             QLatin1Char(' ') + m_client.ReasonPhrase());
@@ -170,6 +199,13 @@ void WebFetch::CancelWebFetch() {
 void WebFetch::HttpCli1DocData(const char* buffer, int len) {
     (void)buffer;
     (void)len;
+    if (m_client.RcvdCount() > m_maxBytes) {
+        // This block would take the document past the limit: it is not
+        // written, and the transfer ends here.
+        m_stopReason = TooLargeReason(m_maxBytes);
+        m_client.Abort();
+        return;
+    }
     m.memo.clear();
     m.memo.setPlainText(ProgressText(Option(m.options.url), m_client.RcvdCount()));
 }

@@ -25,6 +25,11 @@ class QWidget;
 // The receive file is held open and locked by the running fetch only; a
 // second fetch started meanwhile fails to create it and leaves the running
 // one undisturbed.
+//
+// A document larger than a document may be (DocumentFile::kMaxLoadBytes) is
+// not fetched to its end: the transfer stops at the limit, and, as when the
+// receive file cannot be written (a full disk), the part received is removed
+// and the editor shows the failure text with the reason.
 class WebFetch {
 public:
     enum class Variant { StartUp, Test };
@@ -86,6 +91,10 @@ public:
     void CancelWebFetch();
     // True while a fetch holds the receive file.
     bool Running() const { return m_receive != nullptr; }
+    // The largest document fetched (tests make it small).
+    void SetMaxDocumentBytes(qint64 bytes) { m_maxBytes = bytes; }
+    // The failure text's reason for a document over that size.
+    static QString TooLargeReason(qint64 maxBytes);
 
     // The client's events.
     void HttpCli1DocData(const char* buffer, int len);
@@ -99,7 +108,8 @@ private:
     void Run(const std::function<void()>& action) const;
     void Refresh(QWidget& control) const;
     void ShowOnlyEditorAndPlay();
-    // Creates (or truncates) and locks the receive file, or raises
+    // Creates (or truncates) and locks the receive file, a regular file of
+    // this user's reached without following a link, or raises
     // "Cannot create file".
     std::unique_ptr<QFile> CreateReceiveFile() const;
     void ReleaseReceiveFile();
@@ -108,4 +118,7 @@ private:
     Parts m;
     WebClient m_client;
     std::unique_ptr<QFile> m_receive;
+    qint64 m_maxBytes;
+    // Why this fetch stopped the transfer itself; empty when it did not.
+    QString m_stopReason;
 };

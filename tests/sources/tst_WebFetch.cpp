@@ -13,11 +13,17 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +34,35 @@ const QByteArray kTextBody = "Plain fetched text.\r\nSecond line.";
 QByteArray Ok(const QByteArray& body) {
     return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body;
 }
+
+// A server on 127.0.0.1 that answers every request with a body that never
+// ends, written as fast as the connection takes it.
+class EndlessServer : public QTcpServer {
+public:
+    EndlessServer() { listen(QHostAddress::LocalHost); }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/big").arg(serverPort()); }
+    bool ClientGone() const { return m_gone; }
+    qint64 Sent() const { return m_sent; }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n");
+        const auto more = [this, socket] {
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < 256 * 1024)
+                m_sent += socket->write(QByteArray(64 * 1024, 'x'));
+        };
+        connect(socket, &QTcpSocket::bytesWritten, this, more);
+        connect(socket, &QTcpSocket::disconnected, this, [this] { m_gone = true; });
+        more();
+    }
+
+private:
+    bool m_gone = false;
+    qint64 m_sent = 0;
+};
 
 } // namespace
 
@@ -274,6 +309,91 @@ private slots:
         QCOMPARE(TestSupport::ReadAll(receiveFile()), QByteArray("first half second half"));
         QCOMPARE(m_server->Requests().size(), 1);
         QVERIFY(!frm().Downloading);
+    }
+
+    // The receive file is written only as a regular file of the user's,
+    // reached without following a link: anything else fails the fetch before
+    // it starts, and what a link points to stays as it was.
+    void receiveFileMustBeTheUsersOwn_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to a file") << QStringLiteral("link");
+        QTest::newRow("a link to nowhere yet") << QStringLiteral("dangling");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("another user's file") << QStringLiteral("others");
+    }
+    void receiveFileMustBeTheUsersOwn() {
+        QFETCH(QString, kind);
+        QTemporaryDir elsewhere;
+        const QString pointed = elsewhere.filePath(QStringLiteral("precious"));
+        QFile::remove(receiveFile());
+        if (kind == QLatin1String("link")) {
+            QVERIFY(TestSupport::WriteAll(pointed, "precious"));
+            QVERIFY(QFile::link(pointed, receiveFile()));
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(pointed, receiveFile()));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(receiveFile()));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("needs a file of another user: checked when the tests run as root");
+            QVERIFY(TestSupport::WriteAll(receiveFile(), "theirs"));
+            QVERIFY(::chown(QFile::encodeName(receiveFile()).constData(), 65534, 65534) == 0);
+        }
+        m_server->SetReply("/doc", {{Ok("fetched")}});
+        m_url = m_server->Url(QStringLiteral("/doc"));
+
+        Run(WebFetch::Variant::Test);
+
+        QCOMPARE(Dialogs::Shown().size(), 1);
+        QCOMPARE(Dialogs::Shown().constFirst().text,
+                 ErrorReport::MessageText(Failure::CannotCreateFile(receiveFile()).message()));
+        QVERIFY(m_server->Requests().isEmpty());
+        QVERIFY(!frm().Downloading);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(TestSupport::ReadAll(pointed), QByteArray("precious"));
+        if (kind == QLatin1String("dangling"))
+            QVERIFY(!QFileInfo::exists(pointed));
+        if (kind == QLatin1String("others"))
+            QCOMPARE(TestSupport::ReadAll(receiveFile()), QByteArray("theirs"));
+    }
+
+    // A body that does not end stops at the size limit, and one that cannot
+    // be written (a full disk, here a file size limit) stops at once: the
+    // transfer ends, the part received goes, and the editor says why.
+    void bodyCutShort_data() {
+        QTest::addColumn<qint64>("fileSizeLimit"); // 0: none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("larger than a document may be")
+            << qint64{0} << WebFetch::FailedPrefix + WebFetch::TooLargeReason(qint64{1024} * 1024);
+        QTest::newRow("the disk takes no more")
+            << qint64{64} * 1024
+            << WebFetch::FailedPrefix + QStringLiteral("404 Cannot write the received data");
+    }
+    void bodyCutShort() {
+        QFETCH(qint64, fileSizeLimit);
+        QFETCH(QString, shown);
+        EndlessServer server;
+        m_url = server.Url();
+        fetch().SetMaxDocumentBytes(qint64{1024} * 1024);
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+        if (fileSizeLimit) {
+            rlimit tight = before;
+            tight.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        }
+
+        Run(WebFetch::Variant::Test);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, oldSignal);
+
+        QVERIFY2(memoText().startsWith(shown), qPrintable(memoText()));
+        QVERIFY(!QFileInfo::exists(receiveFile()));
+        QVERIFY(Dialogs::Shown().isEmpty());
+        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Running());
+        QVERIFY(QTest::qWaitFor([&] { return server.ClientGone(); }, 10000));
     }
 
     // An https address is fetched over TLS, the server's certificate checked.

@@ -194,7 +194,7 @@ int main(int argc, char* argv[]) {
     QString unadopted = toStream ? QString() : sound;
     const auto removeUnadopted = qScopeGuard([&] {
         if (!unadopted.isEmpty())
-            QFile::remove(unadopted);
+            DurableFile::Discard(unadopted);
     });
     tts.SetOutput(toFile ? TTTS::Output::WavFile : TTTS::Output::Device);
     tts.SetWavFile(sound);

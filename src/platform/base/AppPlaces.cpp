@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +24,16 @@ QString withSlash(QString folder) {
 // kernel, so ACLs and read-only mounts count).
 bool writable(const QString& folder) {
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+// Whether someone else may change what is in `folder`: it is writable by
+// all, or another user owns it. The user's settings and the files the
+// program writes there would then be theirs to swap or to point elsewhere.
+bool othersMayChange(const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return true;
+    return (st.st_mode & S_IWOTH) != 0 || st.st_uid != ::geteuid();
 }
 
 QString xdgFolder(const char* variable, const QString& fallbackBelowHome) {
@@ -48,6 +60,13 @@ AppPlaces AppPlaces::Decide(const QString& programFolder) {
     AppPlaces places;
     places.m_program = withSlash(programFolder);
     places.m_portable = writable(places.m_program);
+    if (places.m_portable && othersMayChange(places.m_program)) {
+        places.m_portable = false;
+        std::fprintf(stderr,
+                     "Parlavo 2000: other users can change the program folder %s; your "
+                     "settings and documents are kept in your own folders instead.\n",
+                     qPrintable(places.m_program));
+    }
     if (places.m_portable) {
         places.m_config = places.m_program;
         places.m_data = places.m_program;

@@ -7,7 +7,10 @@
 // and the user's files (pv.ini, MyReadings, the web fetch's receive file).
 //
 // A program folder the user can write (the built folder, an unpacked copy)
-// is portable: the user's files stay beside the program. An installed
+// is portable: the user's files stay beside the program; but not one that
+// other users can change too (writable by all, or another user's): then the
+// user's own folders are used, as for an installed program, and a line on
+// standard error says so. An installed
 // program (a folder the user cannot write, e.g. under /usr) keeps pv.ini in
 // $XDG_CONFIG_HOME/Parlavo2000/ (seeded from the shipped pv.ini on the first
 // start), the receive file in $XDG_DATA_HOME/Parlavo2000/ and the user's

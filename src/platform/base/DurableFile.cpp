@@ -3,13 +3,20 @@
 
 #include "platform/base/Failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +35,12 @@ public:
 
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    // Gives the descriptor up without closing it.
+    int take() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now and reports whether the close succeeded.
     bool close() {
         const int fd = m_fd;
@@ -40,6 +53,12 @@ private:
 };
 
 constexpr int kTempDigits = 8;
+// The target's name is cut to this many bytes in a temporary name, so that
+// a target whose name is near the limit of 255 bytes still gets one.
+constexpr qsizetype kTempStemBytes = 32;
+// A leftover whose lock cannot be looked at (another user's) is taken as
+// abandoned once it has not been written to for this long.
+constexpr time_t kAbandonedAfterSeconds = 60;
 
 // The file a path names, following symbolic links; the path itself when it
 // names nothing yet.
@@ -48,9 +67,7 @@ QString ResolveTarget(const QString& path) {
     return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
 }
 
-bool WriteAll(int fd, const QByteArray& content) {
-    const char* p = content.constData();
-    qsizetype left = content.size();
+bool WriteAll(int fd, const char* p, qsizetype left) {
     while (left > 0) {
         const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
         if (n < 0) {
@@ -62,6 +79,26 @@ bool WriteAll(int fd, const QByteArray& content) {
         left -= n;
     }
     return true;
+}
+
+bool WriteAll(int fd, const QByteArray& content) {
+    return WriteAll(fd, content.constData(), content.size());
+}
+
+// Copies what `from` holds, from its start, to `to`.
+bool CopyAll(int from, int to) {
+    if (::lseek(from, 0, SEEK_SET) != 0)
+        return false;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(from, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!WriteAll(to, chunk, n))
+            return false;
+    }
 }
 
 bool SyncFolder(const QString& folder) {
@@ -80,9 +117,17 @@ bool ModeIsReadOnly(const struct stat& st, const QByteArray& path) {
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0;
 }
 
-// The name of a write in progress: ".NAME-xxxxxxxx.tmp" beside the target.
+// The name of a write in progress: ".NAME-xxxxxxxx.tmp" beside the target,
+// NAME cut short (at a character's boundary) when it is long.
 QByteArray TempPrefix(const QFileInfo& target) {
-    return '.' + QFile::encodeName(target.fileName()) + '-';
+    QByteArray name = QFile::encodeName(target.fileName());
+    if (name.size() > kTempStemBytes) {
+        qsizetype cut = kTempStemBytes;
+        while (cut > 0 && (static_cast<uchar>(name.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        name.truncate(cut);
+    }
+    return '.' + name + '-';
 }
 
 bool IsLeftover(const char* entry, const QByteArray& prefix) {
@@ -97,6 +142,31 @@ bool IsLeftover(const char* entry, const QByteArray& prefix) {
     return true;
 }
 
+// Removes the leftover `name` in the folder `dir` when no write is filling
+// it. A write holds a lock on its file from its creation to its rename, and
+// a lock goes with the process that held it, so an unlocked one is
+// abandoned; one this user cannot open is judged by its age instead.
+void RemoveIfAbandoned(int dir, const char* name) {
+    struct stat st {};
+    Fd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == EACCES && ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && ::time(nullptr) - st.st_mtime > kAbandonedAfterSeconds)
+            ::unlinkat(dir, name, 0);
+        return;
+    }
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    // Removed under the lock, and only while the name still means that file:
+    // a write that creates a file and has not yet locked it finds it gone
+    // once it holds the lock, and takes another name.
+    struct stat now {};
+    if (::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+        now.st_ino == st.st_ino)
+        ::unlinkat(dir, name, 0);
+}
+
 // Removes what interrupted writes of `target` left beside it.
 void RemoveLeftovers(const QFileInfo& target) {
     const QByteArray folder = QFile::encodeName(target.path());
@@ -106,12 +176,13 @@ void RemoveLeftovers(const QFileInfo& target) {
     const QByteArray prefix = TempPrefix(target);
     while (const dirent* entry = ::readdir(dir)) {
         if (IsLeftover(entry->d_name, prefix))
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+            RemoveIfAbandoned(::dirfd(dir), entry->d_name);
     }
     ::closedir(dir);
 }
 
-// Creates a new file with a name of its own beside `target`.
+// Creates a new file with a name of its own beside `target`, locked for as
+// long as it stays open.
 int CreateSibling(const QString& target, QByteArray* name) {
     const QFileInfo info(target);
     const QByteArray stem = QFile::encodeName(info.path()) + '/' + TempPrefix(info);
@@ -120,41 +191,89 @@ int CreateSibling(const QString& target, QByteArray* name) {
                 QByteArray::number(QRandomGenerator::global()->generate(), 16)
                     .rightJustified(kTempDigits, '0') +
                 ".tmp";
-        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        Fd fd(::open(name->constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!fd.valid()) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        // Another write's clean-up may have removed it before the lock was
+        // taken: then it is no longer linked, and another name is tried.
+        struct stat st {};
+        if (::flock(fd.get(), LOCK_EX) == 0 && ::fstat(fd.get(), &st) == 0 && st.st_nlink > 0) {
+            return fd.take();
+        }
     }
     return -1;
 }
 
-// Whether `targetName` may be replaced: it names nothing yet, or a regular
+// Whether `targetName` may be written: it names nothing yet, or a regular
 // file whose permission bits allow writing; `old` is then its state.
 bool MayReplace(const QByteArray& targetName, struct stat& old, bool& exists) {
     exists = ::stat(targetName.constData(), &old) == 0;
     return !exists || (S_ISREG(old.st_mode) && !ModeIsReadOnly(old, targetName));
 }
 
-// Makes the finished file `tempName` (open as `fd`, beside the target) the
-// target: the old file's permissions and owner, flushed, then renamed over
-// it. The temporary file is removed on a failure.
-bool Commit(Fd& fd, const QByteArray& tempName, const QByteArray& targetName, bool exists,
-            const struct stat& old) {
+// Whether a failure to create a file (its errno) means that the folder takes
+// no new file from this user, while the file in it may still be writable. A
+// full disk is not such a failure: writing in place would then destroy the
+// old content without room for the new.
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+// Another name of the same file (a hard link) would keep the old content
+// if the file were replaced by a new one: such a file is written in place.
+bool HasOtherNames(bool exists, const struct stat& old) {
+    return exists && old.st_nlink > 1;
+}
+
+// Writes the file `targetName` itself: emptied, filled by `fill`, flushed.
+// The way when no new file can be put in its place (a folder the user cannot
+// write, a file with other names or another owner); a failure half-way
+// leaves the file incomplete.
+bool WriteInPlace(const QByteArray& targetName, const std::function<bool(int)>& fill) {
+    Fd fd(::open(targetName.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // Two writers in place take turns.
+    ::flock(fd.get(), LOCK_EX);
+    const bool written = ::ftruncate(fd.get(), 0) == 0 && fill(fd.get()) && ::fsync(fd.get()) == 0;
+    return fd.close() && written;
+}
+
+enum class Committed { Stored, Failed, NeedsInPlace };
+
+// Makes the finished file `tempName` (open and locked as `fd`, beside the
+// target) the target: the old file's permissions and owner, flushed, then
+// renamed over it; the temporary file is removed on a failure. A
+// replacement that cannot have the old file's owner is not made
+// (NeedsInPlace, the temporary file left as it is): the file is then to be
+// written in place, so that it stays its owner's.
+Committed Commit(Fd& fd, const QByteArray& tempName, const QByteArray& targetName, bool exists,
+                 const struct stat& old) {
     bool stored = fd.valid();
     if (stored && exists) {
-        stored = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
-        if (stored && ::geteuid() == 0)
-            stored = ::fchown(fd.get(), old.st_uid, old.st_gid) == 0;
+        struct stat fresh {};
+        stored = ::fstat(fd.get(), &fresh) == 0;
+        if (stored && (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
+            ::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
+            return Committed::NeedsInPlace;
+        stored = stored && ::fchmod(fd.get(), old.st_mode & 07777) == 0;
     }
     stored = stored && ::fsync(fd.get()) == 0;
-    stored = fd.close() && stored;
+    // Renamed while still locked, so that no clean-up takes it first.
     stored = stored && ::rename(tempName.constData(), targetName.constData()) == 0;
+    stored = fd.close() && stored;
     if (!stored) {
         ::unlink(tempName.constData());
-        return false;
+        return Committed::Failed;
     }
     // Until the folder is flushed the new name may not survive a power cut:
     // a failure here is a failed write, and the next write stores it again.
-    return SyncFolder(QFileInfo(QFile::decodeName(targetName)).path());
+    return SyncFolder(QFileInfo(QFile::decodeName(targetName)).path()) ? Committed::Stored
+                                                                       : Committed::Failed;
 }
 
 bool TryReplace(const QString& path, const QByteArray& content) {
@@ -163,19 +282,58 @@ bool TryReplace(const QString& path, const QByteArray& content) {
     bool exists = false;
     if (!MayReplace(targetName, old, exists))
         return false;
+    const auto fill = [&content](int fd) { return WriteAll(fd, content); };
+    if (HasOtherNames(exists, old))
+        return WriteInPlace(targetName, fill);
     const QFileInfo target(QFile::decodeName(targetName));
     RemoveLeftovers(target);
     QByteArray tempName;
     Fd fd(CreateSibling(target.absoluteFilePath(), &tempName));
     if (!fd.valid())
-        return false;
+        return exists && FolderRefusesNewFiles(errno) && WriteInPlace(targetName, fill);
     if (!WriteAll(fd.get(), content)) {
         fd.close();
         ::unlink(tempName.constData());
         return false;
     }
-    return Commit(fd, tempName, targetName, exists, old);
+    switch (Commit(fd, tempName, targetName, exists, old)) {
+    case Committed::Stored:
+        return true;
+    case Committed::Failed:
+        return false;
+    case Committed::NeedsInPlace:
+        break;
+    }
+    fd.close();
+    ::unlink(tempName.constData());
+    return WriteInPlace(targetName, fill);
 }
+
+// The siblings this process is filling (NewSibling), each held open, and so
+// locked, until it is adopted or discarded.
+struct HeldSiblings {
+    std::mutex lock;
+    std::map<QByteArray, int> fds;
+
+    static HeldSiblings& Get() {
+        static HeldSiblings held;
+        return held;
+    }
+    void Hold(const QByteArray& name, int fd) {
+        const std::lock_guard<std::mutex> guard(lock);
+        fds[name] = fd;
+    }
+    // The descriptor held for `name`, or -1; no longer held.
+    int Take(const QByteArray& name) {
+        const std::lock_guard<std::mutex> guard(lock);
+        const auto it = fds.find(name);
+        if (it == fds.end())
+            return -1;
+        const int fd = it->second;
+        fds.erase(it);
+        return fd;
+    }
+};
 
 } // namespace
 
@@ -204,9 +362,16 @@ QString DurableFile::NewSibling(const QString& path) {
     QByteArray tempName;
     if (MayReplace(QFile::encodeName(target), old, exists)) {
         RemoveLeftovers(QFileInfo(target));
-        Fd fd(CreateSibling(target, &tempName));
-        if (fd.close())
+        int fd = CreateSibling(target, &tempName);
+        // A folder that takes no new file: the content waits in the
+        // temporary folder, and Adopt writes it into the file in place.
+        if (fd < 0 && exists && FolderRefusesNewFiles(errno))
+            fd = CreateSibling(QDir::tempPath() + QLatin1Char('/') + QFileInfo(target).fileName(),
+                               &tempName);
+        if (fd >= 0) {
+            HeldSiblings::Get().Hold(tempName, fd);
             return QFile::decodeName(tempName);
+        }
     }
     throw Failure::CannotCreateFile(QFileInfo(path).absoluteFilePath());
 }
@@ -214,20 +379,39 @@ QString DurableFile::NewSibling(const QString& path) {
 void DurableFile::Adopt(const QString& sibling, const QString& path) {
     const QByteArray tempName = QFile::encodeName(sibling);
     const QByteArray targetName = QFile::encodeName(ResolveTarget(path));
+    const int held = HeldSiblings::Get().Take(tempName);
+    Fd fd(held >= 0 ? held : ::open(tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat old {};
     bool exists = false;
-    bool stored = MayReplace(targetName, old, exists);
-    if (stored) {
-        Fd fd(::open(tempName.constData(), O_WRONLY | O_CLOEXEC));
-        stored = Commit(fd, tempName, targetName, exists, old);
+    Committed committed = Committed::Failed;
+    bool stored = false;
+    if (fd.valid() && MayReplace(targetName, old, exists)) {
+        const bool beside = QFileInfo(sibling).absolutePath() ==
+                            QFileInfo(QFile::decodeName(targetName)).absolutePath();
+        committed = beside && !HasOtherNames(exists, old)
+                        ? Commit(fd, tempName, targetName, exists, old)
+                        : Committed::NeedsInPlace;
+        stored = committed == Committed::Stored ||
+                 (committed == Committed::NeedsInPlace &&
+                  WriteInPlace(targetName, [&fd](int to) { return CopyAll(fd.get(), to); }));
     }
-    if (!stored) {
+    if (committed != Committed::Stored)
         ::unlink(tempName.constData());
+    if (!stored)
         throw Failure::CannotCreateFile(QFileInfo(path).absoluteFilePath());
-    }
+}
+
+void DurableFile::Discard(const QString& sibling) {
+    const QByteArray tempName = QFile::encodeName(sibling);
+    Fd fd(HeldSiblings::Get().Take(tempName));
+    ::unlink(tempName.constData());
 }
 
 QByteArray DurableFile::Read(const QString& path, qint64 maxBytes) {
+    // A name longer than any path (a text handed over as one may be
+    // megabytes long) names no file: refused before any work on it.
+    if (path.size() > PATH_MAX)
+        throw Failure::CannotOpenFile(path);
     const QString full = QFileInfo(path).absoluteFilePath();
     const QByteArray name = QFile::encodeName(full);
     // A device is not even opened: opening some has effects of its own.

@@ -12,7 +12,8 @@ public:
 
     const QString& message() const noexcept { return m_message; }
 
-    // The messages the file layer raises, with the full path.
+    // The messages the file layer raises, with the full path (a path longer
+    // than a few hundred characters shortened in the middle).
     static Failure CannotOpenFile(const QString& path);
     static Failure CannotCreateFile(const QString& path);
 

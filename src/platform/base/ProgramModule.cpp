@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
+
+#include <dlfcn.h>
 
 namespace ProgramModule {
 
@@ -20,18 +22,26 @@ QString PathOf(const QString& name) {
 }
 
 QFunctionPointer Resolve(const QString& path, const char* symbol, QString* error) {
-    if (path.isEmpty()) {
+    const auto fail = [error](const QString& why) -> QFunctionPointer {
         if (error)
-            *error = QStringLiteral("the program's folder is unknown");
+            *error = why;
         return nullptr;
-    }
-    QLibrary module(path);
-    module.setLoadHints(QLibrary::PreventUnloadHint);
-    const QFunctionPointer entry = module.resolve(symbol);
-    if (!entry && error)
-        *error =
-            QFileInfo::exists(path) ? module.errorString() : path + QStringLiteral(" is missing");
-    return entry;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("the program's folder is unknown"));
+    if (!QDir::isAbsolutePath(path))
+        return fail(path + QStringLiteral(" is not a full path"));
+    if (!QFileInfo::exists(path))
+        return fail(path + QStringLiteral(" is missing"));
+    // The system's loader is given the full path, so it searches nothing and
+    // tries no other name and no other folder. The module is never closed.
+    void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        return fail(QString::fromLocal8Bit(::dlerror()));
+    void* entry = ::dlsym(module, symbol);
+    if (!entry)
+        return fail(QStringLiteral("%1 has no %2").arg(path, QLatin1String(symbol)));
+    return reinterpret_cast<QFunctionPointer>(entry);
 }
 
 } // namespace ProgramModule

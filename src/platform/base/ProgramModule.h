@@ -5,9 +5,9 @@
 #include <QtGlobal>
 
 // The modules the program loads when it first needs them (printing, speech,
-// the web) lie beside the program and are loaded from there only, never
-// from a search path. A module stays loaded once it is: its code may run
-// on threads of its own and hand out objects that outlive the loader.
+// the web) lie beside the program and are loaded by their exact path only:
+// never from a search path, a subfolder or under another name. A module stays loaded once it is:
+// its code may run on threads of its own and hand out objects that outlive the loader.
 namespace ProgramModule {
 // The program's own folder, also before the application object exists.
 QString Folder();

@@ -5,18 +5,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,24 +32,81 @@ const char kAnswer = '\1';
 constexpr int kHeadSize = 4;
 // Connections the first instance takes at once; later ones wait their turn.
 constexpr int kBacklog = 16;
-// How long a second instance waits for a first one that is busy accepting.
-constexpr int kConnectTimeoutMs = 1000;
+// How often a launch tries again to reach a running instance.
+constexpr int kRetryMs = 20;
+// How long the first instance rests when it has no descriptor left for a
+// launch; the launch waits in the queue meanwhile.
+constexpr int kAcceptRestMs = 200;
+// The most of a long text read at one wake of the first instance.
+constexpr qint64 kReadPerWake = qint64{1} * 1024 * 1024;
+// A display name is cut to this length in the socket's name.
+constexpr qsizetype kDisplayChars = 40;
 
-// The user's own folder for the socket: the runtime folder, else a folder of
-// the temporary one that only this user may enter. Empty when no such folder
-// can be had.
+void Say(const QString& text) {
+    std::fprintf(stderr, "Parlavo 2000: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+// Whether `folder` is a folder (not a link to one) of this user's that no
+// one else may enter. `ours`: a folder of the program's own, closed first when
+// its mode is too open.
+bool IsPrivate(const QByteArray& folder, bool ours) {
+    struct stat st {};
+    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return false;
+    if ((st.st_mode & 077) == 0)
+        return true;
+    return ours && ::chmod(folder.constData(), 0700) == 0;
+}
+
+// The user's own folder for the socket: the runtime folder, else one in the
+// user's cache folder (never a shared folder such as /tmp, where another user
+// could put something in its place first). Empty when neither can be had.
 QString UserFolder() {
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
+        IsPrivate(QFile::encodeName(runtime), false))
         return runtime;
-    QString folder = QDir::tempPath() + QStringLiteral("/parlavo-") + QString::number(geteuid());
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    QString folder = cache + QStringLiteral("/Parlavo2000");
+    QDir().mkpath(cache);
     const QByteArray native = QFile::encodeName(folder);
     ::mkdir(native.constData(), 0700);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-        (st.st_mode & 077) != 0)
+    if (!IsPrivate(native, true))
         return {};
+    static bool said = false;
+    if (!said) {
+        said = true;
+        Say(QStringLiteral("%1 is not a private folder of this user; the single-instance socket "
+                           "is in %2")
+                .arg(runtime.isEmpty() ? QStringLiteral("XDG_RUNTIME_DIR is not set, so it")
+                                       : runtime,
+                     folder));
+    }
     return folder;
+}
+
+// The display this instance shows its windows on, fit for a file name: one
+// instance per display, so a launch in another session does not hand over to
+// a window that session cannot see. Empty without a display.
+QString DisplayName() {
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (!wayland.isEmpty() &&
+        (display.isEmpty() || QGuiApplication::platformName().startsWith(u"wayland")))
+        display = wayland;
+    else {
+        // ":0" and ":0.0" are one display.
+        static const QRegularExpression screen(QStringLiteral("(:\\d+)\\.\\d+$"));
+        display.replace(screen, QStringLiteral("\\1"));
+    }
+    for (QChar& c : display) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-' && c != u'_')
+            c = u'_';
+    }
+    return display.left(kDisplayChars);
 }
 
 // The socket address of `path`; false when the path does not fit.
@@ -123,6 +184,8 @@ public:
     // `gone` when the peer closed, failed or sent a text that is too long.
     bool Receive(bool& gone) {
         gone = false;
+        // A long text is taken in parts, between the window's other events.
+        qint64 budget = kReadPerWake;
         for (;;) {
             qint64 want = kHeadSize - m_data.size();
             if (want <= 0) {
@@ -135,14 +198,18 @@ public:
                 if (want <= 0)
                     return Complete();
             }
+            if (budget <= 0)
+                return false; // the notifier wakes again for the rest
             const qsizetype had = m_data.size();
             const qsizetype chunk =
                 static_cast<qsizetype>(std::min<qint64>(want, qint64{64} * 1024));
             m_data.resize(had + chunk);
             const ssize_t n = ::recv(m_fd, m_data.data() + had, static_cast<size_t>(chunk), 0);
             m_data.resize(had + std::max<qsizetype>(n, 0));
-            if (n > 0)
+            if (n > 0) {
+                budget -= n;
                 continue;
+            }
             if (n < 0 && errno == EINTR)
                 continue;
             gone = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
@@ -206,14 +273,19 @@ TMainInstance::~TMainInstance() {
     if (m_toFirst >= 0)
         ::close(m_toFirst);
     StopListening();
+    ReleaseLock(); // after the socket has gone
 }
 
 QString TMainInstance::SocketPath(const QString& title) {
     const QString folder = UserFolder();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + title;
+    if (folder.isEmpty())
+        return {};
+    const QString display = DisplayName();
+    return folder + QLatin1Char('/') + title +
+           (display.isEmpty() ? QString() : QLatin1Char('-') + display);
 }
 
-TMainInstance::Role TMainInstance::Claim() {
+TMainInstance::Role TMainInstance::Claim(int timeoutMs) {
     sockaddr_un addr{};
     if (m_path.isEmpty()) {
         m_error = QStringLiteral("no private folder for the instance socket");
@@ -223,47 +295,76 @@ TMainInstance::Role TMainInstance::Claim() {
         m_error = QStringLiteral("the instance socket's path is too long: %1").arg(m_path);
         return Role::Alone;
     }
-    // One launch at a time decides: the other then finds it listening. A
-    // lock left by a process that is gone is taken over.
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    lock.tryLock(3000);
-
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) {
-        m_error = SystemError();
+    // The running instance holds this lock for as long as it runs, and the
+    // system lets it go with the process: a launch that finds it held never
+    // starts another instance, however busy or stuck the running one is.
+    const QByteArray lockPath = QFile::encodeName(m_path + QStringLiteral(".lock"));
+    m_lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_lock < 0) {
+        m_error =
+            QStringLiteral("cannot open %1: %2").arg(QFile::decodeName(lockPath), SystemError());
         return Role::Alone;
     }
-    // A first instance whose queue of launches is full is waited for a while.
-    const timeval limit{kConnectTimeoutMs / 1000, suseconds_t{kConnectTimeoutMs % 1000} * 1000};
-    ::setsockopt(probe, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    int connected = -1;
-    do {
-        connected = ::connect(probe, AsAddress(addr), sizeof addr);
-    } while (connected != 0 && errno == EINTR);
-    if (connected == 0) {
-        if (!SameUser(probe)) {
-            ::close(probe);
-            m_error = QStringLiteral("the instance socket %1 belongs to another user").arg(m_path);
+    const QDeadlineTimer deadline(timeoutMs);
+    int lastError = 0;
+    for (;;) {
+        if (::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
+            // Nobody runs: a socket there was left by an instance that ended.
+            ::unlink(addr.sun_path);
+            if (!Listen()) {
+                ReleaseLock();
+                return Role::Alone;
+            }
+            return Role::First;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            m_error = QStringLiteral("cannot lock %1: %2")
+                          .arg(QFile::decodeName(lockPath), SystemError());
+            ReleaseLock();
             return Role::Alone;
         }
-        m_toFirst = probe;
-        return Role::Second;
+        // An instance runs, or another launch is becoming one: reach it.
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (probe < 0) {
+            m_error = SystemError();
+            ReleaseLock();
+            return Role::Alone;
+        }
+        int connected = -1;
+        do {
+            connected = ::connect(probe, AsAddress(addr), sizeof addr);
+        } while (connected != 0 && errno == EINTR);
+        lastError = errno;
+        if (connected == 0) {
+            ReleaseLock();
+            if (!SameUser(probe)) {
+                ::close(probe);
+                m_error =
+                    QStringLiteral("the instance socket %1 belongs to another user").arg(m_path);
+                return Role::Unreachable;
+            }
+            m_toFirst = probe;
+            return Role::Second;
+        }
+        ::close(probe);
+        if (deadline.hasExpired())
+            break;
+        // Not listening yet, or its queue of launches is full.
+        std::this_thread::sleep_for(std::chrono::milliseconds(
+            std::min<qint64>(kRetryMs, std::max<qint64>(deadline.remainingTime(), 1))));
     }
-    const int refusal = errno;
-    ::close(probe);
-    if (refusal != ECONNREFUSED && refusal != ENOENT) {
-        // Something listens there but takes no one: it is not taken over.
-        errno = refusal;
-        m_error =
-            QStringLiteral("cannot reach the instance socket %1: %2").arg(m_path, SystemError());
-        return Role::Alone;
-    }
+    ReleaseLock();
+    errno = lastError;
+    m_error = QStringLiteral("an instance runs but did not take the launch within %1 ms (%2)")
+                  .arg(timeoutMs)
+                  .arg(SystemError());
+    return Role::Unreachable;
+}
 
-    // Nobody listens: whatever is there was left by an instance that ended.
-    ::unlink(addr.sun_path);
-    if (!Listen())
-        return Role::Alone;
-    return Role::First;
+void TMainInstance::ReleaseLock() {
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
 }
 
 bool TMainInstance::Listen() {
@@ -313,6 +414,12 @@ TMainInstance::HandOffResult TMainInstance::HandOff(const QString& text, int tim
         return HandOffResult::Refused;
     const QDeadlineTimer deadline(timeoutMs);
     const QByteArray body = text.toUtf8();
+    if (body.size() > MaxText) {
+        ::close(m_toFirst);
+        m_toFirst = -1;
+        m_error = QStringLiteral("the command line is longer than %1 bytes").arg(MaxText);
+        return HandOffResult::Refused;
+    }
     QByteArray message(kHeadSize, '\0');
     qToBigEndian(static_cast<quint32>(body.size()), message.data());
     message += body;
@@ -382,7 +489,16 @@ void TMainInstance::Accept() {
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return; // EAGAIN: all taken; anything else: tried again on the next wake
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors (or memory): the launch stays queued, and
+                // the wake that would come at once is put off for a while.
+                m_accept->setEnabled(false);
+                QTimer::singleShot(kAcceptRestMs, this, [this] {
+                    if (m_accept)
+                        m_accept->setEnabled(true);
+                });
+            }
+            return;
         }
         if (!SameUser(fd)) {
             ::close(fd);

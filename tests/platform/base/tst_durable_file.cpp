@@ -6,14 +6,21 @@
 #include "platform/base/Failure.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using TestSupport::ReadAll;
@@ -56,6 +63,65 @@ bool Make(Kind kind, const QString& path, const QString& aside) {
     return false;
 }
 
+// The content a writer stores in its write `n`: one line, many times over,
+// so that a file holding parts of two writes shows it.
+constexpr int kWrites = 300;
+QByteArray Content(const QByteArray& writer, int n) {
+    return (writer + ' ' + QByteArray::number(n) + '\n').repeated(400);
+}
+
+bool IsWhole(const QByteArray& bytes) {
+    const qsizetype end = bytes.indexOf('\n');
+    return end > 0 && bytes == bytes.first(end + 1).repeated(400);
+}
+
+// A second process that writes `path` kWrites times; its exit code is the
+// number of writes that failed.
+int RunWriter(const char* path, const char* writer) {
+    int failed = 0;
+    for (int n = 0; n < kWrites; ++n) {
+        try {
+            DurableFile::Replace(QFile::decodeName(path), Content(writer, n));
+        } catch (const Failure& failure) {
+            std::fprintf(stderr, "%s\n", qPrintable(failure.message()));
+            ++failed;
+        }
+    }
+    return std::min(failed, 100);
+}
+
+// An ordinary user the superuser becomes to try what ordinary users meet.
+constexpr uid_t kOtherUser = 65534;
+
+// Runs `action` as an ordinary user: this process when it is one, else a
+// child that becomes kOtherUser. True when it ran to its end without a
+// failure.
+bool AsOrdinaryUser(const std::function<void()>& action) {
+    const auto run = [&] {
+        try {
+            action();
+            return true;
+        } catch (const Failure&) {
+            return false;
+        }
+    };
+    if (::geteuid() != 0)
+        return run();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped =
+            ::setgroups(0, nullptr) == 0 && ::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0;
+        ::_exit(dropped && run() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// What a write meets that a new file in the file's place would lose.
+enum class Obstacle { HardLink, UnwritableFolder, OthersFile };
+enum class Way { Replace, Sibling };
+
 } // namespace
 
 class TestDurableFile : public QObject {
@@ -66,6 +132,11 @@ private slots:
     void replace_data();
     void replace();
     void leftoversOfAnInterruptedWriteAreRemoved();
+    void twoWritersAtOnceBothSucceed();
+    void longNames_data();
+    void longNames();
+    void keepsWhatANewFileWouldLose_data();
+    void keepsWhatANewFileWouldLose();
     void read_data();
     void read();
     void readStopsAtTheLimit();
@@ -139,6 +210,139 @@ void TestDurableFile::leftoversOfAnInterruptedWriteAreRemoved() {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
+// Two processes writing one file at once: every write succeeds, a reader
+// meanwhile only ever sees a whole write, and the last write wins.
+void TestDurableFile::twoWritersAtOnceBothSucceed() {
+    QVERIFY(WriteAll(target(), Content("start", 0)));
+    const QString self = QCoreApplication::applicationFilePath();
+    QProcess first;
+    QProcess second;
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(self, {QStringLiteral("--writer"), target(), QStringLiteral("first")});
+    second.start(self, {QStringLiteral("--writer"), target(), QStringLiteral("second")});
+    QVERIFY(first.waitForStarted() && second.waitForStarted());
+
+    int reads = 0;
+    while (first.state() != QProcess::NotRunning || second.state() != QProcess::NotRunning) {
+        const QByteArray bytes = ReadAll(target());
+        QVERIFY2(IsWhole(bytes), bytes.left(40).constData());
+        ++reads;
+        first.waitForFinished(1);
+        second.waitForFinished(1);
+    }
+    qInfo("%d reads while the two wrote", reads);
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+    const QByteArray last = ReadAll(target());
+    QVERIFY(last == Content("first", kWrites - 1) || last == Content("second", kWrites - 1));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target"});
+}
+
+void TestDurableFile::longNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("242 bytes") << QString(242, u'n');
+    QTest::newRow("255 bytes") << QString(255, u'n');
+    // Cut short in a temporary name, a name must not lose half a character.
+    QTest::newRow("255 bytes of two-byte characters") << QString(127, u'é') + u'n';
+}
+
+// Any name a file may have can be written, also as a file too large to hold
+// in memory.
+void TestDurableFile::longNames() {
+    QFETCH(QString, name);
+    const QString path = m_dir->filePath(name);
+    QCOMPARE(FailureOf([&] { DurableFile::Replace(path, "first"); }), QString());
+    QCOMPARE(ReadAll(path), QByteArray("first"));
+
+    QCOMPARE(FailureOf([&] {
+                 const QString sibling = DurableFile::NewSibling(path);
+                 WriteAll(sibling, "second");
+                 DurableFile::Adopt(sibling, path);
+             }),
+             QString());
+    QCOMPARE(ReadAll(path), QByteArray("second"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestDurableFile::keepsWhatANewFileWouldLose_data() {
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<Way>("way");
+    const std::pair<const char*, Obstacle> obstacles[] = {
+        {"a second name", Obstacle::HardLink},
+        {"a folder the writer cannot write", Obstacle::UnwritableFolder},
+        {"another user's file open to all", Obstacle::OthersFile}};
+    for (const auto& [what, obstacle] : obstacles) {
+        QTest::addRow("%s, whole", what) << obstacle << Way::Replace;
+        QTest::addRow("%s, streamed", what) << obstacle << Way::Sibling;
+    }
+}
+
+// A file that a new file in its place would cut from its other name, that
+// sits in a folder the writer cannot add to, or that would pass from its
+// owner to the writer, is written in place: the content is new, and its
+// names, owner and permissions are what they were.
+void TestDurableFile::keepsWhatANewFileWouldLose() {
+    QFETCH(Obstacle, obstacle);
+    QFETCH(Way, way);
+    const QString folder = m_dir->filePath(QStringLiteral("folder"));
+    const QString file = folder + QStringLiteral("/doc.pvs");
+    const QString other = m_dir->filePath(QStringLiteral("other name"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(WriteAll(file, "old"));
+    const QByteArray native = QFile::encodeName(file);
+    const bool root = ::geteuid() == 0;
+    switch (obstacle) {
+    case Obstacle::HardLink:
+        QVERIFY(::link(native.constData(), QFile::encodeName(other).constData()) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        QVERIFY(!root || ::chown(native.constData(), kOtherUser, kOtherUser) == 0);
+        break;
+    case Obstacle::UnwritableFolder:
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+        QVERIFY(!root || ::chown(native.constData(), kOtherUser, kOtherUser) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        break;
+    case Obstacle::OthersFile:
+        if (!root)
+            QSKIP("needs a file of another user: checked when the tests run as root");
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        break;
+    }
+    QVERIFY(::chmod(native.constData(), 0666) == 0);
+    struct stat before {};
+    QVERIFY(::stat(native.constData(), &before) == 0);
+
+    const bool stored = AsOrdinaryUser([&] {
+        if (way == Way::Replace) {
+            DurableFile::Replace(file, "new");
+        } else {
+            const QString sibling = DurableFile::NewSibling(file);
+            if (!WriteAll(sibling, "new"))
+                throw Failure(QStringLiteral("cannot fill ") + sibling);
+            DurableFile::Adopt(sibling, file);
+        }
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    QVERIFY(stored);
+    QCOMPARE(ReadAll(file), QByteArray("new"));
+    struct stat after {};
+    QVERIFY(::stat(native.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    if (obstacle == Obstacle::HardLink)
+        QCOMPARE(ReadAll(other), QByteArray("new"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.pvs"});
+}
+
 void TestDurableFile::read_data() {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("read");
@@ -171,5 +375,11 @@ void TestDurableFile::readStopsAtTheLimit() {
              QStringLiteral("Cannot open file ") + target());
 }
 
-QTEST_GUILESS_MAIN(TestDurableFile)
+int main(int argc, char* argv[]) {
+    if (argc == 4 && std::strcmp(argv[1], "--writer") == 0)
+        return RunWriter(argv[2], argv[3]);
+    QCoreApplication app(argc, argv);
+    TestDurableFile test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_durable_file.moc"

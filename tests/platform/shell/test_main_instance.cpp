@@ -16,6 +16,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -247,6 +248,10 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, closeFirst);
         QFETCH(int, result);
+        // A running instance holds the lock beside its socket.
+        const Raw lock(::open(QFile::encodeName(TMainInstance::SocketPath(kTitle) + ".lock"),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        QCOMPARE(::flock(lock.Fd(), LOCK_EX | LOCK_NB), 0);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr = AddressOf(TMainInstance::SocketPath(kTitle));
         QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
