@@ -51,7 +51,7 @@ void WordEvent(benchmark::State& state, bool repaint) {
     TTTS tts;
     tts.SetOutput(TTTS::Output::SilentFast);
     bool downloading = false;
-    ReadingController reading({tts, *memo, *scanner, {}, downloading, {}, {}});
+    ReadingController reading({tts, *memo, *scanner, {}, downloading, {}, {}, {}});
 
     const QString text = Document(int(state.range(0)));
     memo->setPlainText(text);

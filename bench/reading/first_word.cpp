@@ -60,7 +60,7 @@ int Once(int argc, char* argv[], bool device, bool activated) {
     TTTS tts(&window);
     tts.SetOutput(device ? TTTS::Output::Device : TTTS::Output::Silent);
     bool downloading = false;
-    ReadingController reading({tts, *memo, *scanner, {}, downloading, {}, {}});
+    ReadingController reading({tts, *memo, *scanner, {}, downloading, {}, {}, {}});
     memo->setPlainText(QStringLiteral("The first words of the reading."));
     QApplication::processEvents();
     if (activated) {

@@ -253,6 +253,14 @@ def editor(window):
                 where=lambda a: states(a).contains(State.EDITABLE), timeout=20)
 
 
+def replace_text(editor, new_text):
+    """Types `new_text` over the editor's whole text and waits until it shows."""
+    focus(editor)
+    key("ctrl+a")
+    type_text(new_text)
+    wait_until("the typed text in the editor", lambda: text(editor).strip() == new_text, 20)
+
+
 def pixel(png, x, y):
     """The colour of one pixel of a screenshot, as "RRGGBB"."""
     out = subprocess.run(["convert", png, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],

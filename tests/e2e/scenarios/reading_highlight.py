@@ -6,7 +6,7 @@ over the words in order while it speaks."""
 import time
 
 from pve2e import ui
-from pve2e.desktop import Failed, wait_until
+from pve2e.desktop import Failed
 from pve2e.program import Program
 from pve2e.sound import Recording
 
@@ -18,10 +18,7 @@ def run(ctx):
     window = program.window()
     editor = ui.find(window, role=ui.Role.TEXT,
                      where=lambda a: ui.states(a).contains(ui.State.EDITABLE))
-    ui.focus(editor)
-    ui.key("ctrl+a")
-    ui.type_text(TEXT)
-    wait_until("the typed text in the editor", lambda: ui.text(editor).strip() == TEXT, 20)
+    ui.replace_text(editor, TEXT)
     ctx.screenshot("typed", wait=True)
 
     recording = Recording(ctx).start()

@@ -41,10 +41,7 @@ def run(ctx):
     program = Program(ctx).start()
     window = program.window()
     editor = ui.editor(window)
-    ui.focus(editor)
-    ui.key("ctrl+a")
-    ui.type_text(TEXT)
-    wait_until("the typed text in the editor", lambda: ui.text(editor).strip() == TEXT, 20)
+    ui.replace_text(editor, TEXT)
     play = ui.find(window, role=ui.Role.PUSH_BUTTON, name="Play")
     status = ui.find(window, role=ui.Role.STATUS_BAR)
 

@@ -24,10 +24,7 @@ def run(ctx):
     window = program.window()
     before = face_name(window)
     editor = ui.editor(window)
-    ui.focus(editor)
-    ui.key("ctrl+a")
-    ui.type_text(TEXT)
-    wait_until("the typed text in the editor", lambda: ui.text(editor).strip() == TEXT, 20)
+    ui.replace_text(editor, TEXT)
 
     recording = Recording(ctx).start()
     ui.press(ui.find(window, role=ui.Role.PUSH_BUTTON, name="Play"))
