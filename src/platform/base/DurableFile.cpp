@@ -182,8 +182,11 @@ void RemoveLeftovers(const QFileInfo& target) {
 }
 
 // Creates a new file with a name of its own beside `target`, locked for as
-// long as it stays open.
-int CreateSibling(const QString& target, QByteArray* name) {
+// long as it stays open. It replaces an existing file only once that file's
+// permissions are applied, so until then it is the writer's alone: others
+// who may enter the folder cannot read a private document while it is
+// written.
+int CreateSibling(const QString& target, bool replacesExisting, QByteArray* name) {
     const QFileInfo info(target);
     const QByteArray stem = QFile::encodeName(info.path()) + '/' + TempPrefix(info);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -191,7 +194,8 @@ int CreateSibling(const QString& target, QByteArray* name) {
                 QByteArray::number(QRandomGenerator::global()->generate(), 16)
                     .rightJustified(kTempDigits, '0') +
                 ".tmp";
-        Fd fd(::open(name->constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        Fd fd(::open(name->constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     replacesExisting ? 0600 : 0666));
         if (!fd.valid()) {
             if (errno == EEXIST)
                 continue;
@@ -228,18 +232,23 @@ bool HasOtherNames(bool exists, const struct stat& old) {
     return exists && old.st_nlink > 1;
 }
 
-// Writes the file `targetName` itself: emptied, filled by `fill`, flushed.
-// The way when no new file can be put in its place (a folder the user cannot
-// write, a file with other names or another owner); a failure half-way
-// leaves the file incomplete.
-bool WriteInPlace(const QByteArray& targetName, const std::function<bool(int)>& fill) {
+// Writes the file `targetName` itself: overwritten from its start by `fill`
+// with `size` bytes, cut to that size, flushed. The way when no new file can
+// be put in its place (a folder the user cannot write, a file with other
+// names or another owner). The room for the new content is claimed before
+// the old is touched, so a full disk leaves the file as it was; a failure
+// half-way through the writing itself leaves the file incomplete.
+bool WriteInPlace(const QByteArray& targetName, off_t size, const std::function<bool(int)>& fill) {
     Fd fd(::open(targetName.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     // Two writers in place take turns.
     ::flock(fd.get(), LOCK_EX);
-    const bool written = ::ftruncate(fd.get(), 0) == 0 && fill(fd.get()) && ::fsync(fd.get()) == 0;
+    if (size > 0 && ::posix_fallocate(fd.get(), 0, size) != 0)
+        return false;
+    const bool written =
+        fill(fd.get()) && ::ftruncate(fd.get(), size) == 0 && ::fsync(fd.get()) == 0;
     return fd.close() && written;
 }
 
@@ -283,14 +292,15 @@ bool TryReplace(const QString& path, const QByteArray& content) {
     if (!MayReplace(targetName, old, exists))
         return false;
     const auto fill = [&content](int fd) { return WriteAll(fd, content); };
+    const auto size = static_cast<off_t>(content.size());
     if (HasOtherNames(exists, old))
-        return WriteInPlace(targetName, fill);
+        return WriteInPlace(targetName, size, fill);
     const QFileInfo target(QFile::decodeName(targetName));
     RemoveLeftovers(target);
     QByteArray tempName;
-    Fd fd(CreateSibling(target.absoluteFilePath(), &tempName));
+    Fd fd(CreateSibling(target.absoluteFilePath(), exists, &tempName));
     if (!fd.valid())
-        return exists && FolderRefusesNewFiles(errno) && WriteInPlace(targetName, fill);
+        return exists && FolderRefusesNewFiles(errno) && WriteInPlace(targetName, size, fill);
     if (!WriteAll(fd.get(), content)) {
         fd.close();
         ::unlink(tempName.constData());
@@ -306,7 +316,7 @@ bool TryReplace(const QString& path, const QByteArray& content) {
     }
     fd.close();
     ::unlink(tempName.constData());
-    return WriteInPlace(targetName, fill);
+    return WriteInPlace(targetName, size, fill);
 }
 
 // The siblings this process is filling (NewSibling), each held open, and so
@@ -362,12 +372,12 @@ QString DurableFile::NewSibling(const QString& path) {
     QByteArray tempName;
     if (MayReplace(QFile::encodeName(target), old, exists)) {
         RemoveLeftovers(QFileInfo(target));
-        int fd = CreateSibling(target, &tempName);
+        int fd = CreateSibling(target, exists, &tempName);
         // A folder that takes no new file: the content waits in the
         // temporary folder, and Adopt writes it into the file in place.
         if (fd < 0 && exists && FolderRefusesNewFiles(errno))
             fd = CreateSibling(QDir::tempPath() + QLatin1Char('/') + QFileInfo(target).fileName(),
-                               &tempName);
+                               exists, &tempName);
         if (fd >= 0) {
             HeldSiblings::Get().Hold(tempName, fd);
             return QFile::decodeName(tempName);
@@ -391,9 +401,11 @@ void DurableFile::Adopt(const QString& sibling, const QString& path) {
         committed = beside && !HasOtherNames(exists, old)
                         ? Commit(fd, tempName, targetName, exists, old)
                         : Committed::NeedsInPlace;
+        struct stat copied {};
         stored = committed == Committed::Stored ||
-                 (committed == Committed::NeedsInPlace &&
-                  WriteInPlace(targetName, [&fd](int to) { return CopyAll(fd.get(), to); }));
+                 (committed == Committed::NeedsInPlace && ::fstat(fd.get(), &copied) == 0 &&
+                  WriteInPlace(targetName, copied.st_size,
+                               [&fd](int to) { return CopyAll(fd.get(), to); }));
     }
     if (committed != Committed::Stored)
         ::unlink(tempName.constData());

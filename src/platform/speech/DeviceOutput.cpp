@@ -78,6 +78,9 @@ struct DeviceOutput::Sink {
     pa_time_event* watch = nullptr;
     pa_time_event* deadline = nullptr;
     pa_time_event* progressCheck = nullptr;
+    // Whether the progress check is due to run (it rests while nothing of
+    // ours waits at the server).
+    bool progressArmed = false;
     bool ready = false;   // the stream takes sound
     bool failed = false;  // the connection is lost
     bool started = false; // an output owns it: a loss is reported
@@ -206,6 +209,9 @@ void DeviceOutput::Sink::StreamChanged() {
     if (state != PA_STREAM_READY || ready || failed)
         return;
     ready = true;
+    // A level asked for while the stream was connecting is applied now.
+    if (volume >= 0)
+        SetVolume(volume);
     pa_threaded_mainloop_get_api(loop)->time_free(deadline);
     deadline = nullptr;
     watch = pa_context_rttime_new(
@@ -218,6 +224,7 @@ void DeviceOutput::Sink::StreamChanged() {
         },
         this);
     lastAnswer = pa_rtclock_now();
+    progressArmed = true;
     progressCheck = pa_context_rttime_new(
         context, lastAnswer + kProgressCheckUs,
         [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
@@ -297,12 +304,17 @@ void DeviceOutput::Sink::CheckProgress() {
     const int64_t readIndex = timing ? timing->read_index : 0;
     const bool held = !corked && !flushing && (readIndex < writeIndex || readIndex < triggerIndex);
     if (!held) {
+        // Nothing of ours waits at the server: the check rests until sound
+        // is handed over again (Feed), so an idle connection wakes no one.
         lastAnswer = now;
-    } else if (now - lastAnswer >= kNoAnswerUs) {
+        progressArmed = false;
+        return;
+    }
+    if (now - lastAnswer >= kNoAnswerUs) {
         Fail(AudioLoss::Gone);
         return;
     }
-    if (held && !probing) {
+    if (!probing) {
         pa_operation* o = pa_stream_update_timing_info(
             stream,
             [](pa_stream*, int, void* self) {
@@ -387,6 +399,11 @@ void DeviceOutput::Sink::Feed() {
         triggerIndex = writeIndex;
     }
     ArmWatch();
+    if (!progressArmed && progressCheck) {
+        progressArmed = true;
+        lastAnswer = pa_rtclock_now();
+        pa_context_rttime_restart(context, progressCheck, lastAnswer + kProgressCheckUs);
+    }
 }
 
 // The stream byte index at which the sample at a queue position is written.

@@ -15,10 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +139,8 @@ private slots:
     void longNames();
     void keepsWhatANewFileWouldLose_data();
     void keepsWhatANewFileWouldLose();
+    void inPlaceWriteWithoutRoomKeepsTheOldContent();
+    void unfinishedReplacementIsTheWritersAlone();
     void read_data();
     void read();
     void readStopsAtTheLimit();
@@ -341,6 +345,49 @@ void TestDurableFile::keepsWhatANewFileWouldLose() {
     if (obstacle == Obstacle::HardLink)
         QCOMPARE(ReadAll(other), QByteArray("new"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.pvs"});
+}
+
+// A file written in place (here: it has a second name) on a disk without
+// room for the new content keeps its old content: the room is claimed
+// before the old content is touched. A file-size limit stands in for the
+// full disk.
+void TestDurableFile::inPlaceWriteWithoutRoomKeepsTheOldContent() {
+    const QByteArray old(3000, 'o');
+    QVERIFY(WriteAll(target(), old));
+    QCOMPARE(::link(QFile::encodeName(target()).constData(), QFile::encodeName(aside()).constData()),
+             0);
+
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 4096;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString failure =
+        FailureOf([&] { DurableFile::Replace(target(), QByteArray(64 * 1024, 'n')); });
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldSignal);
+
+    QCOMPARE(failure, QStringLiteral("Cannot create file ") + target());
+    QCOMPARE(ReadAll(target()), old);
+    QCOMPARE(ReadAll(aside()), old);
+}
+
+// The file that is to replace an existing one is readable by the writer
+// alone until it takes the old file's place and permissions: a private
+// document is never open to others while it is written.
+void TestDurableFile::unfinishedReplacementIsTheWritersAlone() {
+    QVERIFY(WriteAll(target(), "old"));
+    QVERIFY(::chmod(QFile::encodeName(target()).constData(), 0644) == 0);
+    const QString sibling = DurableFile::NewSibling(target());
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(sibling).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    QVERIFY(WriteAll(sibling, "new"));
+    DurableFile::Adopt(sibling, target());
+    QCOMPARE(ReadAll(target()), QByteArray("new"));
+    QCOMPARE(::stat(QFile::encodeName(target()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0644));
 }
 
 void TestDurableFile::read_data() {
