@@ -354,8 +354,8 @@ void TestDurableFile::keepsWhatANewFileWouldLose() {
 void TestDurableFile::inPlaceWriteWithoutRoomKeepsTheOldContent() {
     const QByteArray old(3000, 'o');
     QVERIFY(WriteAll(target(), old));
-    QCOMPARE(::link(QFile::encodeName(target()).constData(), QFile::encodeName(aside()).constData()),
-             0);
+    QCOMPARE(
+        ::link(QFile::encodeName(target()).constData(), QFile::encodeName(aside()).constData()), 0);
 
     rlimit limit{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
