@@ -7,6 +7,7 @@
 #include "reading/ReadingController.h"
 #include "sources/WebFetch.h"
 #include "support/MainWindowFixture.h"
+#include "support/TestSupport.h"
 
 #include <QFrame>
 #include <QProcess>
@@ -21,8 +22,7 @@
 #include <QtTest>
 #include <memory>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -375,18 +375,14 @@ private slots:
         EndlessServer server;
         m_url = server.Url();
         fetch().SetMaxDocumentBytes(qint64{1024} * 1024);
-        rlimit before{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-        if (fileSizeLimit) {
-            rlimit tight = before;
-            tight.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+        {
+            std::optional<TestSupport::FileSizeLimit> fullDisk;
+            if (fileSizeLimit) {
+                fullDisk.emplace(static_cast<rlim_t>(fileSizeLimit));
+                QVERIFY(fullDisk->Set());
+            }
+            Run(WebFetch::Variant::Test);
         }
-
-        Run(WebFetch::Variant::Test);
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        ::signal(SIGXFSZ, oldSignal);
 
         QVERIFY2(memoText().startsWith(shown), qPrintable(memoText()));
         QVERIFY(!QFileInfo::exists(receiveFile()));

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace TestSupport {
 
 // A fresh copy of the shipped files in a temporary folder, removed when the
@@ -48,5 +51,33 @@ inline bool WriteAll(const QString& path, const QByteArray& bytes) {
         return false;
     return f.write(bytes) == bytes.size();
 }
+
+// A full disk, as the process sees it: writes past `bytes` fail with EFBIG
+// (the signal that would end the process is ignored) for as long as this
+// lives. Whether the limit took is `Set()`.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        if (::getrlimit(RLIMIT_FSIZE, &m_old) != 0)
+            return;
+        rlimit tight = m_old;
+        tight.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &tight) == 0;
+    }
+    ~FileSizeLimit() {
+        if (m_set)
+            ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+    bool m_set = false;
+};
 
 } // namespace TestSupport

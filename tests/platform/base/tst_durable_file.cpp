@@ -15,12 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -357,16 +355,12 @@ void TestDurableFile::inPlaceWriteWithoutRoomKeepsTheOldContent() {
     QCOMPARE(
         ::link(QFile::encodeName(target()).constData(), QFile::encodeName(aside()).constData()), 0);
 
-    rlimit limit{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = limit;
-    small.rlim_cur = 4096;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString failure =
-        FailureOf([&] { DurableFile::Replace(target(), QByteArray(64 * 1024, 'n')); });
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, oldSignal);
+    QString failure;
+    {
+        const TestSupport::FileSizeLimit fullDisk(4096);
+        QVERIFY(fullDisk.Set());
+        failure = FailureOf([&] { DurableFile::Replace(target(), QByteArray(64 * 1024, 'n')); });
+    }
 
     QCOMPARE(failure, QStringLiteral("Cannot create file ") + target());
     QCOMPARE(ReadAll(target()), old);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedServer.h"
 #include "platform/http/THttpCli.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -493,15 +492,12 @@ void TestHttpCli::fullDiskGivesTheSystemsReason() {
     client.SetURL(server.Url(QStringLiteral("/doc")));
     client.SetRcvdStream(&file);
 
-    rlimit old{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 100000;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Outcome outcome = Fetch(client);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    Outcome outcome;
+    {
+        const TestSupport::FileSizeLimit fullDisk(100000);
+        QVERIFY(fullDisk.Set());
+        outcome = Fetch(client);
+    }
 
     QCOMPARE(outcome.raised, true);
     QCOMPARE(outcome.reason, QStringLiteral("Cannot write the received data: File too large"));
