@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -116,21 +115,18 @@ private slots:
     }
     void noRuntimeFolder() {
         QFETCH(QString, planted);
+        // The launches' shared temporary folder is one of the test's own, so
+        // that what earlier runs left in the real one cannot get in the way.
+        QTemporaryDir sharedTemp;
         const QString shared =
-            QDir::tempPath() + QStringLiteral("/parlavo-") + QString::number(::geteuid());
+            sharedTemp.path() + QStringLiteral("/parlavo-") + QString::number(::geteuid());
         const QByteArray native = QFile::encodeName(shared);
-        if (!planted.isEmpty()) {
-            if (QFileInfo(shared).exists() || QFileInfo(shared).isSymLink())
-                QSKIP("the shared folder already holds that name");
+        if (!planted.isEmpty())
             QVERIFY(planted == QLatin1String("file") ? TestSupport::WriteAll(shared, "")
                                                      : ::symlink("/", native.constData()) == 0);
-        }
-        const auto unplant = qScopeGuard([&] {
-            if (!planted.isEmpty())
-                ::unlink(native.constData());
-        });
         QTemporaryDir cache;
         QProcessEnvironment env = Environment();
+        env.insert(QStringLiteral("TMPDIR"), sharedTemp.path());
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
         TestSupport::TempAppFolder app;
