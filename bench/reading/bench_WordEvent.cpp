@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Time to handle one word event (select the word, scroll it into view) in a
 // small and in a large document: the cost must not grow with the document.
+#include "areas/WebDownload.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
 #include "reading/ReadingController.h"
@@ -13,6 +14,15 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// No web fetch runs beside the reading here.
+class NoDownload : public WebDownload {
+public:
+    bool Downloading() const override { return false; }
+    void CancelDownload() override {}
+    void FetchStartUp() override {}
+    void FetchTest() override {}
+};
 
 // About `bytes` characters of prose in paragraphs of about 600 characters.
 QString Document(int bytes) {
@@ -50,8 +60,9 @@ void WordEvent(benchmark::State& state, bool repaint) {
     window.show();
     TTTS tts;
     tts.SetOutput(TTTS::Output::SilentFast);
-    bool downloading = false;
-    ReadingController reading({tts, *memo, *scanner, {}, downloading, {}, {}, {}});
+    NoDownload download;
+    Highlighting highlighting;
+    ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
 
     const QString text = Document(int(state.range(0)));
     memo->setPlainText(text);

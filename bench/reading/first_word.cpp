@@ -9,6 +9,7 @@
 // the sound goes nowhere at the pace of real sound; with it, to the sound
 // server. With --activated the component is activated a second before Play,
 // as the main window's first activation does. Prints the medians in ms.
+#include "areas/WebDownload.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
 #include "reading/ReadingController.h"
@@ -24,6 +25,15 @@
 #include <vector>
 
 namespace {
+
+// No web fetch runs beside the reading here.
+class NoDownload : public WebDownload {
+public:
+    bool Downloading() const override { return false; }
+    void CancelDownload() override {}
+    void FetchStartUp() override {}
+    void FetchTest() override {}
+};
 
 // Clicks Play and returns the ms until the audio starts, then lets the
 // reading end; -1 when it does not start.
@@ -59,8 +69,9 @@ int Once(int argc, char* argv[], bool device, bool activated) {
     window.show();
     TTTS tts(&window);
     tts.SetOutput(device ? TTTS::Output::Device : TTTS::Output::Silent);
-    bool downloading = false;
-    ReadingController reading({tts, *memo, *scanner, {}, downloading, {}, {}, {}});
+    NoDownload download;
+    Highlighting highlighting;
+    ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
     memo->setPlainText(QStringLiteral("The first words of the reading."));
     QApplication::processEvents();
     if (activated) {

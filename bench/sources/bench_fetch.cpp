@@ -4,6 +4,8 @@
 // file loaded into the editor the way File > Open loads it. Time to the
 // document shown, and the process's peak memory during each.
 
+#include "areas/LaunchRequest.h"
+#include "areas/OptionsPanelAccess.h"
 #include "documents/DocumentArea.h"
 #include "sources/WebFetch.h"
 #include "support/BenchMain.h"
@@ -40,6 +42,22 @@ using BenchSupport::BodyServer;
 using BenchSupport::ResetPeak;
 using BenchSupport::StatusKiB;
 
+// The options panel as the fetch reads and drives it: the address alone.
+class AddressOnly : public OptionsDoor, public FetchSettings {
+public:
+    explicit AddressOnly(QString url) : m_url(std::move(url)) {}
+    void OpenPanel() override {}
+    void ClosePanel() override {}
+    void OpenPanelOn(QWidget*) override {}
+    QString Url() const override { return m_url; }
+    QString ProxyHost() const override { return {}; }
+    QString ProxyPort() const override { return {}; }
+    void SelectStartUrl() override {}
+
+private:
+    QString m_url;
+};
+
 // The editor, status bar and program folder the fetch and Open work on.
 struct Editor {
     QTemporaryDir folder;
@@ -57,8 +75,7 @@ struct Editor {
                             nullptr,
                             nullptr,
                             {}}};
-    QString launchMode;
-    bool downloading = false;
+    LaunchRequest launch;
 
     Editor() {
         QDir().mkpath(appFolder + QStringLiteral("Help"));
@@ -96,16 +113,17 @@ void BM_FetchIntoEditor(benchmark::State& state) {
     BodyServer server;
     server.SetBody(MakeDocument(kDocumentBytes));
     const QString url = QStringLiteral("http://127.0.0.1:%1/big.txt").arg(server.Port());
+    AddressOnly options(url);
     WebFetch fetch({*editor.memo,
                     editor.documents,
-                    editor.downloading,
-                    editor.launchMode,
+                    editor.launch,
+                    options,
+                    options,
                     editor.appFolder + QStringLiteral("pvURLFile.pvs"),
                     *editor.panOptions,
                     *editor.panMemo,
                     *editor.btnPlay,
-                    {},
-                    {[url] { return url; }, {}, {}, {}, {}, {}}});
+                    {}});
     Measure(state, editor, [&] { fetch.FetchWebDocument(WebFetch::Variant::Test); });
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
+#include "areas/LaunchRequest.h"
+
 #include "documents/DocumentArea.h"
 #include "platform/speech/TTTS.h"
 #include "reading/ReadingController.h"
@@ -56,11 +58,11 @@ QString CommandLine::TrimEnd(const QString& text) {
 }
 
 QString CommandLine::ReadCommandLine(const QStringList& arguments) {
-    m.launchMode.clear();
+    m.launch.Clear();
     bool clip = false;
     QString text = Text(arguments, &clip);
     if (clip)
-        m.launchMode = kClipMode;
+        m.launch.Set(kClipMode);
     return text;
 }
 
@@ -77,11 +79,11 @@ void CommandLine::ReadAtCreation(const QStringList& arguments) {
 }
 
 void CommandLine::LoadLaunchFile(const QString& path) {
-    if (m.launchMode == kClipMode)
+    if (m.launch.Mode() == kClipMode)
         return;
     m.memo.clear();
     m.documents.LoadFile(path);
-    m.launchMode = kFileMode;
+    m.launch.Set(kFileMode);
 }
 
 void CommandLine::RestoreForReading() {
@@ -116,17 +118,17 @@ void CommandLine::WMHandOff(const QString& text) {
             m.reading.SpeakNoClipboardText();
         }
     }
-    m.launchMode.clear();
+    m.launch.Clear();
 }
 
 void CommandLine::ServeLaunchMode() {
-    if (m.launchMode == kFileMode) {
+    if (m.launch.Mode() == kFileMode) {
         m.tts.EnsureActive();
         m.reading.SetSuppressHighlight(false);
         m.memo.setFocus();
         Speak();
-        m.launchMode.clear();
-    } else if (m.launchMode == kClipMode) {
+        m.launch.Clear();
+    } else if (m.launch.Mode() == kClipMode) {
         m.tts.EnsureActive();
         m.reading.SetSuppressHighlight(false);
         m.memo.setFocus();
@@ -138,7 +140,7 @@ void CommandLine::ServeLaunchMode() {
         } else {
             m.reading.SpeakNoClipboardText();
         }
-        m.launchMode.clear();
+        m.launch.Clear();
     }
 }
 

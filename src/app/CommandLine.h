@@ -7,6 +7,7 @@
 #include <functional>
 
 class DocumentArea;
+class LaunchRequest;
 class QTextEdit;
 class QWidget;
 class ReadingController;
@@ -24,8 +25,8 @@ class TTTS;
 class CommandLine {
 public:
     struct Parts {
-        // The main window's launch mode: "", "clip" or "File".
-        QString& launchMode;
+        // The launch mode: "", "clip" or "File".
+        LaunchRequest& launch;
         TTTS& tts;
         QTextEdit& memo;
         ReadingController& reading;

@@ -8,19 +8,9 @@
 #include "platform/widgets/THyperLink.h"
 
 #include <QAction>
-#include <functional>
 #include <utility>
 
-namespace {
-
-template <class Sender, class Signal>
-void Bind(Sender* sender, Signal signal, QObject* context, std::function<void()> handler) {
-    QObject::connect(
-        sender, signal, context,
-        ErrorReport::Guarded([handler = std::move(handler)](auto&&...) { handler(); }));
-}
-
-} // namespace
+using ErrorReport::Wire;
 
 void WireHelp(HelpArea& help, const HelpControls& h, const MainControls& c, QObject* context) {
     HelpArea* a = &help;
@@ -36,9 +26,9 @@ void WireHelp(HelpArea& help, const HelpControls& h, const MainControls& c, QObj
         {h.hypChildLearn, &HelpArea::hypChildLearnClick},
     };
     for (const auto& [link, handler] : links)
-        Bind(link, &THyperLink::OnClick, context, [a, handler = handler] { (a->*handler)(); });
+        Wire(context, link, &THyperLink::OnClick, [a, handler = handler] { (a->*handler)(); });
 
-    Bind(c.mnuHelpContents, &QAction::triggered, context, [a] { a->mnuHelpContentsClick(); });
-    Bind(c.mnuHelpHome, &QAction::triggered, context, [a] { a->mnuHelpHomeClick(); });
-    Bind(c.mnuMail, &QAction::triggered, context, [a] { a->mnuMailClick(); });
+    Wire(context, c.mnuHelpContents, &QAction::triggered, [a] { a->mnuHelpContentsClick(); });
+    Wire(context, c.mnuHelpHome, &QAction::triggered, [a] { a->mnuHelpHomeClick(); });
+    Wire(context, c.mnuMail, &QAction::triggered, [a] { a->mnuMailClick(); });
 }

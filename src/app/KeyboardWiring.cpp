@@ -50,9 +50,18 @@ void StepFocus(QWidget* window, bool forward) {
 
 void WireKeyboard(QWidget* window, const MainControls& c) {
     // Screen order: the editor, then the control column from the top.
-    const QList<QWidget*> order{c.Memo1,           c.slbVol,      c.btnPlay,  c.btnPause,
-                                c.dialSpeed,       c.slbFont,     c.btnPopUp, c.btnHelp,
-                                c.btnPreviousFace, c.btnNextFace, c.AbClock1, c.btnGreen};
+    const QList<QWidget*> order{c.Memo1,
+                                c.voice.slbVol,
+                                c.btnPlay,
+                                c.btnPause,
+                                c.voice.dialSpeed,
+                                c.voice.slbFont,
+                                c.btnPopUp,
+                                c.btnHelp,
+                                c.voice.btnPreviousFace,
+                                c.voice.btnNextFace,
+                                c.voice.AbClock1,
+                                c.voice.btnGreen};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 
@@ -89,12 +98,12 @@ void WireKeyboard(QWidget* window, const MainControls& c) {
         };
     };
     Shortcut(window, QKeySequence(Qt::CTRL | Qt::Key_BracketRight), Qt::WindowShortcut,
-             step(c.btnNextFace));
+             step(c.voice.btnNextFace));
     Shortcut(window, QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), Qt::WindowShortcut,
-             step(c.btnPreviousFace));
+             step(c.voice.btnPreviousFace));
 
     QTextEdit* memo = c.Memo1;
-    QFrame* options = c.panOptions;
+    QFrame* options = c.options.panOptions;
     Shortcut(window, QKeySequence(Qt::SHIFT | Qt::Key_F10), Qt::WindowShortcut, [memo, options] {
         if (options->isVisible())
             return;
@@ -104,7 +113,7 @@ void WireKeyboard(QWidget* window, const MainControls& c) {
         emit memo->customContextMenuRequested(at);
     });
 
-    QPushButton* ok = c.btnOptionOK;
+    QPushButton* ok = c.options.btnOptionOK;
     Shortcut(options, QKeySequence(Qt::Key_Escape), Qt::WidgetWithChildrenShortcut, [ok] {
         if (ok->isVisible())
             ok->click();

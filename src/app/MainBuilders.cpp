@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainBuilders.h"
 
+#include "options/OptionsBuilder.h"
+
 #include "platform/base/Addresses.h"
-#include "platform/shell/TSpeedButton.h"
 #include "platform/shell/ToxForm.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/PictureBackdrop.h"
 #include "platform/widgets/Pictures.h"
-#include "platform/widgets/TAbClock.h"
-#include "platform/widgets/TAbDial.h"
-#include "platform/widgets/TExtPageControlTag.h"
 #include "platform/widgets/THemisphereButton.h"
 #include "platform/widgets/TKITTScanner.h"
-#include "platform/widgets/TSlideBar.h"
 #include "platform/widgets/ToxMenu.h"
 
 #include <QAction>
@@ -21,10 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTextEdit>
 
 namespace MainBuilders {
@@ -87,17 +82,6 @@ THemisphereButton* RoundButton(QWidget* parent, const char* name, const QRect& g
     return button;
 }
 
-TSlideBar* SlideBar(QFrame* panel, const char* name, int min, int max, int position, int page,
-                    const QString& hint) {
-    auto* bar = Named(new TSlideBar(panel), name, QRect(0, 0, 21, 83));
-    bar->SetMin(min);
-    bar->SetMax(max);
-    bar->SetPageSize(page);
-    bar->SetPosition(position);
-    bar->setToolTip(hint);
-    return bar;
-}
-
 QAction* Item(QMenu* menu, const char* name, const QString& caption, int tag,
               const QKeySequence& shortcut = {}) {
     auto* action = new QAction(caption, menu);
@@ -151,14 +135,14 @@ void BuildFrame(QWidget* form, MainControls& c) {
 
 void BuildDecorations(MainControls& c) {
     c.imgBackGround = Named(new PictureBackdrop(QStringLiteral("background"), c.client),
-                            "imgBackGround", QRect(0, 0, 631, 403));
+                            "imgBackGround", PlaceOf(kMainPlaces, "imgBackGround"));
     AccessibleRole::Set(c.imgBackGround, QAccessible::Graphic);
     c.imgBackGround->setAccessibleName(QStringLiteral("Background picture"));
 
-    c.lblParlavo = Label(c.client, "lblParlavo", QRect(28, 28, 100, 15),
+    c.lblParlavo = Label(c.client, "lblParlavo", PlaceOf(kMainPlaces, "lblParlavo"),
                          QStringLiteral("Parlavo 2000"), Arial(12), QColor(0xC0, 0xC0, 0xC0));
 
-    c.lblUpgrade = Label(c.client, "lblUpgrade", QRect(139, 26, 376, 20),
+    c.lblUpgrade = Label(c.client, "lblUpgrade", PlaceOf(kMainPlaces, "lblUpgrade"),
                          QStringLiteral("Latest version available at ") +
                              Addresses::MakerWebSite() + QStringLiteral("   - Click here"),
                          Arial(13), Qt::white);
@@ -179,14 +163,14 @@ void BuildDecorations(MainControls& c) {
     c.lblUpgrade->hide();
 
     c.lblQuillmoor =
-        Label(c.client, "lblQuillmoor", QRect(32, 345, 103, 14),
+        Label(c.client, "lblQuillmoor", PlaceOf(kMainPlaces, "lblQuillmoor"),
               QStringLiteral("Quillmoor Software"), Arial(11), QColor(0x80, 0x80, 0x80));
 }
 
 void BuildEditorArea(MainControls& c) {
-    c.panMemo = Panel(c.client, "panMemo", QRect(61, 55, 371, 274), kMemoGreen);
+    c.panMemo = Panel(c.client, "panMemo", PlaceOf(kMainPlaces, "panMemo"), kMemoGreen);
 
-    c.Memo1 = Named(new QTextEdit(c.panMemo), "Memo1", QRect(6, 5, 359, 265));
+    c.Memo1 = Named(new QTextEdit(c.panMemo), "Memo1", PlaceOf(kMainPlaces, "Memo1"));
     c.Memo1->setFrameShape(QFrame::NoFrame);
     c.Memo1->setAcceptRichText(true);
     c.Memo1->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -211,82 +195,33 @@ void BuildEditorArea(MainControls& c) {
 }
 
 void BuildOptionsPanel(MainControls& c) {
-    c.panOptions = Panel(c.client, "panOptions", QRect(63, 57, 366, 270), kMemoGreen);
-    c.panOptions->hide();
-
-    c.tabOptions =
-        Named(new TExtPageControlTag(c.panOptions), "tabOptions", QRect(-3, 1, 376, 269));
-    auto sheet = [&](const char* name, const QString& caption) {
-        auto* page = new QWidget;
-        page->setObjectName(QLatin1String(name));
-        c.tabOptions->addTab(page, caption);
-        return page;
-    };
-    c.tabSheet1 = sheet("tabSheet1", QStringLiteral("Options"));
-    c.tabSheet2 = sheet("tabSheet2", QStringLiteral("Voice Settings"));
-    c.tabSheet3 = sheet("tabSheet3", QStringLiteral("Help"));
-    c.tabSample = sheet("tabSample", QStringLiteral("Challenge"));
-    c.tabSamples = sheet("tabSamples", QStringLiteral("Samples"));
-    c.tabOptions->setCurrentWidget(c.tabSheet2);
-
-    c.btnOptionOK = Named(new QPushButton(QStringLiteral("OK"), c.panOptions), "btnOptionOK",
-                          QRect(269, 225, 87, 38));
-    c.btnOptionOK->setIcon(c.btnOptionOK->style()->standardIcon(QStyle::SP_DialogOkButton));
+    c.options = ::BuildOptionsPanel(c.client);
 }
 
 void BuildControlColumn(MainControls& c) {
     QWidget* w = c.client;
-    c.btnPlay = RoundButton(w, "btnPlay", QRect(482, 57, 37, 37), QStringLiteral(">"), 21,
+    c.btnPlay = RoundButton(w, "btnPlay", PlaceOf(kMainPlaces, "btnPlay"), QStringLiteral(">"), 21,
                             QStringLiteral("Play"));
     c.btnPlay->setCursor(Qt::PointingHandCursor);
-    c.btnPause = RoundButton(w, "btnPause", QRect(495, 105, 37, 37), QStringLiteral("[]"), 15,
-                             QStringLiteral("Pause/Play Resume"));
-    c.btnPopUp = RoundButton(w, "btnPopUp", QRect(486, 237, 37, 37), QStringLiteral("..."), 19,
-                             QStringLiteral("Menu"));
-    c.btnHelp = RoundButton(w, "btnHelp", QRect(478, 288, 37, 37), QStringLiteral("?"), 19,
+    c.btnPause = RoundButton(w, "btnPause", PlaceOf(kMainPlaces, "btnPause"), QStringLiteral("[]"),
+                             15, QStringLiteral("Pause/Play Resume"));
+    c.btnPopUp = RoundButton(w, "btnPopUp", PlaceOf(kMainPlaces, "btnPopUp"), QStringLiteral("..."),
+                             19, QStringLiteral("Menu"));
+    c.btnHelp = RoundButton(w, "btnHelp", PlaceOf(kMainPlaces, "btnHelp"), QStringLiteral("?"), 19,
                             QStringLiteral("Help, options and settings"));
 
-    c.panVolume = Panel(w, "panVolume", QRect(447, 49, 21, 83), kDarkPanel);
-    c.slbVol = SlideBar(c.panVolume, "slbVol", 1, 255, 50, 25, QStringLiteral("Volume"));
+    c.voice = BuildVoiceControls(w);
 
-    c.dialSpeed = Named(new TAbDial(w), "dialSpeed", QRect(471, 152, 74, 75));
-    c.dialSpeed->SetRange(92, 360);
-    c.dialSpeed->SetValue(92);
-    c.dialSpeed->setToolTip(QStringLiteral("Adjust SPEED of voice - 3 sec. delay"));
-
-    c.panFont = Panel(w, "panFont", QRect(446, 225, 21, 83), kDarkPanel);
-    c.slbFont = SlideBar(c.panFont, "slbFont", 3, 48, 12, 4, QStringLiteral("Font size"));
-
-    c.panFace = Panel(w, "panFace", QRect(553, 270, 39, 39), Qt::black);
-    c.imgFace = Named(new QLabel(c.panFace), "imgFace", QRect(3, 3, 33, 33));
-    c.imgFace->setScaledContents(true);
-
-    c.KITTScanner1 = Named(new TKITTScanner(w), "KITTScanner1", QRect(553, 311, 36, 4));
+    c.KITTScanner1 =
+        Named(new TKITTScanner(w), "KITTScanner1", PlaceOf(kMainPlaces, "KITTScanner1"));
     Fill(c.KITTScanner1, kDarkPanel);
     c.KITTScanner1->SetLedsLit(1);
     c.KITTScanner1->SetScanSpeed(150);
-
-    // The decoration lies behind the arrows: created first, drawn first.
-    c.imgFaceNextPrev = Named(new QLabel(w), "imgFaceNextPrev", QRect(549, 321, 41, 36));
-    Pictures::Fit(c.imgFaceNextPrev, QStringLiteral("facenextprev"));
-    c.imgFaceNextPrev->setAccessibleName(QStringLiteral("Voice changer frame"));
-    c.btnPreviousFace = Named(new TSpeedButton(TSpeedButton::Glyph::LeftArrow, w),
-                              "btnPreviousFace", QRect(556, 327, 10, 25));
-    c.btnPreviousFace->setToolTip(QStringLiteral("Change voice"));
-    c.btnNextFace = Named(new TSpeedButton(TSpeedButton::Glyph::RightArrow, w), "btnNextFace",
-                          QRect(576, 327, 10, 25));
-    c.btnNextFace->setToolTip(QStringLiteral("Change voice"));
-
-    c.AbClock1 = Named(new TAbClock(w), "AbClock1", QRect(211, 340, 76, 26));
-
-    c.btnGreen = Named(new TSpeedButton(TSpeedButton::Glyph::Picture, w), "btnGreen",
-                       QRect(475, 353, 29, 18));
-    c.btnGreen->setIcon(Pictures::Brightness());
-    c.btnGreen->setToolTip(QStringLiteral("Adjust brightness"));
 }
 
 void BuildStatusBar(MainControls& c) {
-    c.StatusBar1 = Named(new QStatusBar(c.client), "StatusBar1", QRect(0, 403, 632, 21));
+    c.StatusBar1 =
+        Named(new QStatusBar(c.client), "StatusBar1", PlaceOf(kMainPlaces, "StatusBar1"));
     c.StatusBar1->setSizeGripEnabled(false);
     c.StatusBar1->setAccessibleName(QStringLiteral("Status bar"));
     Fill(c.StatusBar1, kBarFace);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "options/OptionsControls.h"
+#include "voices/VoiceControls.h"
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -9,22 +12,18 @@ class QMenuBar;
 class QPushButton;
 class QStatusBar;
 class QTextEdit;
-class TSpeedButton;
 class QWidget;
 class PictureBackdrop;
-class TAbClock;
-class TAbDial;
 class TBevelPanel;
-class TExtPageControlTag;
 class THemisphereButton;
 class TKITTScanner;
-class TSlideBar;
 class ToxForm;
 class ToxPopupMenu;
 
-// Every control of the main window by its design name, for the objects that
-// own an area of behaviour. The window owns the controls; these are plain
-// pointers into it.
+// Every control of the main window by its design name. The window owns the
+// controls; these are plain pointers into it. Each area is handed only its
+// own part (the options panel, the voice controls) or the few controls it
+// acts on; this whole set stays with the window and its wiring.
 struct MainControls {
     // Client area: everything below the caption bar and the menu bar.
     QWidget* client = nullptr;
@@ -39,34 +38,17 @@ struct MainControls {
     QFrame* panMemo = nullptr;
     QTextEdit* Memo1 = nullptr;
 
-    // Options panel (its pages are filled by their own areas).
-    QFrame* panOptions = nullptr;
-    TExtPageControlTag* tabOptions = nullptr;
-    QWidget* tabSheet1 = nullptr;  // "Options"
-    QWidget* tabSheet2 = nullptr;  // "Voice Settings"
-    QWidget* tabSheet3 = nullptr;  // "Help"
-    QWidget* tabSample = nullptr;  // "Challenge"
-    QWidget* tabSamples = nullptr; // "Samples"
-    QPushButton* btnOptionOK = nullptr;
+    // The options panel (its pages are filled by their own areas).
+    OptionsPanelControls options;
 
     // Control column.
     THemisphereButton* btnPlay = nullptr;
     THemisphereButton* btnPause = nullptr;
     THemisphereButton* btnPopUp = nullptr;
     THemisphereButton* btnHelp = nullptr;
-    QFrame* panVolume = nullptr;
-    TSlideBar* slbVol = nullptr;
-    TAbDial* dialSpeed = nullptr;
-    QFrame* panFont = nullptr;
-    TSlideBar* slbFont = nullptr;
-    QFrame* panFace = nullptr;
-    QLabel* imgFace = nullptr;
     TKITTScanner* KITTScanner1 = nullptr;
-    QLabel* imgFaceNextPrev = nullptr;
-    TSpeedButton* btnPreviousFace = nullptr;
-    TSpeedButton* btnNextFace = nullptr;
-    TAbClock* AbClock1 = nullptr;
-    TSpeedButton* btnGreen = nullptr;
+    // The voice area's controls among them.
+    VoiceControls voice;
 
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusBar1Text = nullptr; // the document's name

@@ -2,17 +2,23 @@
 #include "app/TfrmMain.h"
 
 #include "app/CommandLine.h"
+#include "app/ControlColumn.h"
+#include "app/DocumentWiring.h"
 #include "app/FirstActivation.h"
 #include "app/HelpWiring.h"
 #include "app/KeyboardWiring.h"
 #include "app/MainBuilders.h"
+#include "app/OptionsWiring.h"
 #include "app/ReadingWiring.h"
 #include "app/TrayMode.h"
+#include "app/VoiceWiring.h"
 #include "documents/DocumentArea.h"
-#include "documents/DocumentWiring.h"
+#include "help/ChallengePage.h"
 #include "help/HelpArea.h"
 #include "help/HelpTabs.h"
 #include "help/TAboutBox.h"
+#include "options/OptionsArea.h"
+#include "options/StartupSource.h"
 #include "platform/base/AppFiles.h"
 #include "platform/base/Failure.h"
 #include "platform/shell/Dialogs.h"
@@ -28,8 +34,6 @@
 #include "platform/widgets/ToxMenu.h"
 #include "reading/ReadingController.h"
 #include "settings/KrIni.h"
-#include "sources/OptionsArea.h"
-#include "sources/OptionsWiring.h"
 #include "sources/WebFetch.h"
 #include "voices/VoiceArea.h"
 #include "voices/VoiceTuningControls.h"
@@ -75,71 +79,9 @@ TfrmMain::TfrmMain(QWidget* parent)
     // Areas build their controls in design units here, before FormCreate
     // scales the window for the screen.
     BuildWindow();
-    WireHandlers();
-    WireSession();
     TTS1 = new TTTS(this);
-    m_reading = std::make_unique<ReadingController>(ReadingController::Parts{
-        *TTS1,
-        *c.Memo1,
-        *c.KITTScanner1,
-        {c.mnuFile->menuAction(), c.mnuEdit->menuAction(), c.mnuHelp->menuAction()},
-        Downloading,
-        [this] { m_fetch->CancelWebFetch(); },
-        [this](QWidget* control) { ElasticRefresh(control); },
-        [this](const QString& message) {
-            // Shown over the document's name until cleared; also told to
-            // assistive technology, which cannot read a status bar's message.
-            c.StatusBar1->showMessage(message);
-            c.StatusBar1->setAccessibleDescription(message);
-        }});
-    WireReading(*m_reading, *TTS1, c, this);
-    m_documents = std::make_unique<DocumentArea>(DocumentArea::Parts{
-        *c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder, c.popMemo, c.btnPopUp, [this] {
-            // A speech engine that cannot start has nothing to stop.
-            TTS1->EnsureActive();
-            if (TTS1->Active())
-                TTS1->AudioReset();
-        }});
-    WireDocuments(*m_documents, c, this);
-    // Text pasted over the whole editor is a new document: saving it asks
-    // for a name instead of overwriting the file that was open.
-    m_reading->SetOnTextReplaced([this] { m_documents->SetUntitled(); });
-    m_fetch = std::make_unique<WebFetch>(
-        WebFetch::Parts{*c.Memo1,
-                        *m_documents,
-                        Downloading,
-                        LaunchMode,
-                        m_places.ReceiveFile(),
-                        *c.panOptions,
-                        *c.panMemo,
-                        *c.btnPlay,
-                        [this](QWidget* control) { ElasticRefresh(control); },
-                        {}});
-    m_help = std::make_unique<HelpArea>(
-        HelpArea::Parts{*m_documents, *m_reading, *m_helpPages->memChallenge, c.tabSheet3, {}});
-    WireHelp(*m_help, *m_helpPages, c, this);
-    m_options = std::make_unique<OptionsArea>(
-        OptionsArea::Parts{c,
-                           *m_ini,
-                           *TTS1,
-                           *m_documents,
-                           LaunchMode,
-                           ReadingsFolder,
-                           [this](QWidget* control) { ElasticRefresh(control); },
-                           {}});
-    WireOptions(*m_options, c, this);
-    m_voices = std::make_unique<VoiceArea>(VoiceArea::Parts{
-        *m_ini, *TTS1, *m_reading, c, [this](QWidget* control) { ElasticRefresh(control); }});
-    m_voices->Wire(this);
-    m_tray = std::make_unique<TrayMode>(
-        TrayMode::Parts{*this, *c.Memo1, AllowClose,
-                        [this](const QString& text) { m_documents->ShowStatus(text); }});
-    m_commandLine = std::make_unique<CommandLine>(
-        CommandLine::Parts{LaunchMode, *TTS1, *c.Memo1, *m_reading, *m_documents,
-                           [this] { m_tray->oxForm1TrayClick(); },
-                           [this](QWidget* control) { ElasticRefresh(control); }});
+    BuildAreas();
     WireAreas();
-    WireKeyboard(this, c);
     Dialogs::SetParent(this);
     AccessibleRole::NameScrollBars(this);
     BuildActivation();
@@ -176,8 +118,8 @@ void TfrmMain::BuildWindow() {
     BuildDecorations(c);
     BuildEditorArea(c);
     BuildOptionsPanel(c);
-    m_helpPages =
-        std::make_unique<HelpControls>(BuildHelpTabs(c.tabSheet3, c.tabSample, c.tabSamples));
+    m_helpPages = std::make_unique<HelpControls>(
+        BuildHelpTabs(c.options.tabSheet3, c.options.tabSample, c.options.tabSamples));
     BuildControlColumn(c);
     BuildStatusBar(c);
     BuildMainMenu(this, c);
@@ -224,32 +166,78 @@ void TfrmMain::WireSession() {
                 [this] { ErrorReport::Guard([this] { m_elastic->Rescale(); }); });
 }
 
-void TfrmMain::WireAreas() {
-    OptionsArea::Hooks& options = m_options->HooksToWire();
-    options.applyCurrentVoice = [this] { m_voices->ApplyCurrentVoice(); };
-    options.currentVoice = [this] { return m_voices->CurrentVoice(); };
-    options.memTest = [this]() -> QWidget* { return m_voices->Tab().memTest; };
-    options.memChallenge = [this]() -> QWidget* { return m_helpPages->memChallenge; };
-    options.startupFetch = [this] { m_fetch->FetchWebDocument(WebFetch::Variant::StartUp); };
-    options.testFetch = [this] { m_fetch->FetchWebDocument(WebFetch::Variant::Test); };
+void TfrmMain::BuildAreas() {
+    const auto refresh = [this](QWidget* control) { ElasticRefresh(control); };
+    const QList<QAction*> menuTitles{c.mnuFile->menuAction(), c.mnuEdit->menuAction(),
+                                     c.mnuHelp->menuAction()};
 
-    OptionsControls& fields = m_options->Controls();
-    m_fetch->SetOptionHooks(
-        {[&fields] { return fields.URLEdit->text(); },
-         [&fields] { return fields.ProxyHostEdit->text(); },
-         [&fields] { return fields.ProxyPortEdit->text(); },
-         [this] { m_options->SelectStartChoice(m_options->Controls().radStartURL); },
-         [this] { m_options->btnHelpClick(); }, [this] { m_options->btnOptionOKClick(); }});
-    m_help->SetOptionHooks({[this] { m_options->btnOptionOKClick(); },
-                            [this](QWidget* page) {
-                                m_options->btnHelpClick();
-                                c.tabOptions->setCurrentWidget(page);
-                            }});
+    // Each area is made from what it shows and the collaborators it asks,
+    // in an order where every collaborator exists before its user.
+    m_documents = std::make_unique<DocumentArea>(DocumentArea::Parts{
+        *c.Memo1, *c.StatusBar1Text, AppFolder, ReadingsFolder, c.popMemo, c.btnPopUp, [this] {
+            // A speech engine that cannot start has nothing to stop.
+            TTS1->EnsureActive();
+            if (TTS1->Active())
+                TTS1->AudioReset();
+        }});
+    m_voices = std::make_unique<VoiceArea>(
+        VoiceArea::Parts{*m_ini, *TTS1, m_highlighting, c.voice, *c.options.tabSheet2,
+                         *c.options.panOptions, *c.Memo1, *c.panMemo, *c.KITTScanner1, refresh});
+    m_challenge = std::make_unique<ChallengePage>(
+        ChallengePage::Parts{*m_helpPages->memChallenge, *m_documents, refresh});
+    m_column = std::make_unique<ControlColumn>(ControlColumn::Parts{
+        *m_voices, *c.btnPlay, *c.btnPause, *c.btnPopUp, *c.btnHelp, *c.KITTScanner1, refresh});
+    m_options =
+        std::make_unique<OptionsArea>(OptionsArea::Parts{c.options,
+                                                         *m_ini,
+                                                         *TTS1,
+                                                         *m_column,
+                                                         {m_voices.get(), m_challenge.get()},
+                                                         menuTitles,
+                                                         *c.Memo1,
+                                                         ReadingsFolder,
+                                                         refresh});
+    m_fetch = std::make_unique<WebFetch>(WebFetch::Parts{
+        *c.Memo1, *m_documents, m_launch, *m_options, *m_options, m_places.ReceiveFile(),
+        *c.options.panOptions, *c.panMemo, *c.btnPlay, refresh});
+    m_startup = std::make_unique<StartupSource>(
+        StartupSource::Parts{*m_options, *m_documents, m_launch, *m_fetch});
+    m_reading = std::make_unique<ReadingController>(ReadingController::Parts{
+        *TTS1, *c.Memo1, *c.KITTScanner1, menuTitles, *m_fetch, m_highlighting, refresh,
+        [this](const QString& message) {
+            // Shown over the document's name until cleared; also told to
+            // assistive technology, which cannot read a status bar's message.
+            c.StatusBar1->showMessage(message);
+            c.StatusBar1->setAccessibleDescription(message);
+        },
+        // Text pasted over the whole editor is a new document: saving it
+        // asks for a name instead of overwriting the file that was open.
+        [this] { m_documents->SetUntitled(); }});
+    m_help = std::make_unique<HelpArea>(
+        HelpArea::Parts{*m_documents, *m_reading, *m_options, *c.options.tabSheet3});
+    m_tray = std::make_unique<TrayMode>(
+        TrayMode::Parts{*this, *c.Memo1, m_closing,
+                        [this](const QString& text) { m_documents->ShowStatus(text); }});
+    m_commandLine = std::make_unique<CommandLine>(
+        CommandLine::Parts{m_launch, *TTS1, *c.Memo1, *m_reading, *m_documents,
+                           [this] { m_tray->oxForm1TrayClick(); }, refresh});
+}
+
+void TfrmMain::WireAreas() {
+    // Every control to its handler, area by area; the keyboard last.
+    WireHandlers();
+    WireSession();
+    WireReading(*m_reading, *TTS1, c, this);
+    WireDocuments(*m_documents, c, this);
+    WireHelp(*m_help, *m_helpPages, c, this);
+    WireOptions(*m_options, *m_startup, c, this);
+    WireVoices(*m_voices, this);
+    WireKeyboard(this, c);
 }
 
 void TfrmMain::BuildActivation() {
     m_activation = std::make_unique<FirstActivation>(FirstActivation::Parts{
-        [this] { return c.AbClock1->Now().date(); }, *c.lblUpgrade,
+        [this] { return c.voice.AbClock1->Now().date(); }, *c.lblUpgrade,
         [this](QWidget* control) { ElasticRefresh(control); }, ActivatedOnce});
     // The saved state comes back in this order; each step is one area's.
     m_activation->SetSteps({
@@ -260,9 +248,9 @@ void TfrmMain::BuildActivation() {
              AppFolder = m_places.ProgramFolder();
              ReadingsFolder = m_places.ReadingsFolder();
          }},
-        {QStringLiteral("close"), [this] { AllowClose = false; }},
+        {QStringLiteral("close"), [this] { m_closing.SetAllowed(false); }},
         {QStringLiteral("current voice"), [this] { m_voices->RestoreCurrentVoice(); }},
-        {QStringLiteral("start-up source"), [this] { m_options->RestoreStartupSource(); }},
+        {QStringLiteral("start-up source"), [this] { m_startup->RestoreStartupSource(); }},
         {QStringLiteral("face"), [this] { m_voices->RestoreFace(); }},
         {QStringLiteral("volume"), [this] { m_voices->RestoreVolume(); }},
         {QStringLiteral("voice mode"), [this] { m_voices->RestoreVoiceMode(); }},
@@ -300,21 +288,21 @@ void TfrmMain::ReadCommandLine() {
 }
 
 void TfrmMain::FormShow() {
-    AllowClose = false;
+    m_closing.SetAllowed(false);
 }
 
 void TfrmMain::FormHide() {
-    AllowClose = true;
+    m_closing.SetAllowed(true);
 }
 
 void TfrmMain::FormCloseQuery(bool& CanClose) {
-    CanClose = AllowClose;
+    CanClose = m_closing.Allowed();
     if (!CanClose)
         m_tray->HideToTray();
 }
 
 void TfrmMain::Terminate1Click() {
-    AllowClose = true;
+    m_closing.SetAllowed(true);
     close();
 }
 
@@ -413,7 +401,7 @@ void TfrmMain::changeEvent(QEvent* event) {
         !isMinimized()) {
         // Back from the taskbar (where it stands in for the tray without
         // one): closing it hides it again.
-        AllowClose = false;
+        m_closing.SetAllowed(false);
         return;
     }
     if (event->type() != QEvent::ActivationChange)

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/CloseGate.h"
 #include "app/MainControls.h"
+#include "areas/LaunchRequest.h"
+#include "areas/ReadingCommands.h"
 #include "platform/base/AppPlaces.h"
 #include "platform/shell/ErrorReport.h"
 
@@ -11,12 +14,15 @@
 
 #include <memory>
 
+class ChallengePage;
 class CommandLine;
+class ControlColumn;
 class DocumentArea;
 class FirstActivation;
 class HelpArea;
 class KrIni;
 class OptionsArea;
+class StartupSource;
 class QSessionManager;
 class ReadingController;
 class TTTS;
@@ -55,8 +61,8 @@ public:
     // the program uses for it ("help\pvClear.rtf").
     QString AppFile(const QString& name) const;
 
-    // State of the window's life.
-    bool AllowClose = false;
+    // Whether a close request ends the program (see CloseGate).
+    bool CloseAllowed() const { return m_closing.Allowed(); }
     QString AppFolder;      // the program's folder, ending in a separator
     QString ReadingsFolder; // the user's "MyReadings" folder
     // Where the shipped and the user's files are, decided at creation.
@@ -70,7 +76,7 @@ public:
 
     // The launch mode captured from the command line ("" when none), served
     // by the first activation.
-    QString LaunchMode;
+    LaunchRequest& LaunchMode() { return m_launch; }
     bool ActivatedOnce = false;
     // The command line and the hand-off from a second launch; its
     // ServeLaunchMode is the first activation's last step.
@@ -78,12 +84,12 @@ public:
     TrayMode& Tray() { return *m_tray; }
 
     // Reading aloud: the speech component and the controller of the reading
-    // commands; Downloading is set while a web fetch runs.
+    // commands.
     TTTS* TTS1 = nullptr;
     ReadingController& Reading() { return *m_reading; }
-    // The options panel, the start-up source and the start with the desktop.
+    // The options panel and the start with the desktop; the start-up source.
     OptionsArea& Options() { return *m_options; }
-    bool Downloading = false;
+    StartupSource& Startup() { return *m_startup; }
 
     // Documents fetched over HTTP, at start-up or from the options.
     WebFetch& Fetch() { return *m_fetch; }
@@ -134,7 +140,7 @@ private:
     // Runs a handler from a signal, inside the error report.
     template <class Sender, class Signal, class Handler>
     void Wire(Sender* sender, Signal signal, Handler handler) {
-        connect(sender, signal, this, ErrorReport::Guarded([handler](auto&&...) { handler(); }));
+        ErrorReport::Wire(this, sender, signal, std::move(handler));
     }
 
     // Loads pv.ini; one that cannot be read is reported and left alone.
@@ -143,7 +149,9 @@ private:
     void WireHandlers();
     void WireSession();
     void BuildActivation();
-    // Connects the areas that call each other.
+    // Makes the areas, each from its controls and collaborators.
+    void BuildAreas();
+    // Connects every control to its area's handler.
     void WireAreas();
     // Reads the command line at creation; served by the hand-off area.
     void ReadCommandLine();
@@ -153,6 +161,9 @@ private:
     // Why pv.ini could not be read, shown once the window is first shown.
     QString m_settingsFailure;
     MainControls c;
+    CloseGate m_closing;
+    LaunchRequest m_launch;
+    Highlighting m_highlighting;
     TElasticForm* m_elastic = nullptr;
     std::unique_ptr<DocumentArea> m_documents;
     std::unique_ptr<FirstActivation> m_activation;
@@ -161,8 +172,11 @@ private:
     std::unique_ptr<WebFetch> m_fetch;
     std::unique_ptr<HelpControls> m_helpPages;
     std::unique_ptr<HelpArea> m_help;
-    std::unique_ptr<OptionsArea> m_options;
     std::unique_ptr<VoiceArea> m_voices;
+    std::unique_ptr<ChallengePage> m_challenge;
+    std::unique_ptr<ControlColumn> m_column;
+    std::unique_ptr<OptionsArea> m_options;
+    std::unique_ptr<StartupSource> m_startup;
     std::unique_ptr<TrayMode> m_tray;
     std::unique_ptr<CommandLine> m_commandLine;
 };

@@ -58,7 +58,7 @@ void TrayMode::HideToTray() {
     // Out of sight as if hidden: the taskbar brings it back, and a close
     // request that reaches it ends the program.
     m.form.showMinimized();
-    m.allowClose = true;
+    m.closing.SetAllowed(true);
     if (m_toldNoTray)
         return;
     m_toldNoTray = true;

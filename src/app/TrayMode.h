@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "app/CloseGate.h"
+
 class QTextEdit;
 class QWidget;
 
@@ -23,7 +25,7 @@ public:
         QTextEdit& memo;
         // Set while the window is out of sight (hidden, or minimised in its
         // place): a close request that reaches it then ends the program.
-        bool& allowClose;
+        CloseGate& closing;
         // Shows a text in the status bar.
         std::function<void(const QString&)> showStatus;
     };

@@ -15,12 +15,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-const QString DocumentArea::MissingFileText = QStringLiteral(
-    "Parlavo file does not exist. \n\nRe-install Parlavo if you want to view this file.");
-// One entry: its description, then its three patterns; the third has no dot
-// and so takes every name ending in "pvs".
-const QString DocumentArea::OpenFilter = QStringLiteral(
-    "Text File (*.txt), Rich Text Format (*.rtf),Parlavo Speech(*.pvs) (*.txt *.rtf *pvs)");
 const QString DocumentArea::SaveFilter =
     QStringLiteral("Parlavo Speech(*.pvs);;Text File (*.txt);;Rich Text Format (*.rtf)");
 const QString DocumentArea::DefaultExt = QStringLiteral("pvs");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "areas/DocumentAccess.h"
 #include "platform/richtext/DocumentFile.h"
 
 #include <QPointer>
@@ -30,11 +31,9 @@ class QWidget;
 // file of plain text stays plain text in its own encoding, RTF stays RTF.
 // Save As writes plain text to a ".txt" name (or with the dialog's "Text
 // File" entry) and RTF otherwise.
-class DocumentArea {
+class DocumentArea : public DocumentAccess {
 public:
-    static const QString MissingFileText;
-    // The open dialog's one entry and the save dialog's three.
-    static const QString OpenFilter;
+    // The save dialog's three entries (the open dialog's one is OpenFilter).
     static const QString SaveFilter;
     static const QString DefaultExt;
     static const QString PrintTitle;
@@ -58,35 +57,35 @@ public:
     };
 
     explicit DocumentArea(Parts parts);
-    ~DocumentArea();
+    ~DocumentArea() override;
     DocumentArea(const DocumentArea&) = delete;
     DocumentArea& operator=(const DocumentArea&) = delete;
 
     const QString& CurrentFileName() const { return m_currentFileName; }
     // Makes `path` the current file name and shows it in the status bar.
     // Until the file is loaded, its form is taken from its name.
-    void SetCurrentFile(const QString& path);
+    void SetCurrentFile(const QString& path) override;
     // The form Save writes the current file in.
     const DocumentFile::Form& CurrentFileForm() const { return m_currentForm; }
     // No current file: the status bar shows "Untitled".
-    void SetUntitled();
+    void SetUntitled() override;
     // The status bar's one text.
-    void ShowStatus(const QString& text);
+    void ShowStatus(const QString& text) override;
     QString StatusText() const;
 
     // Loads the shipped file `name` ("Help\pvInstructions.rtf") of the
     // program's folder into the editor, replacing its content. The current
     // file name and the status bar stay as they are. Raises the load
     // failures.
-    void LoadDocument(const QString& name);
+    void LoadDocument(const QString& name) override;
     // Loads the file at the full path `path` the way LoadDocument loads;
     // returns the form the file holds.
-    DocumentFile::Form LoadFile(const QString& path);
+    DocumentFile::Form LoadFile(const QString& path) override;
     // True when no file exists at the full path `path`: the editor then holds
     // the "does not exist" text. False leaves the editor untouched.
-    bool CheckAppFile(const QString& path);
+    bool CheckAppFile(const QString& path) override;
     // Full path of the shipped file `name`.
-    QString AppFile(const QString& name) const;
+    QString AppFile(const QString& name) const override;
 
     // File menu. New and Close are one command.
     void mnuFileCloseClick();

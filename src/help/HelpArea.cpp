@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/HelpArea.h"
 
-#include "documents/DocumentArea.h"
-#include "help/HelpTabs.h"
+#include "areas/DocumentAccess.h"
+#include "areas/OptionsPanelAccess.h"
+#include "areas/ReadingCommands.h"
 #include "platform/base/Addresses.h"
-#include "platform/richtext/DocumentFile.h"
-#include "reading/ReadingController.h"
 
-#include <QFileInfo>
-#include <QTextEdit>
 #include <utility>
 
 const QString HelpArea::HelpFile = QStringLiteral("help\\pvhelp.htm");
-const QString HelpArea::ChallengeFile = QStringLiteral("Help\\pvchallenge.txt");
 const QString HelpArea::QuizFile = QStringLiteral("Help\\pvquiz.rtf");
 const QString HelpArea::OrlanthFile = QStringLiteral("Help\\pvorlanth.rtf");
 const QString HelpArea::ProofFile = QStringLiteral("Help\\pvproofread.rtf");
@@ -21,15 +17,6 @@ const QString HelpArea::ChildFile = QStringLiteral("Help\\pvChild.rtf");
 const QString HelpArea::WebPageFile = QStringLiteral("cright.rtf");
 
 HelpArea::HelpArea(Parts parts) : m(std::move(parts)) {}
-
-void HelpArea::FillChallenge() {
-    const QString path = m.documents.AppFile(ChallengeFile);
-    m.memChallenge.clear();
-    if (QFileInfo::exists(path))
-        DocumentFile::Load(path, *m.memChallenge.document());
-    else
-        m.memChallenge.setPlainText(DocumentArea::MissingFileText);
-}
 
 void HelpArea::Open(const QString& url, TURL::TURLType type) {
     m_url1.URL = url;
@@ -62,16 +49,14 @@ void HelpArea::hypViewNegotiateClick() {
 }
 
 void HelpArea::mnuHelpContentsClick() {
-    if (m.options.openOptionsOnTab)
-        m.options.openOptionsOnTab(m.helpPage);
+    m.options.OpenPanelOn(&m.helpPage);
 }
 
 void HelpArea::PlaySample(const QString& name) {
-    if (m.options.closeOptionsPanel)
-        m.options.closeOptionsPanel();
+    m.options.ClosePanel();
     if (!m.documents.CheckAppFile(m.documents.AppFile(name)))
         m.documents.LoadDocument(name);
-    m.reading.btnPlayClick();
+    m.reading.Play();
 }
 
 void HelpArea::hypQuizClick() {

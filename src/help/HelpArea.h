@@ -4,14 +4,11 @@
 #include "help/TURL.h"
 
 #include <QString>
-#include <functional>
 
-class DocumentArea;
-class QObject;
-class QTextEdit;
+class DocumentAccess;
+class OptionsDoor;
 class QWidget;
-class ReadingController;
-struct HelpControls;
+class ReadingCommands;
 
 // Help, challenge and samples: the links that open the help file, the
 // maker's site, the support address and the sample web page in the
@@ -21,7 +18,6 @@ struct HelpControls;
 class HelpArea {
 public:
     static const QString HelpFile;
-    static const QString ChallengeFile;
     static const QString QuizFile;
     static const QString OrlanthFile;
     static const QString ProofFile;
@@ -29,29 +25,19 @@ public:
     static const QString ChildFile;
     static const QString WebPageFile;
 
-    // Pieces of the options area; empty ones do nothing.
-    struct OptionHooks {
-        // The panel's OK: saves the fields, closes it, brings the controls back.
-        std::function<void()> closeOptionsPanel;
-        // Opens the panel and selects the given page.
-        std::function<void(QWidget*)> openOptionsOnTab;
-    };
-
     struct Parts {
-        DocumentArea& documents;
-        ReadingController& reading;
-        QTextEdit& memChallenge;
-        QWidget* helpPage; // the "Help" page of the options panel
-        OptionHooks options;
+        DocumentAccess& documents;
+        // Play, for the samples.
+        ReadingCommands& reading;
+        // The samples close the options panel; Help > Contents opens it on
+        // its "Help" page.
+        OptionsDoor& options;
+        QWidget& helpPage;
     };
 
     explicit HelpArea(Parts parts);
 
-    void SetOptionHooks(OptionHooks hooks) { m.options = std::move(hooks); }
     TURL& URL1() { return m_url1; }
-
-    // Fills the challenge box, as the options panel does each time it opens.
-    void FillChallenge();
 
     // Address links: they leave the panel and the editor as they are.
     void hypHelpHTMLClick();

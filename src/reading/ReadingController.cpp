@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading/ReadingController.h"
 
+#include "areas/WebDownload.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
 
@@ -63,12 +64,11 @@ qsizetype ReadingController::TextBytes(const QString& plainText) {
 }
 
 void ReadingController::btnPlayClick() {
-    if (m.downloading) {
-        if (m.cancelWebFetch)
-            m.cancelWebFetch();
+    if (m.download.Downloading()) {
+        m.download.CancelDownload();
         return;
     }
-    m_suppressHighlight = false;
+    SetSuppressHighlight(false);
     m.tts.EnsureActive();
     if (m.tts.AudioPaused()) {
         m.tts.SetAudioPaused(false);
@@ -84,7 +84,7 @@ void ReadingController::btnPlayClick() {
 void ReadingController::btnPauseClick() {
     if (!m.tts.Active())
         return;
-    m_suppressHighlight = false;
+    SetSuppressHighlight(false);
     m.tts.SetAudioPaused(!m.tts.AudioPaused());
     FocusEditor();
 }
@@ -108,7 +108,7 @@ void ReadingController::PlaySelection() {
     m.tts.AudioReset();
     // The selection as plain text: paragraph breaks become line feeds.
     const QString selected = m.memo.textCursor().selection().toPlainText();
-    m_suppressHighlight = true;
+    SetSuppressHighlight(true);
     m.tts.EnsureActive();
     if (selected.isEmpty()) {
         FocusEditor();
@@ -126,7 +126,7 @@ void ReadingController::PastePlay() {
         SpeakNoClipboardText();
         return;
     }
-    m_suppressHighlight = false;
+    SetSuppressHighlight(false);
     ReplaceByClipboard();
     FocusEditor();
     m.tts.Speak(m.memo.toPlainText());
@@ -140,7 +140,7 @@ bool ReadingController::ClipboardHasText() {
 }
 
 void ReadingController::SpeakNoClipboardText() {
-    m_suppressHighlight = true;
+    SetSuppressHighlight(true);
     FocusEditor();
     m.tts.Speak(NoClipboardTextApology);
 }
@@ -149,12 +149,12 @@ void ReadingController::ReplaceByClipboard() {
     m.memo.clear();
     m.memo.paste();
     // The editor no longer holds the document it was opened from.
-    if (m_textReplaced)
-        m_textReplaced();
+    if (m.textReplaced)
+        m.textReplaced();
 }
 
 void ReadingController::Memo1MouseDown() {
-    if (m.downloading)
+    if (m.download.Downloading())
         return;
     m.tts.EnsureActive();
     m.tts.AudioReset();
@@ -167,7 +167,7 @@ void ReadingController::mnuFileClick() {
 }
 
 void ReadingController::TTS1WordPositionEvent(qint64 /*speechTimeStamp*/, int byteOffset) {
-    if (m_suppressHighlight)
+    if (SuppressHighlight())
         return;
     QTextDocument* document = m.memo.document();
     const int end = PlainTextLength(*document);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "areas/ReadingCommands.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -11,6 +13,7 @@ class QTextEdit;
 class QWidget;
 class TKITTScanner;
 class TTTS;
+class WebDownload;
 
 // The reading commands (Play, Pause, Rewind, Play Selection, Paste & Play)
 // turned into calls on the speech component, and the component's
@@ -20,7 +23,7 @@ class TTTS;
 //
 // Handlers are plain methods that may throw Failure (the speech component's
 // messages); the signal wiring runs them inside the error report's guard.
-class ReadingController {
+class ReadingController : public ReadingCommands {
 public:
     // Spoken, never shown.
     static const QString NoSelectionApology;
@@ -36,22 +39,29 @@ public:
         TKITTScanner& scanner;
         // The "&File", "&Edit" and "&Help" titles of the main menu.
         QList<QAction*> menuTitles;
-        // Set while a web fetch runs.
-        const bool& downloading;
-        // Aborts the running web fetch.
-        std::function<void()> cancelWebFetch;
+        // The web fetch: while it runs, Play cancels it and the editor's
+        // mouse stops nothing.
+        WebDownload& download;
+        // Whether the word heard is selected in the editor.
+        Highlighting& highlighting;
         // Re-registers a control with the window's proportional scaling after
         // a change at run time; may be empty.
         std::function<void(QWidget*)> elasticRefresh;
         // Shows a message in the status bar; an empty one clears it. May be
         // empty.
         std::function<void(const QString&)> showStatus;
+        // Told each time the clipboard replaced the editor's text (the text
+        // then belongs to no file); may be empty.
+        std::function<void()> textReplaced;
     };
 
     explicit ReadingController(Parts parts);
 
-    bool SuppressHighlight() const { return m_suppressHighlight; }
-    void SetSuppressHighlight(bool suppress) { m_suppressHighlight = suppress; }
+    bool SuppressHighlight() const { return m.highlighting.Suppressed(); }
+    void SetSuppressHighlight(bool suppress) { m.highlighting.SetSuppressed(suppress); }
+
+    // ReadingCommands.
+    void Play() override { btnPlayClick(); }
 
     // The reading commands.
     void btnPlayClick();
@@ -68,8 +78,6 @@ public:
     // Replaces the editor's whole text by the clipboard's (which holds
     // text); the editor's text then belongs to no file.
     void ReplaceByClipboard();
-    // Told each time the clipboard replaced the editor's text.
-    void SetOnTextReplaced(std::function<void()> replaced) { m_textReplaced = std::move(replaced); }
 
     // Any mouse button pressed in the editor.
     void Memo1MouseDown();
@@ -102,6 +110,4 @@ private:
     void ShowStatus(const QString& message);
 
     Parts m;
-    bool m_suppressHighlight = false;
-    std::function<void()> m_textReplaced;
 };

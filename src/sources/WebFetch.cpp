@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sources/WebFetch.h"
 
-#include "documents/DocumentArea.h"
+#include "areas/DocumentAccess.h"
+#include "areas/LaunchRequest.h"
+#include "areas/OptionsPanelAccess.h"
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/shell/Dialogs.h"
@@ -49,22 +51,13 @@ QString WebFetch::TooLargeReason(qint64 maxBytes) {
     return QStringLiteral("The document is larger than %1; the download was stopped").arg(size);
 }
 
-QString WebFetch::Option(const std::function<QString()>& getter) const {
-    return getter ? getter() : QString();
-}
-
-void WebFetch::Run(const std::function<void()>& action) const {
-    if (action)
-        action();
-}
-
 void WebFetch::Refresh(QWidget& control) const {
     if (m.elasticRefresh)
         m.elasticRefresh(&control);
 }
 
 void WebFetch::ShowOnlyEditorAndPlay() {
-    Run(m.options.openOptionsPanel);
+    m.options.OpenPanel();
     m.panOptions.hide();
     Refresh(m.panOptions);
     m.panMemo.show();
@@ -103,16 +96,16 @@ void WebFetch::ReleaseReceiveFile() {
 
 void WebFetch::FetchWebDocument(Variant variant) {
     const bool startUp = variant == Variant::StartUp;
-    if (!startUp && !AddressAccepted(Option(m.options.url))) {
+    if (!startUp && !AddressAccepted(m.settings.Url())) {
         Dialogs::Information(QStringLiteral("Parlavo 2000"), AddressRefusal);
         return;
     }
-    Run(m.options.selectStartURL);
-    if (startUp && !m.launchMode.isEmpty())
+    m.settings.SelectStartUrl();
+    if (startUp && m.launch.Pending())
         return;
 
     const bool otherRunning = Running();
-    m.downloading = true;
+    m_downloading = true;
     DownloadCancelled = false;
     if (startUp)
         ShowOnlyEditorAndPlay();
@@ -120,14 +113,14 @@ void WebFetch::FetchWebDocument(Variant variant) {
     // flag is clear again (unless another fetch still runs) and the start-up
     // variant gives the full window back before the failure is reported.
     auto abandon = [&] {
-        m.downloading = otherRunning;
+        m_downloading = otherRunning;
         if (startUp && !otherRunning)
-            Run(m.options.closeOptionsPanel);
+            m.options.ClosePanel();
     };
 
-    m_client.SetURL(Option(m.options.url));
-    m_client.SetProxy(Option(m.options.proxyHost));
-    m_client.SetProxyPort(Option(m.options.proxyPort));
+    m_client.SetURL(m.settings.Url());
+    m_client.SetProxy(m.settings.ProxyHost());
+    m_client.SetProxyPort(m.settings.ProxyPort());
     std::unique_ptr<QFile> file;
     try {
         file = CreateReceiveFile();
@@ -142,7 +135,7 @@ void WebFetch::FetchWebDocument(Variant variant) {
     m_stopReason.clear();
     try {
         if (!startUp)
-            Run(m.options.closeOptionsPanel);
+            m.options.ClosePanel();
         m.memo.clear();
         m.documents.LoadDocument(WaitingPage);
         m_client.Get();
@@ -166,10 +159,10 @@ void WebFetch::FetchWebDocument(Variant variant) {
         abandon();
         throw;
     }
-    m.downloading = false;
+    m_downloading = false;
     if (startUp) {
-        Run(m.options.closeOptionsPanel);
-        m.documents.ShowStatus(Option(m.options.url));
+        m.options.ClosePanel();
+        m.documents.ShowStatus(m.settings.Url());
     }
 }
 
@@ -190,9 +183,9 @@ void WebFetch::ShowOutcome(Variant variant, bool failed) {
 
 void WebFetch::CancelWebFetch() {
     m_client.Abort();
-    m.downloading = false;
+    m_downloading = false;
     DownloadCancelled = true;
-    Run(m.options.closeOptionsPanel);
+    m.options.ClosePanel();
     m.memo.setFocus();
 }
 
@@ -207,5 +200,5 @@ void WebFetch::HttpCli1DocData(const char* buffer, int len) {
         return;
     }
     m.memo.clear();
-    m.memo.setPlainText(ProgressText(Option(m.options.url), m_client.RcvdCount()));
+    m.memo.setPlainText(ProgressText(m.settings.Url(), m_client.RcvdCount()));
 }

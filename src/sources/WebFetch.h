@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "areas/WebDownload.h"
 #include "platform/http/WebClient.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
-class DocumentArea;
+class DocumentAccess;
+class FetchSettings;
+class LaunchRequest;
+class OptionsDoor;
 class QFile;
 class QTextEdit;
 class QWidget;
@@ -30,7 +34,7 @@ class QWidget;
 // not fetched to its end: the transfer stops at the limit, and, as when the
 // receive file cannot be written (a full disk), the part received is removed
 // and the editor shows the failure text with the reason.
-class WebFetch {
+class WebFetch : public WebDownload {
 public:
     enum class Variant { StartUp, Test };
 
@@ -39,42 +43,27 @@ public:
     static const QString FailedPrefix;
     static const QString AddressRefusal;
 
-    // Pieces of the options area that the fetch reads and drives; an empty
-    // getter reads as "", an empty action does nothing.
-    struct OptionHooks {
-        std::function<QString()> url;       // the address field
-        std::function<QString()> proxyHost; // the proxy host field
-        std::function<QString()> proxyPort; // the proxy port field
-        // Makes "File from the Internet" the start-up choice.
-        std::function<void()> selectStartURL;
-        // Opens the options panel, hiding the live controls.
-        std::function<void()> openOptionsPanel;
-        // The panel's OK: saves the fields, closes it, brings the controls back.
-        std::function<void()> closeOptionsPanel;
-    };
-
     struct Parts {
         QTextEdit& memo;
-        DocumentArea& documents;
-        // The main window's flag, read by Play and by the editor's mouse.
-        bool& downloading;
+        DocumentAccess& documents;
         // A command-line or hand-off request waiting to be served.
-        const QString& launchMode;
+        const LaunchRequest& launch;
+        // The options panel, opened and closed around a fetch, and its
+        // address fields.
+        OptionsDoor& options;
+        FetchSettings& settings;
         QString receiveFile;
         // Shown and hidden by the start-up variant.
         QWidget& panOptions;
         QWidget& panMemo;
         QWidget& btnPlay;
         std::function<void(QWidget*)> elasticRefresh;
-        OptionHooks options;
     };
 
     explicit WebFetch(Parts parts);
-    ~WebFetch();
+    ~WebFetch() override;
     WebFetch(const WebFetch&) = delete;
     WebFetch& operator=(const WebFetch&) = delete;
-
-    void SetOptionHooks(OptionHooks hooks) { m.options = std::move(hooks); }
 
     WebClient& HttpCli1() { return m_client; }
 
@@ -89,6 +78,13 @@ public:
     void FetchWebDocument(Variant variant);
     // Play while a fetch runs: ends it and brings the full window back.
     void CancelWebFetch();
+    // WebDownload: set while a fetch runs (read by Play and by the
+    // editor's mouse); Play's cancel; the two variants.
+    bool Downloading() const override { return m_downloading; }
+    void CancelDownload() override { CancelWebFetch(); }
+    void FetchStartUp() override { FetchWebDocument(Variant::StartUp); }
+    void FetchTest() override { FetchWebDocument(Variant::Test); }
+
     // True while a fetch holds the receive file.
     bool Running() const { return m_receive != nullptr; }
     // The largest document fetched (tests make it small).
@@ -104,8 +100,6 @@ public:
     bool DownloadCancelled = false;
 
 private:
-    QString Option(const std::function<QString()>& getter) const;
-    void Run(const std::function<void()>& action) const;
     void Refresh(QWidget& control) const;
     void ShowOnlyEditorAndPlay();
     // Creates (or truncates) and locks the receive file, a regular file of
@@ -116,6 +110,7 @@ private:
     void ShowOutcome(Variant variant, bool failed);
 
     Parts m;
+    bool m_downloading = false;
     WebClient m_client;
     std::unique_ptr<QFile> m_receive;
     qint64 m_maxBytes;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "voices/LiveControls.h"
 
-#include "app/MainControls.h"
+#include "areas/ReadingCommands.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TAbDial.h"
 #include "platform/widgets/TSlideBar.h"
-#include "reading/ReadingController.h"
 #include "settings/KrIni.h"
 #include "voices/VoiceContext.h"
+#include "voices/VoiceControls.h"
 #include "voices/VoiceSelector.h"
 #include "voices/VoiceTable.h"
 #include "voices/VoiceTuning.h"
@@ -64,7 +64,7 @@ LiveControls::LiveControls(const VoiceContext& context, const VoiceSelector& sel
     : m(context), m_selector(selector), m_tuning(tuning) {}
 
 void LiveControls::FocusEditor() {
-    m.c.Memo1->setFocus();
+    m.memo->setFocus();
 }
 
 void LiveControls::dialSpeedValueChanged() {
@@ -89,35 +89,35 @@ void LiveControls::slbVolChange() {
 void LiveControls::slbFontChange() {
     m.tts.EnsureActive();
     m.tts.SetAudioPaused(true);
-    QTextCursor all(m.c.Memo1->document());
+    QTextCursor all(m.memo->document());
     all.select(QTextCursor::Document);
     QTextCharFormat size;
     size.setFontPointSize(m.c.slbFont->Position());
     all.mergeCharFormat(size);
-    m.c.Memo1->setTextCursor(all);
+    m.memo->setTextCursor(all);
     FocusEditor();
     m.tts.SetAudioPaused(false);
 }
 
 void LiveControls::btnGreenClick() {
-    const int step = StepOf(m.c.Memo1->palette().color(QPalette::Base));
+    const int step = StepOf(m.memo->palette().color(QPalette::Base));
     if (step == 0)
         return;
     const int next = step % 4 + 1;
     SetEditorColour(StepColour(next));
     m.ini.WriteInteger(QStringLiteral("Memo"), QStringLiteral("Background"), next);
-    m.ElasticRefresh(m.c.Memo1);
-    m.ElasticRefresh(m.c.panMemo);
+    m.ElasticRefresh(m.memo);
+    m.ElasticRefresh(m.memoPanel);
     FocusEditor();
 }
 
 void LiveControls::SetEditorColour(const QColor& colour) {
-    QPalette memo = m.c.Memo1->palette();
+    QPalette memo = m.memo->palette();
     memo.setColor(QPalette::Base, colour);
-    m.c.Memo1->setPalette(memo);
-    QPalette panel = m.c.panMemo->palette();
+    m.memo->setPalette(memo);
+    QPalette panel = m.memoPanel->palette();
     panel.setColor(QPalette::Window, colour);
-    m.c.panMemo->setPalette(panel);
+    m.memoPanel->setPalette(panel);
 }
 
 void LiveControls::AbClock1DblClick() {
@@ -127,16 +127,16 @@ void LiveControls::AbClock1DblClick() {
     const QString sentence = ClockSentence(m.c.AbClock1->Now());
     m.tts.SetActive(true);
     // The sentence's words are no positions in the editor's text.
-    m.reading.SetSuppressHighlight(true);
+    m.highlighting.SetSuppressed(true);
     m.tts.Speak(sentence);
 }
 
 void LiveControls::RestoreEditorColour() {
     const int step = m.ini.ReadInteger(QStringLiteral("Memo"), QStringLiteral("Background"), 1);
     SetEditorColour(step >= 1 && step <= 4 ? StepColour(step)
-                                           : m.c.Memo1->palette().color(QPalette::Base));
-    m.ElasticRefresh(m.c.Memo1);
-    m.ElasticRefresh(m.c.panMemo);
+                                           : m.memo->palette().color(QPalette::Base));
+    m.ElasticRefresh(m.memo);
+    m.ElasticRefresh(m.memoPanel);
 }
 
 void LiveControls::RestoreVolume() {

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "voices/VoiceArea.h"
 
-#include "app/MainControls.h"
-#include "platform/shell/ErrorReport.h"
 #include "platform/shell/TSpeedButton.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TAbDial.h"
 #include "platform/widgets/TSlideBar.h"
-#include "voices/ClickWatch.h"
+#include "settings/KrIni.h"
 #include "voices/VoiceTable.h"
 
 #include <QLabel>
@@ -22,21 +20,23 @@ void Name(QWidget* control, const QString& name, const QString& description) {
     control->setAccessibleDescription(description);
 }
 
-template <class Sender, class Signal, class Handler>
-void Connect(QObject* context, Sender* sender, Signal signal, Handler handler) {
-    QObject::connect(sender, signal, context,
-                     ErrorReport::Guarded([handler](auto&&...) { handler(); }));
-}
-
 } // namespace
 
 VoiceArea::VoiceArea(Parts parts)
-    : m_context{parts.ini, parts.tts, parts.reading,
-                parts.c,   m_tab,     std::move(parts.elasticRefresh)},
+    : m_context{parts.ini,
+                parts.tts,
+                parts.highlighting,
+                parts.controls,
+                m_tab,
+                &parts.memo,
+                &parts.memoPanel,
+                &parts.scanner,
+                &parts.optionsPanel,
+                std::move(parts.elasticRefresh)},
       m_selector(m_context), m_tuning(m_context, m_selector),
       m_live(m_context, m_selector, m_tuning) {
-    const MainControls& c = parts.c;
-    BuildVoiceTuning(c.tabSheet2, m_tab);
+    const VoiceControls& c = parts.controls;
+    BuildVoiceTuning(&parts.tuningPage, m_tab);
     m_tab.memTest->setPlainText(VoiceTuning::TestText);
 
     Name(c.imgFace, QStringLiteral("Voice"), QStringLiteral("Click for the next voice"));
@@ -54,39 +54,38 @@ VoiceArea::VoiceArea(Parts parts)
     c.AbClock1->setAccessibleDescription(QStringLiteral("Double-click to hear the date and time"));
 }
 
-void VoiceArea::Wire(QObject* context) {
-    const MainControls& c = m_context.c;
-    VoiceSelector* selector = &m_selector;
-    VoiceTuning* tuning = &m_tuning;
-    LiveControls* live = &m_live;
-
-    Connect(context, c.btnNextFace, &QAbstractButton::clicked,
-            [selector] { selector->btnNextFaceClick(); });
-    Connect(context, c.btnPreviousFace, &QAbstractButton::clicked,
-            [selector] { selector->btnPreviousFaceClick(); });
-    Connect(context, ClickWatch::On(c.imgFace), &ClickWatch::Clicked,
-            [selector] { selector->imgFaceClick(); });
-
-    for (int i = 0; i < VoiceTable::Count; ++i) {
-        const VoiceRow& row = m_tab.rows[size_t(i)];
-        Connect(context, row.btnPlay, &QPushButton::clicked, [tuning, i] { tuning->PlayClick(i); });
-        Connect(context, ClickWatch::On(row.img), &ClickWatch::Clicked,
-                [tuning, i] { tuning->PlayClick(i); });
-        Connect(context, row.slbSpeed, &TSlideBar::OnChange,
-                [tuning, i] { tuning->SpeedChange(i); });
-        Connect(context, row.slbPitch, &TSlideBar::OnChange,
-                [tuning, i] { tuning->PitchChange(i); });
-        Connect(context, row.btnSave, &QPushButton::clicked, [tuning, i] { tuning->SaveClick(i); });
-        Connect(context, row.btnReset, &QPushButton::clicked,
-                [tuning, i] { tuning->ResetClick(i); });
+void VoiceArea::SetShown(std::initializer_list<QWidget*> controls, bool shown) {
+    for (QWidget* control : controls) {
+        control->setVisible(shown);
+        m_context.ElasticRefresh(control);
     }
+}
 
-    Connect(context, c.dialSpeed, &TAbDial::OnValueChanged,
-            [live] { live->dialSpeedValueChanged(); });
-    Connect(context, c.slbVol, &TSlideBar::OnChange, [live] { live->slbVolChange(); });
-    Connect(context, c.slbFont, &TSlideBar::OnChange, [live] { live->slbFontChange(); });
-    Connect(context, c.btnGreen, &QAbstractButton::clicked, [live] { live->btnGreenClick(); });
-    Connect(context, c.AbClock1, &TAbClock::OnDblClick, [live] { live->AbClock1DblClick(); });
+void VoiceArea::GiveWay() {
+    const VoiceControls& c = m_context.c;
+    SetShown({c.panFace, c.btnNextFace, c.btnPreviousFace, c.btnGreen}, false);
+    c.AbClock1->setEnabled(false);
+    m_context.ElasticRefresh(c.AbClock1);
+    SetShown({c.panFont, c.dialSpeed, c.panVolume}, false);
+}
+
+void VoiceArea::ComeBack() {
+    const VoiceControls& c = m_context.c;
+    c.dialSpeed->SetValue(m_context.ini.ReadInteger(CurrentVoice(), QStringLiteral("cSpeed"), 0));
+    SetShown({c.panFace, c.btnNextFace, c.btnPreviousFace}, true);
+    c.AbClock1->setEnabled(true);
+    m_context.ElasticRefresh(c.AbClock1);
+    SetShown({c.btnGreen, c.panFont, c.dialSpeed, c.panVolume}, true);
+}
+
+void VoiceArea::PanelOpening() {
+    m_tab.memTest->clear();
+    m_tab.memTest->setPlainText(VoiceTuning::TestText);
+    m_context.ElasticRefresh(m_tab.memTest);
+}
+
+void VoiceArea::PanelClosing() {
+    ApplyCurrentVoice();
 }
 
 void VoiceArea::ApplyCurrentVoice() {

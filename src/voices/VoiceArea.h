@@ -1,31 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "areas/OptionsPanelAccess.h"
 #include "voices/LiveControls.h"
 #include "voices/VoiceContext.h"
+#include "voices/VoiceControls.h"
 #include "voices/VoiceSelector.h"
 #include "voices/VoiceTuning.h"
 #include "voices/VoiceTuningControls.h"
 
 #include <QString>
 
-class QObject;
-
 // The voice characters, their tuning tab and the live controls, behind the
-// main window. Builds the "Voice Settings" tab on the options panel's sheet
-// and gives the main window's voice controls their accessible names.
+// main window. Builds the "Voice Settings" tab on the options panel's page
+// and gives the voice controls their accessible names.
+//
+// Under the options panel it gives way: its controls hide while the panel is
+// open (PanelNeighbour); the tuning tab shows its test text afresh each time
+// the panel opens and puts the current voice into the speech component when
+// it closes (PanelPage).
 //
 // The start-up steps are called once by the first activation, in this
 // order: RestoreEditorColour, RestoreCurrentVoice, RestoreFace,
 // RestoreVolume, RestoreVoiceMode, RestoreTuningSliders, RestoreSpeedDial,
 // RestoreSpeechSettings.
-class VoiceArea {
+class VoiceArea : public PanelNeighbour, public PanelPage {
 public:
     struct Parts {
         KrIni& ini;
         TTTS& tts;
-        ReadingController& reading;
-        const MainControls& c;
+        Highlighting& highlighting;
+        // The voice controls of the window, built by BuildVoiceControls.
+        const VoiceControls& controls;
+        // The options panel's "Voice Settings" page, and the panel.
+        QWidget& tuningPage;
+        const QWidget& optionsPanel;
+        // The editor in its panel, and the reading's LED scanner.
+        QTextEdit& memo;
+        QWidget& memoPanel;
+        TKITTScanner& scanner;
         std::function<void(QWidget*)> elasticRefresh;
     };
 
@@ -33,6 +46,7 @@ public:
     VoiceArea(const VoiceArea&) = delete;
     VoiceArea& operator=(const VoiceArea&) = delete;
 
+    const VoiceControls& Controls() const { return m_context.c; }
     const VoiceTuningControls& Tab() const { return m_tab; }
     VoiceSelector& Selector() { return m_selector; }
     VoiceTuning& Tuning() { return m_tuning; }
@@ -45,6 +59,17 @@ public:
     // table is set as the mode alone.
     void ApplyCurrentVoice();
 
+    // The options panel opens: the face, its arrows, the brightness button,
+    // the font size, the dial and the volume hide and the clock is disabled.
+    void GiveWay() override;
+    // It has closed: the dial shows the current voice's saved speed and the
+    // controls come back.
+    void ComeBack() override;
+    // The tuning tab's test box gets its text back.
+    void PanelOpening() override;
+    // ApplyCurrentVoice.
+    void PanelClosing() override;
+
     void RestoreEditorColour() { m_live.RestoreEditorColour(); }
     void RestoreCurrentVoice() { m_selector.RestoreCurrentVoice(); }
     void RestoreFace() { m_selector.RestoreFace(); }
@@ -54,11 +79,9 @@ public:
     void RestoreSpeedDial() { m_live.RestoreSpeedDial(); }
     void RestoreSpeechSettings() { m_selector.RestoreSpeechSettings(); }
 
-    // Connects the controls to the handlers, each run inside the error
-    // report. `context` ends the connections when it goes.
-    void Wire(QObject* context);
-
 private:
+    void SetShown(std::initializer_list<QWidget*> controls, bool shown);
+
     VoiceTuningControls m_tab;
     VoiceContext m_context;
     VoiceSelector m_selector;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "voices/VoiceSelector.h"
 
-#include "app/MainControls.h"
+#include "areas/ReadingCommands.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TAbDial.h"
 #include "platform/widgets/TKITTScanner.h"
 #include "platform/widgets/TSlideBar.h"
-#include "reading/ReadingController.h"
 #include "settings/KrIni.h"
 #include "voices/VoiceContext.h"
+#include "voices/VoiceControls.h"
 #include "voices/VoiceTable.h"
 #include "voices/VoiceTuningControls.h"
 
@@ -31,12 +31,12 @@ void VoiceSelector::ShowCharacter(int index) {
 }
 
 void VoiceSelector::btnNextFaceClick() {
-    m.reading.SetSuppressHighlight(false);
+    m.highlighting.SetSuppressed(false);
     ChangeTo(VoiceTable::NextIndex(m_currentVoice));
 }
 
 void VoiceSelector::btnPreviousFaceClick() {
-    m.reading.SetSuppressHighlight(false);
+    m.highlighting.SetSuppressed(false);
     ChangeTo(VoiceTable::PreviousIndex(m_currentVoice));
 }
 
@@ -53,8 +53,8 @@ void VoiceSelector::ChangeTo(int index) {
     m.tts.EnsureActive();
     m.tts.AudioReset();
     m.tts.SetActive(false);
-    m.c.KITTScanner1->SetScanning(false);
-    m.ElasticRefresh(m.c.KITTScanner1);
+    m.scanner->SetScanning(false);
+    m.ElasticRefresh(m.scanner);
 
     // Inactive: the component keeps these and fits them into the mode's
     // range when it starts.
@@ -66,8 +66,8 @@ void VoiceSelector::ChangeTo(int index) {
     m.ElasticRefresh(m.c.dialSpeed);
 
     m.tts.SetActive(true);
-    m.tts.Speak(m.c.Memo1->toPlainText());
-    m.c.Memo1->setFocus();
+    m.tts.Speak(m.memo->toPlainText());
+    m.memo->setFocus();
 }
 
 void VoiceSelector::RestoreCurrentVoice() {

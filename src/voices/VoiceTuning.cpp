@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "voices/VoiceTuning.h"
 
-#include "app/MainControls.h"
+#include "areas/ReadingCommands.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TSlideBar.h"
-#include "reading/ReadingController.h"
 #include "settings/KrIni.h"
 #include "voices/VoiceContext.h"
+#include "voices/VoiceControls.h"
 #include "voices/VoiceSelector.h"
 #include "voices/VoiceTable.h"
 #include "voices/VoiceTuningControls.h"
@@ -33,13 +33,13 @@ VoiceTuning::VoiceTuning(const VoiceContext& context, VoiceSelector& selector)
     : m(context), m_selector(selector) {}
 
 bool VoiceTuning::PanelShown() const {
-    return m.c.panOptions && m.c.panOptions->isVisible();
+    return m.optionsPanel && m.optionsPanel->isVisible();
 }
 
 void VoiceTuning::PlayClick(int index) {
     const VoiceTable::Character& who = VoiceTable::At(index);
     const VoiceRow& row = m.tab.rows[size_t(index)];
-    m.reading.SetSuppressHighlight(false);
+    m.highlighting.SetSuppressed(false);
     m.tts.SetActive(false);
     m.tts.SetModeName(who.mode);
     m_selector.SetCurrentVoice(who.name);

@@ -80,7 +80,7 @@ private slots:
         TestSupport::MainWindowFixture fixture;
         TfrmMain& frm = fixture.frm();
 
-        QCOMPARE(frm.LaunchMode, mode);
+        QCOMPARE(frm.LaunchMode().Mode(), mode);
         QCOMPARE(frm.Controls().Memo1->toPlainText(), editor);
         QStringList shown;
         for (const Dialogs::Message& m : Dialogs::Shown())

@@ -3,13 +3,13 @@
 #include "app/FirstActivation.h"
 #include "app/TfrmMain.h"
 #include "documents/DocumentArea.h"
+#include "options/OptionsArea.h"
 #include "platform/base/Failure.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TAbDial.h"
 #include "settings/KrIni.h"
-#include "sources/OptionsArea.h"
 #include "support/MainWindowFixture.h"
 #include "voices/LiveControls.h"
 #include "voices/VoiceArea.h"
@@ -31,7 +31,7 @@ class TestFirstActivation : public QObject {
     TfrmMain& frm() { return m_fixture->frm(); }
 
     void SetToday(const QDate& date) {
-        frm().Controls().AbClock1->SetClock([date] { return QDateTime(date, QTime(12, 0)); });
+        frm().Controls().voice.AbClock1->SetClock([date] { return QDateTime(date, QTime(12, 0)); });
     }
 
     KrIni& ini() { return frm().KrIni1(); }
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(frm().TTS1->ModeName(), mode);
         QCOMPARE(frm().TTS1->Speed(), ini().ReadInteger(name, QStringLiteral("cSpeed"), -1));
         QCOMPARE(frm().TTS1->Pitch(), ini().ReadInteger(name, QStringLiteral("cPitch"), -1));
-        QCOMPARE(frm().Controls().dialSpeed->Value(),
+        QCOMPARE(frm().Controls().voice.dialSpeed->Value(),
                  ini().ReadInteger(name, QStringLiteral("cSpeed"), -1));
         QCOMPARE(frm().Controls().Memo1->palette().color(QPalette::Base), editorColour);
         QVERIFY(Dialogs::Shown().isEmpty());
@@ -171,7 +171,7 @@ private slots:
         ini().WriteString(QStringLiteral("Current"), QStringLiteral("cName"),
                           QStringLiteral("Nobody"));
         frm().TTS1->SetOutput(TTTS::Output::SilentFast);
-        const int dial = frm().Controls().dialSpeed->Value();
+        const int dial = frm().Controls().voice.dialSpeed->Value();
         try {
             frm().FormActivate();
             QFAIL("the sequence went on");
@@ -179,7 +179,7 @@ private slots:
             QCOMPARE(failure.message(),
                      QStringLiteral("The value assigned to the ModeName property is invalid"));
         }
-        QCOMPARE(frm().Controls().dialSpeed->Value(), dial);
+        QCOMPARE(frm().Controls().voice.dialSpeed->Value(), dial);
     }
 
     // A failing step ends the sequence there; it is not tried again.

@@ -87,7 +87,7 @@ private slots:
         m_frm->show();
         m_frm->hide();
         m_frm->Reading().SetSuppressHighlight(true);
-        m_frm->LaunchMode = QStringLiteral("File");
+        m_frm->LaunchMode().Set(QStringLiteral("File"));
 
         m_frm->Launch().WMHandOff(text);
 
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(Messages(), QStringList{});
         if (!reads)
             return;
-        QVERIFY(m_frm->LaunchMode.isEmpty());
+        QVERIFY(!m_frm->LaunchMode().Pending());
         QVERIFY(!m_frm->Reading().SuppressHighlight());
         QVERIFY(Heard());
         QCOMPARE(m_words.first(), 0);
@@ -155,13 +155,13 @@ private slots:
         QFETCH(QString, editor);
         QGuiApplication::clipboard()->setText(QStringLiteral("On the clipboard"));
         memo().setPlainText(QStringLiteral("Loaded at creation"));
-        m_frm->LaunchMode = mode;
+        m_frm->LaunchMode().Set(mode);
         m_frm->show();
 
         m_frm->Launch().ServeLaunchMode();
 
         QCOMPARE(memo().toPlainText(), editor);
-        QVERIFY(m_frm->LaunchMode.isEmpty());
+        QVERIFY(!m_frm->LaunchMode().Pending());
         if (mode.isEmpty()) {
             QVERIFY(!tts().Active());
             return;
@@ -209,13 +209,13 @@ private slots:
         if (how == QLatin1String("Paste & Play")) {
             m_frm->Controls().popTrayPastePlay->trigger();
         } else if (how == QLatin1String("-clip at start")) {
-            m_frm->LaunchMode = QStringLiteral("clip");
+            m_frm->LaunchMode().Set(QStringLiteral("clip"));
             m_frm->Launch().ServeLaunchMode();
         } else {
             m_frm->Launch().WMHandOff(QStringLiteral("-clip "));
         }
         QCOMPARE(Messages(), QStringList{});
-        QVERIFY(m_frm->LaunchMode.isEmpty());
+        QVERIFY(!m_frm->LaunchMode().Pending());
 
         const bool hasText = clipboard == QLatin1String("text");
         const QLabel& status = *m_frm->Controls().StatusBar1Text;

@@ -3,6 +3,7 @@
 #include "app/MainControls.h"
 #include "app/TfrmMain.h"
 #include "help/HelpTabs.h"
+#include "options/OptionsArea.h"
 #include "platform/shell/TSpeedButton.h"
 #include "platform/widgets/TAbDial.h"
 #include "platform/widgets/TExtPageControlTag.h"
@@ -10,7 +11,6 @@
 #include "platform/widgets/THyperLink.h"
 #include "platform/widgets/ToxMenu.h"
 #include "settings/KrIni.h"
-#include "sources/OptionsArea.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAccessible>
@@ -132,7 +132,7 @@ private slots:
         ShowActive();
         QSignalSpy triggered(pop, &QAction::triggered);
         for (QWidget* focus :
-             {static_cast<QWidget*>(c().Memo1), static_cast<QWidget*>(c().dialSpeed)}) {
+             {static_cast<QWidget*>(c().Memo1), static_cast<QWidget*>(c().voice.dialSpeed)}) {
             focus->setFocus();
             Press(key);
         }
@@ -213,15 +213,15 @@ private slots:
         c().Memo1->setFocus();
         c().btnHelp->setFocus();
         Press(Qt::Key_Space);
-        QVERIFY(c().panOptions->isVisible());
-        QVERIFY2(c().panOptions->isAncestorOf(QApplication::focusWidget()),
+        QVERIFY(c().options.panOptions->isVisible());
+        QVERIFY2(c().options.panOptions->isAncestorOf(QApplication::focusWidget()),
                  qPrintable(FocusName()));
 
         frm().Options().Controls().URLEdit->setFocus();
         Press(Qt::Key_A);
         const QString typed = frm().Options().Controls().URLEdit->text();
         Press(Qt::Key_Escape);
-        QVERIFY(c().panOptions->isHidden());
+        QVERIFY(c().options.panOptions->isHidden());
         QVERIFY(!c().btnPlay->isHidden());
         QCOMPARE(frm().KrIni1().ReadString(QStringLiteral("Startup"), QStringLiteral("StartURL"),
                                            QString()),
@@ -245,8 +245,8 @@ private slots:
         QFETCH(QStringList, links);
         ShowActive();
         frm().Options().btnHelpClick();
-        c().tabOptions->setCurrentWidget(frm().findChild<QWidget*>(page));
-        c().tabOptions->setFocus();
+        c().options.tabOptions->setCurrentWidget(frm().findChild<QWidget*>(page));
+        c().options.tabOptions->setFocus();
         QStringList reached;
         for (int i = 0; i < 12; ++i) {
             Press(Qt::Key_Tab);

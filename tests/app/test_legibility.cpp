@@ -4,12 +4,12 @@
 #include "app/MainControls.h"
 #include "app/TfrmMain.h"
 #include "documents/DocumentArea.h"
+#include "options/OptionsArea.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/TSpeedButton.h"
 #include "platform/widgets/TExtPageControlTag.h"
-#include "sources/OptionsArea.h"
 #include "sources/WebFetch.h"
 #include "support/MainWindowFixture.h"
 
@@ -151,7 +151,7 @@ private slots:
                                                      .arg(QColor(text).name(), QColor(back).name())
                                                      .arg(contrast, 0, 'f', 2)));
             backgrounds << back;
-            c().btnGreen->click();
+            c().voice.btnGreen->click();
         }
         QCOMPARE(backgrounds.size(), 4);
 
@@ -236,9 +236,9 @@ private slots:
         };
         check(&frm(), QStringLiteral("window"));
         frm().Options().btnHelpClick();
-        for (int page = 0; page < c().tabOptions->count(); ++page) {
-            c().tabOptions->setCurrentIndex(page);
-            check(c().panOptions, c().tabOptions->tabText(page));
+        for (int page = 0; page < c().options.tabOptions->count(); ++page) {
+            c().options.tabOptions->setCurrentIndex(page);
+            check(c().options.panOptions, c().options.tabOptions->tabText(page));
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/MainBuilders.h"
 #include "app/MainControls.h"
 #include "app/TfrmMain.h"
 #include "app/TrayMode.h"
@@ -134,14 +135,14 @@ private slots:
     void closeHidesTheVisibleWindowAndEndsTheHiddenOne() {
         QSignalSpy terminated(&frm(), &TfrmMain::Terminated);
         frm().show();
-        QVERIFY(!frm().AllowClose);
+        QVERIFY(!frm().CloseAllowed());
         QVERIFY(!frm().close());
         QVERIFY(frm().isHidden());
-        QVERIFY(frm().AllowClose);
+        QVERIFY(frm().CloseAllowed());
         QCOMPARE(terminated.count(), 0);
 
         frm().show(); // back from the tray
-        QVERIFY(!frm().AllowClose);
+        QVERIFY(!frm().CloseAllowed());
         frm().hide();
         QVERIFY(frm().close());
         QCOMPARE(terminated.count(), 1);
@@ -170,7 +171,7 @@ private slots:
         QVERIFY(action);
         action->trigger();
         QCOMPARE(terminated.count(), 1);
-        QVERIFY(frm().AllowClose);
+        QVERIFY(frm().CloseAllowed());
     }
 
     void terminateIsBoundToCtrlQ() {
@@ -193,12 +194,12 @@ private slots:
         else
             frm().Controls().oxForm1->CaptionBar()->CustomButton(QStringLiteral("Tray"))->click();
         QVERIFY(frm().isHidden());
-        QVERIFY(frm().AllowClose);
+        QVERIFY(frm().CloseAllowed());
         QCOMPARE(terminated.count(), 0);
 
         frm().popTrayActivateClick();
         QVERIFY(frm().isVisible());
-        QVERIFY(!frm().AllowClose);
+        QVERIFY(!frm().CloseAllowed());
     }
 
     // Without a system tray, every way of hiding the window minimises it
@@ -241,7 +242,7 @@ private slots:
         // Back from the taskbar: put away again, without a second notice.
         c.StatusBar1Text->setText(QStringLiteral("Untitled"));
         frm().showNormal();
-        QVERIFY(!frm().AllowClose);
+        QVERIFY(!frm().CloseAllowed());
         putAway();
         QVERIFY(frm().isMinimized());
         QCOMPARE(c.StatusBar1Text->text(), QStringLiteral("Untitled"));
@@ -343,36 +344,22 @@ private slots:
     }
 
     // Every control of the window sits at its design place (design units on
-    // an 800 x 600 screen, relative to its parent).
+    // an 800 x 600 screen, relative to its parent), as the builders' tables
+    // give it; only the update notice and the options panel start hidden.
     void controlsAtTheirDesignPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<bool>("visible");
-        const auto row = [](const char* n, QRect r, bool v = true) {
-            QTest::newRow(n) << QString::fromLatin1(n) << r << v;
-        };
-        row("imgBackGround", QRect(0, 0, 631, 403));
-        row("lblParlavo", QRect(28, 28, 100, 15));
-        row("lblUpgrade", QRect(139, 26, 376, 20), false);
-        row("panMemo", QRect(61, 55, 371, 274));
-        row("Memo1", QRect(6, 5, 359, 265));
-        row("panOptions", QRect(63, 57, 366, 270), false);
-        row("btnPlay", QRect(482, 57, 37, 37));
-        row("btnPause", QRect(495, 105, 37, 37));
-        row("btnPopUp", QRect(486, 237, 37, 37));
-        row("btnHelp", QRect(478, 288, 37, 37));
-        row("panVolume", QRect(447, 49, 21, 83));
-        row("dialSpeed", QRect(471, 152, 74, 75));
-        row("panFont", QRect(446, 225, 21, 83));
-        row("panFace", QRect(553, 270, 39, 39));
-        row("KITTScanner1", QRect(553, 311, 36, 4));
-        row("imgFaceNextPrev", QRect(549, 321, 41, 36));
-        row("btnPreviousFace", QRect(556, 327, 10, 25));
-        row("btnNextFace", QRect(576, 327, 10, 25));
-        row("AbClock1", QRect(211, 340, 76, 26));
-        row("lblQuillmoor", QRect(32, 345, 103, 14));
-        row("btnGreen", QRect(475, 353, 29, 18));
-        row("StatusBar1", QRect(0, 403, 632, 21));
+        const QStringList hidden{QStringLiteral("lblUpgrade"), QStringLiteral("panOptions")};
+        for (const std::span<const DesignPlace> table :
+             {std::span<const DesignPlace>(MainBuilders::kMainPlaces),
+              std::span<const DesignPlace>(kOptionsPanelPlaces),
+              std::span<const DesignPlace>(kVoiceControlPlaces)})
+            for (const DesignPlace& place : table) {
+                const QString name =
+                    QLatin1StringView(place.name.data(), qsizetype(place.name.size()));
+                QTest::newRow(qPrintable(name)) << name << place.rect << !hidden.contains(name);
+            }
     }
     void controlsAtTheirDesignPlaces() {
         QFETCH(QString, name);

@@ -49,7 +49,7 @@ private slots:
 
             start.ScheduleFirstShow();
             QTRY_VERIFY(start.MainWindow().isVisible());
-            QVERIFY(!start.MainWindow().AllowClose);
+            QVERIFY(!start.MainWindow().CloseAllowed());
         }
         AppFiles::SetProgramFolder(QString());
     }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainControls.h"
 #include "documents/DocumentArea.h"
+#include "help/ChallengePage.h"
 #include "help/HelpArea.h"
 #include "help/HelpTabs.h"
+#include "options/OptionsArea.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TExtPageControlTag.h"
@@ -31,8 +33,6 @@ class TestHelpArea : public QObject {
 
     std::unique_ptr<TestSupport::MainWindowFixture> m_fixture;
     AddressCatcher m_catcher;
-    int m_closes = 0;
-    QList<QWidget*> m_openedOn;
     QList<int> m_words;
 
     TfrmMain& frm() { return m_fixture->frm(); }
@@ -54,18 +54,7 @@ private slots:
     void init() {
         m_fixture = std::make_unique<TestSupport::MainWindowFixture>();
         m_catcher.opened.clear();
-        m_closes = 0;
-        m_openedOn.clear();
         m_words.clear();
-        frm().Help().SetOptionHooks({[this] {
-                                         ++m_closes;
-                                         c().panOptions->hide();
-                                     },
-                                     [this](QWidget* page) {
-                                         m_openedOn << page;
-                                         c().panOptions->show();
-                                         c().tabOptions->setCurrentWidget(page);
-                                     }});
         frm().TTS1->SetOutput(TTTS::Output::SilentFast);
         connect(frm().TTS1, &TTTS::OnWordPositionEvent, this,
                 [this](qint64, int offset) { m_words << offset; });
@@ -92,10 +81,10 @@ private slots:
     void samplesLoadAndSpeak() {
         QFETCH(QString, link);
         QFETCH(QString, file);
-        c().panOptions->show();
+        frm().Options().btnHelpClick();
         c().Memo1->setPlainText(QStringLiteral("the user's own text"));
         Link(link)->Click();
-        QCOMPARE(m_closes, 1);
+        QVERIFY(c().options.panOptions->isHidden());
         QTextDocument expected;
         DocumentFile::Load(frm().AppFile(file), expected);
         QVERIFY(!expected.toPlainText().trimmed().isEmpty());
@@ -131,7 +120,7 @@ private slots:
     void addressesOpenAndLeaveThePanelOpen() {
         QFETCH(QString, control);
         QFETCH(QString, address);
-        c().panOptions->show();
+        frm().Options().btnHelpClick();
         c().Memo1->setPlainText(QStringLiteral("unchanged"));
         if (auto* link = Link(control))
             link->Click();
@@ -146,8 +135,7 @@ private slots:
         } else {
             QCOMPARE(opened.toString(), address);
         }
-        QVERIFY(!c().panOptions->isHidden());
-        QCOMPARE(m_closes, 0);
+        QVERIFY(!c().options.panOptions->isHidden());
         QCOMPARE(c().Memo1->toPlainText(), QStringLiteral("unchanged"));
     }
 
@@ -159,21 +147,24 @@ private slots:
     }
 
     void contentsOpensTheHelpPage() {
-        c().tabOptions->setCurrentWidget(c().tabSamples);
+        c().options.tabOptions->setCurrentWidget(c().options.tabSamples);
         c().mnuHelpContents->trigger();
-        QCOMPARE(m_openedOn, QList<QWidget*>{c().tabSheet3});
-        QCOMPARE(c().tabOptions->currentWidget(), c().tabSheet3);
+        QVERIFY(!c().options.panOptions->isHidden());
+        QCOMPARE(c().options.tabOptions->currentWidget(), c().options.tabSheet3);
     }
 
+    // Each time the options panel opens, the challenge box shows its file
+    // afresh, or says that it is missing.
     void challengeBoxFilledFromItsFile() {
-        frm().Help().FillChallenge();
+        frm().Options().btnHelpClick();
         const QString shipped =
-            QString::fromUtf8(TestSupport::ReadAll(frm().AppFile(HelpArea::ChallengeFile)));
+            QString::fromUtf8(TestSupport::ReadAll(frm().AppFile(ChallengePage::ChallengeFile)));
         QVERIFY(!shipped.isEmpty());
         QCOMPARE(h().memChallenge->toPlainText().trimmed(),
                  QString(shipped).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
-        QVERIFY(QFile::remove(frm().AppFile(HelpArea::ChallengeFile)));
-        frm().Help().FillChallenge();
+        QVERIFY(QFile::remove(frm().AppFile(ChallengePage::ChallengeFile)));
+        frm().Options().btnOptionOKClick();
+        frm().Options().btnHelpClick();
         QCOMPARE(h().memChallenge->toPlainText(), DocumentArea::MissingFileText);
     }
 };

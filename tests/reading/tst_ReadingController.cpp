@@ -2,6 +2,7 @@
 // The reading controller driven against the real speech engine with its
 // silent outputs: what the editor selects, what the scanner and the menu
 // titles show, and what was spoken (seen through the engine's word events).
+#include "areas/WebDownload.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/speech/TTTS.h"
@@ -56,6 +57,21 @@ QString Words(int count) {
 // A small main window: editor, scanner, a menu bar with the three titles,
 // the speech component and the controller wired as the program wires them,
 // plus a record of what the engine reported.
+// The web fetch as Play and the editor's mouse see it: the rig says when one
+// runs and counts the cancels.
+class DownloadFlag : public WebDownload {
+public:
+    bool downloading = false;
+    int cancels = 0;
+    bool Downloading() const override { return downloading; }
+    void CancelDownload() override {
+        ++cancels;
+        downloading = false;
+    }
+    void FetchStartUp() override {}
+    void FetchTest() override {}
+};
+
 struct Rig {
     QWidget window;
     QMenuBar* bar = new QMenuBar(&window);
@@ -65,8 +81,8 @@ struct Rig {
     QTextEdit* memo = new QTextEdit(&window);
     TKITTScanner* scanner = new TKITTScanner(&window);
     TTTS tts;
-    bool downloading = false;
-    int webFetchesCancelled = 0;
+    DownloadFlag download;
+    Highlighting highlighting;
     int scannerRefreshes = 0;
     QString status; // the status bar's message
     std::unique_ptr<ReadingController> reading;
@@ -90,16 +106,14 @@ struct Rig {
                                      *memo,
                                      *scanner,
                                      {file->menuAction(), edit->menuAction(), help->menuAction()},
-                                     downloading,
-                                     [this] {
-                                         ++webFetchesCancelled;
-                                         downloading = false;
-                                     },
+                                     download,
+                                     highlighting,
                                      [this](QWidget* control) {
                                          if (control == scanner)
                                              ++scannerRefreshes;
                                      },
-                                     [this](const QString& message) { status = message; }});
+                                     [this](const QString& message) { status = message; },
+                                     {}});
         ReadingController* r = reading.get();
         QObject::connect(&tts, &TTTS::OnWordPositionEvent,
                          ErrorReport::Guarded([r](qint64 stamp, int offset) {
@@ -646,7 +660,7 @@ void tst_ReadingController::whileDownloading() {
     rig.memo->setPlainText(Words(300));
     rig.reading->btnPlayClick();
     QVERIFY(rig.WaitForWords(0, 2));
-    rig.downloading = true;
+    rig.download.downloading = true;
 
     QTest::mousePress(rig.memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     qsizetype seen = rig.words.size();
@@ -655,8 +669,8 @@ void tst_ReadingController::whileDownloading() {
 
     seen = rig.words.size();
     rig.reading->btnPlayClick();
-    QCOMPARE(rig.webFetchesCancelled, 1);
-    QVERIFY(!rig.downloading);
+    QCOMPARE(rig.download.cancels, 1);
+    QVERIFY(!rig.download.downloading);
     QVERIFY(rig.WaitForWords(seen));
     QVERIFY(rig.words.at(seen) > 0); // not started again
 }

@@ -3,11 +3,13 @@
 // has fetched nothing has not loaded it. This program links what the main
 // program links, and no more; its server is a plain socket on 127.0.0.1.
 #include "app/MainControls.h"
+#include "options/OptionsArea.h"
 #include "platform/http/WebClient.h"
 #include "sources/WebFetch.h"
 #include "support/MainWindowFixture.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -96,9 +98,7 @@ private slots:
 
         OneShotServer server("HTTP/1.0 200 OK\r\n\r\nFetched through the module.");
         const QString url = server.Url("/doc");
-        WebFetch::OptionHooks hooks;
-        hooks.url = [url] { return url; };
-        frm.Fetch().SetOptionHooks(hooks);
+        frm.Options().Controls().URLEdit->setText(url);
         frm.Fetch().FetchWebDocument(WebFetch::Variant::Test);
 
         QCOMPARE(frm.Controls().Memo1->toPlainText(),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainControls.h"
 #include "documents/DocumentArea.h"
+#include "options/OptionsArea.h"
 #include "platform/http/ScriptedServer.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/widgets/THemisphereButton.h"
@@ -9,8 +10,12 @@
 #include "support/MainWindowFixture.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QStandardPaths>
@@ -72,7 +77,6 @@ class TestWebFetch : public QObject {
     std::unique_ptr<TestSupport::MainWindowFixture> m_fixture;
     std::unique_ptr<ScriptedServer> m_server;
     QString m_url;
-    QStringList m_calls; // the option hooks run, in order
     QStringList m_progress;
 
     TfrmMain& frm() { return m_fixture->frm(); }
@@ -81,27 +85,17 @@ class TestWebFetch : public QObject {
     QString memoText() { return c().Memo1->toPlainText(); }
     QString receiveFile() { return frm().Places().ReceiveFile(); }
 
-    // The options area's part, as far as the fetch needs it: the fields and
-    // a panel that hides and shows with its live controls.
-    void Hook() {
-        WebFetch::OptionHooks hooks;
-        hooks.url = [this] { return m_url; };
-        hooks.proxyHost = [] { return QString(); };
-        hooks.proxyPort = [] { return QStringLiteral("80"); };
-        hooks.selectStartURL = [this] { m_calls << QStringLiteral("select"); };
-        hooks.openOptionsPanel = [this] {
-            m_calls << QStringLiteral("open");
-            c().panOptions->show();
-            c().btnPause->hide();
-            c().btnPlay->hide();
-        };
-        hooks.closeOptionsPanel = [this] {
-            m_calls << QStringLiteral("close");
-            c().panOptions->hide();
-            c().btnPause->show();
-            c().btnPlay->show();
-        };
-        fetch().SetOptionHooks(hooks);
+    OptionsControls& o() { return frm().Options().Controls(); }
+    // The address the fetch reads from the options panel's field.
+    void SetUrl(const QString& url) {
+        m_url = url;
+        o().URLEdit->setText(url);
+        o().ProxyPortEdit->setText(QStringLiteral("80"));
+    }
+    // The options panel has closed and given the window back.
+    bool WindowWhole() {
+        return c().options.panOptions->isHidden() && !c().btnPause->isHidden() &&
+               !c().btnHelp->isHidden() && c().mnuFile->menuAction()->isEnabled();
     }
 
     // Runs `f` once the fetch's GET waits (from the window's events).
@@ -122,9 +116,7 @@ private slots:
     void init() {
         m_fixture = std::make_unique<TestSupport::MainWindowFixture>();
         m_server = std::make_unique<ScriptedServer>();
-        m_calls.clear();
         m_progress.clear();
-        Hook();
         connect(&fetch().HttpCli1(), &WebClient::OnDocData, &frm(),
                 [this] { m_progress << memoText(); });
         frm().Documents().SetCurrentFile(QStringLiteral("/home/someone/letter.pvs"));
@@ -160,11 +152,11 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QByteArray, received);
         m_server->SetReply("/doc", {{reply}});
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
         Run(startUp ? WebFetch::Variant::StartUp : WebFetch::Variant::Test);
         QCOMPARE(memoText(), shown);
         QCOMPARE(TestSupport::ReadAll(receiveFile()), received);
-        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Downloading());
         QCOMPARE(frm().Documents().CurrentFileName(), QStringLiteral("/home/someone/letter.pvs"));
         QCOMPARE(frm().Documents().StatusText(),
                  startUp ? m_url : QStringLiteral("/home/someone/letter.pvs"));
@@ -173,7 +165,7 @@ private slots:
     }
 
     void refusedConnectionShowsTheSocketFailure() {
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
         m_server->close(); // nothing listens there any more
         Run(WebFetch::Variant::Test);
         QVERIFY2(memoText().startsWith(QStringLiteral("Connection to Net Failed : 404 ")),
@@ -183,13 +175,13 @@ private slots:
 
     void startUpShowsOnlyEditorAndPlayWhileFetching() {
         m_server->SetReply("/doc", {{Ok("a")}});
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
         bool waitingPageShown = false;
         bool onlyEditorAndPlay = false;
         connect(&fetch().HttpCli1(), &WebClient::OnDocData, &frm(), [&] {
-            onlyEditorAndPlay = c().panOptions->isHidden() && !c().panMemo->isHidden() &&
+            onlyEditorAndPlay = c().options.panOptions->isHidden() && !c().panMemo->isHidden() &&
                                 !c().btnPlay->isHidden() && c().btnPause->isHidden() &&
-                                frm().Downloading;
+                                fetch().Downloading();
         });
         connect(c().Memo1->document(), &QTextDocument::contentsChanged, &frm(), [&] {
             waitingPageShown =
@@ -198,16 +190,21 @@ private slots:
         Run(WebFetch::Variant::StartUp);
         QVERIFY(waitingPageShown);
         QVERIFY(onlyEditorAndPlay);
-        QCOMPARE(m_calls, (QStringList{"select", "open", "close"}));
-        QVERIFY(!c().btnPause->isHidden());
+        QVERIFY(o().radStartURL->isChecked());
+        QVERIFY(WindowWhole());
         QCOMPARE(frm().Documents().StatusText(), m_url);
     }
 
     void testVariantClosesThePanelBeforeTheGet() {
         m_server->SetReply("/doc", {{Ok("a")}});
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        frm().Options().btnHelpClick(); // Test is on the open panel
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
+        bool closedDuringGet = false;
+        connect(&fetch().HttpCli1(), &WebClient::OnDocData, &frm(),
+                [&] { closedDuringGet = WindowWhole(); });
         Run(WebFetch::Variant::Test);
-        QCOMPARE(m_calls, (QStringList{"select", "close"}));
+        QVERIFY(closedDuringGet);
+        QVERIFY(o().radStartURL->isChecked());
         QCOMPARE(memoText(), QStringLiteral("a"));
     }
 
@@ -219,14 +216,17 @@ private slots:
     }
     void refusesAnAddressWithoutHttp() {
         QFETCH(QString, address);
-        m_url = address;
+        frm().Options().btnHelpClick();
+        SetUrl(address);
         Run(WebFetch::Variant::Test);
         QCOMPARE(Dialogs::Shown().size(), 1);
         QCOMPARE(Dialogs::Shown().constFirst().text,
                  QStringLiteral("File from Internet MUST start with http://"));
-        QVERIFY(m_calls.isEmpty());
+        // Nothing selected, and the panel stays open.
+        QVERIFY(!o().radStartURL->isChecked());
+        QVERIFY(!c().options.panOptions->isHidden());
         QCOMPARE(memoText(), QStringLiteral("before"));
-        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Downloading());
     }
 
     void acceptsHttpInAnyCase() {
@@ -237,18 +237,19 @@ private slots:
 
     void pendingLaunchModeMakesNoFetch() {
         m_server->SetReply("/doc", {{Ok("a")}});
-        m_url = m_server->Url(QStringLiteral("/doc"));
-        frm().LaunchMode = QStringLiteral("-clip");
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
+        frm().LaunchMode().Set(QStringLiteral("-clip"));
         Run(WebFetch::Variant::StartUp);
-        QCOMPARE(m_calls, QStringList{"select"});
+        QVERIFY(o().radStartURL->isChecked());
+        QVERIFY(WindowWhole());
         QVERIFY(m_server->Requests().isEmpty());
         QCOMPARE(memoText(), QStringLiteral("before"));
-        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Downloading());
     }
 
     void progressTextCountsEachBlock() {
         m_server->SetReply("/doc", {{Ok("abcd"), "efghij", "kl"}, true});
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
         connect(&fetch().HttpCli1(), &WebClient::OnDocData, m_server.get(),
                 [this] { QTimer::singleShot(10, m_server.get(), &ScriptedServer::Release); });
         Run(WebFetch::Variant::Test);
@@ -272,18 +273,18 @@ private slots:
         QFETCH(bool, startUp);
         QFETCH(QString, shown);
         m_server->SetReply("/doc", {{QByteArray()}, true, true});
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
         bool wasDownloading = false;
         During(300, [&] {
-            wasDownloading = frm().Downloading;
+            wasDownloading = fetch().Downloading();
             frm().Reading().btnPlayClick();
         });
         Run(startUp ? WebFetch::Variant::StartUp : WebFetch::Variant::Test);
         QVERIFY(wasDownloading);
         QCOMPARE(memoText(), shown);
-        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Downloading());
         QVERIFY(!fetch().DownloadCancelled || !startUp);
-        QVERIFY(c().panOptions->isHidden());
+        QVERIFY(c().options.panOptions->isHidden());
         QVERIFY(!c().btnPause->isHidden());
         QVERIFY(Dialogs::Shown().isEmpty());
         QVERIFY(!fetch().Running());
@@ -293,11 +294,11 @@ private slots:
     // goes on to its document.
     void secondFetchFailsOnTheReceiveFile() {
         m_server->SetReply("/doc", {{Ok("first half "), "second half"}, true});
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
         bool downloadingAfterSecond = false;
         During(300, [&] {
             ErrorReport::Guard([&] { fetch().FetchWebDocument(WebFetch::Variant::Test); });
-            downloadingAfterSecond = frm().Downloading;
+            downloadingAfterSecond = fetch().Downloading();
             m_server->Release();
         });
         Run(WebFetch::Variant::Test);
@@ -308,7 +309,7 @@ private slots:
         QCOMPARE(memoText(), QStringLiteral("first half second half"));
         QCOMPARE(TestSupport::ReadAll(receiveFile()), QByteArray("first half second half"));
         QCOMPARE(m_server->Requests().size(), 1);
-        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Downloading());
     }
 
     // The receive file is written only as a regular file of the user's,
@@ -340,7 +341,7 @@ private slots:
             QVERIFY(::chown(QFile::encodeName(receiveFile()).constData(), 65534, 65534) == 0);
         }
         m_server->SetReply("/doc", {{Ok("fetched")}});
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
 
         Run(WebFetch::Variant::Test);
 
@@ -348,7 +349,7 @@ private slots:
         QCOMPARE(Dialogs::Shown().constFirst().text,
                  ErrorReport::MessageText(Failure::CannotCreateFile(receiveFile()).message()));
         QVERIFY(m_server->Requests().isEmpty());
-        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Downloading());
         if (kind == QLatin1String("link"))
             QCOMPARE(TestSupport::ReadAll(pointed), QByteArray("precious"));
         if (kind == QLatin1String("dangling"))
@@ -373,7 +374,7 @@ private slots:
         QFETCH(qint64, fileSizeLimit);
         QFETCH(QString, shown);
         EndlessServer server;
-        m_url = server.Url();
+        SetUrl(server.Url());
         fetch().SetMaxDocumentBytes(qint64{1024} * 1024);
         {
             std::optional<TestSupport::FileSizeLimit> fullDisk;
@@ -387,7 +388,7 @@ private slots:
         QVERIFY2(memoText().startsWith(shown), qPrintable(memoText()));
         QVERIFY(!QFileInfo::exists(receiveFile()));
         QVERIFY(Dialogs::Shown().isEmpty());
-        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Downloading());
         QVERIFY(!fetch().Running());
         QVERIFY(QTest::qWaitFor([&] { return server.ClientGone(); }, 10000));
     }
@@ -411,7 +412,7 @@ private slots:
         const QSslCertificate certificate(&certFile);
         m_server->SetTls(certificate, QSslKey(&keyFile, QSsl::Rsa));
         m_server->SetReply("/doc", {{Ok(kRtfBody)}});
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
         QVERIFY(m_url.startsWith(QStringLiteral("https://")));
 
         Run(WebFetch::Variant::Test); // not trusted yet
@@ -428,13 +429,14 @@ private slots:
     void missingWaitingPageLeavesNoFetchBehind() {
         QVERIFY(QFile::remove(frm().AppFile(WebFetch::WaitingPage)));
         m_server->SetReply("/doc", {{Ok("a")}});
-        m_url = m_server->Url(QStringLiteral("/doc"));
+        SetUrl(m_server->Url(QStringLiteral("/doc")));
         Run(WebFetch::Variant::StartUp);
         QCOMPARE(Dialogs::Shown().size(), 1);
         QVERIFY(Dialogs::Shown().constFirst().text.startsWith(QStringLiteral("Cannot open file")));
-        QVERIFY(!frm().Downloading);
+        QVERIFY(!fetch().Downloading());
         QVERIFY(!fetch().Running());
-        QCOMPARE(m_calls, (QStringList{"select", "open", "close"}));
+        QVERIFY(o().radStartURL->isChecked());
+        QVERIFY(WindowWhole());
         QVERIFY(m_server->Requests().isEmpty());
     }
 };

@@ -5,6 +5,7 @@
 #include "app/TrayMode.h"
 #include "platform/base/AppFiles.h"
 #include "platform/shell/Dialogs.h"
+#include "platform/shell/ErrorReport.h"
 #include "platform/shell/TElasticForm.h"
 #include "support/TestSupport.h"
 
@@ -30,6 +31,8 @@ public:
         Dialogs::Reset();
         AppFiles::SetProgramFolder(m_folder.path());
         TrayMode::SetTrayAvailableForTests([] { return true; });
+        // A control wired before it was built stops the test.
+        ErrorReport::SetStrictWiring(true);
         m_frm = std::make_unique<TfrmMain>();
         m_frm->ElasticForm1()->SetAreaSource([] { return QRect(0, 0, 800, 600); });
         m_frm->ElasticForm1()->Rescale();

@@ -75,17 +75,17 @@ private slots:
         QFETCH(int, slider);
         Open(Ini(current));
         if (!playFirst.isEmpty()) {
-            w->c().panOptions->show();
+            w->c().options.panOptions->show();
             w->voices().Tuning().PlayClick(VoiceTable::IndexOf(playFirst));
-            w->c().panOptions->hide();
+            w->c().options.panOptions->hide();
         }
         const QByteArray before = TestSupport::ReadAll(w->folder().file("pv.ini"));
         QList<int> positions;
         for (int i = 0; i < VoiceTable::Count; ++i)
             positions << SpeedSlider(i)->Position();
 
-        w->c().dialSpeed->SetRange(92, 400); // lets the dial reach past a mode's range
-        w->c().dialSpeed->SetValue(value);
+        w->c().voice.dialSpeed->SetRange(92, 400); // lets the dial reach past a mode's range
+        w->c().voice.dialSpeed->SetValue(value);
         QCOMPARE(FailureOf([&] { w->voices().Live().dialSpeedValueChanged(); }), failure);
 
         if (failure.isEmpty()) {
@@ -96,7 +96,7 @@ private slots:
         }
         for (int i = 0; i < VoiceTable::Count; ++i)
             QCOMPARE(SpeedSlider(i)->Position(), i == slider ? value : positions[i]);
-        QCOMPARE(w->c().dialSpeed->Value(), value);
+        QCOMPARE(w->c().voice.dialSpeed->Value(), value);
     }
 
     // The font slider sets the whole text's size and leaves it selected;
@@ -104,7 +104,7 @@ private slots:
     void fontSize() {
         Open();
         w->tts().SetActive(false);
-        w->c().slbFont->SetPosition(20);
+        w->c().voice.slbFont->SetPosition(20);
         QVERIFY(w->tts().Active());
         QVERIFY(!w->tts().AudioPaused());
         QTextCursor last(w->c().Memo1->document());
@@ -124,7 +124,7 @@ private slots:
         w->frm().Reading().btnPlayClick();
         w->frm().Reading().btnPauseClick();
         QVERIFY(w->tts().AudioPaused());
-        w->c().slbFont->SetPosition(16);
+        w->c().voice.slbFont->SetPosition(16);
         QVERIFY(!w->tts().AudioPaused());
         QVERIFY(w->Heard(w->c().Memo1->toPlainText()));
         QVERIFY(QTest::qWaitFor([&] { return finished; }, 30000));
@@ -146,7 +146,7 @@ private slots:
         Open(
             Ini("cName=Mary\r\n", {{"Memo", "Background=" + QByteArray::number(stored) + "\r\n"}}));
         for (int step : steps) {
-            QTest::mouseClick(w->c().btnGreen, Qt::LeftButton);
+            QTest::mouseClick(w->c().voice.btnGreen, Qt::LeftButton);
             QCOMPARE(w->Stored("Memo", "Background").toInt(), step);
             QCOMPARE(w->c().Memo1->palette().color(QPalette::Base), LiveControls::StepColour(step));
             QCOMPARE(w->c().panMemo->palette().color(QPalette::Window),
@@ -199,9 +199,9 @@ private slots:
         QFETCH(QByteArray, current);
         QFETCH(int, volume);
         Open(Ini(current));
-        QCOMPARE(w->c().slbVol->Position(), volume);
+        QCOMPARE(w->c().voice.slbVol->Position(), volume);
         QCOMPARE(w->tts().Volume(), volume);
-        w->c().slbVol->SetPosition(7);
+        w->c().voice.slbVol->SetPosition(7);
         QCOMPARE(w->tts().Volume(), 7);
     }
 
@@ -237,15 +237,15 @@ private slots:
     // time, without moving the editor's selection.
     void clockDoubleClick() {
         Open();
-        w->c().AbClock1->SetClock([] { return QDateTime(QDate(1999, 5, 31), QTime(15, 4)); });
+        w->c().voice.AbClock1->SetClock([] { return QDateTime(QDate(1999, 5, 31), QTime(15, 4)); });
         w->frm().Reading().btnPlayClick();
         w->tts().SetAudioPaused(true);
         w->words.clear();
         const QString selected = w->c().Memo1->textCursor().selectedText();
-        QTest::mouseDClick(w->c().AbClock1, Qt::LeftButton);
+        QTest::mouseDClick(w->c().voice.AbClock1, Qt::LeftButton);
         QVERIFY(w->frm().Reading().SuppressHighlight());
         QVERIFY(!w->tts().AudioPaused());
-        QVERIFY(w->Heard(LiveControls::ClockSentence(w->c().AbClock1->Now())));
+        QVERIFY(w->Heard(LiveControls::ClockSentence(w->c().voice.AbClock1->Now())));
         QCOMPARE(w->c().Memo1->textCursor().selectedText(), selected);
         QCOMPARE(w->tts().ModeName(), QStringLiteral("Mary"));
         QCOMPARE(w->tts().Speed(), 175);
@@ -254,7 +254,7 @@ private slots:
     // The dial comes back at the stored speed of the current character.
     void restoreDial() {
         Open(Ini("cName=Sam\r\n"));
-        QCOMPARE(w->c().dialSpeed->Value(), 150);
+        QCOMPARE(w->c().voice.dialSpeed->Value(), 150);
     }
 };
 

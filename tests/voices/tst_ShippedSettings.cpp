@@ -109,11 +109,11 @@ private slots:
         Window w(TestSupport::ReadAll(QStringLiteral(PV_SHIPPED_DIR "/pv.ini")));
         w.Restore();
         const QString name = w.voices().CurrentVoice();
-        QCOMPARE(w.c().imgFace->toolTip(), name);
+        QCOMPARE(w.c().voice.imgFace->toolTip(), name);
         QVERIFY(w.tts().Active());
         QCOMPARE(w.tts().Speed(), m_ini->ReadInteger(name, "cSpeed", 0));
         QCOMPARE(w.tts().Pitch(), m_ini->ReadInteger(name, "cPitch", 0));
-        QCOMPARE(w.c().dialSpeed->Value(), w.tts().Speed());
+        QCOMPARE(w.c().voice.dialSpeed->Value(), w.tts().Speed());
     }
 };
 

@@ -58,8 +58,8 @@ class tst_VoiceCharacters : public QObject {
 
     // The options panel is shown while the tab is used.
     void ShowOptions() {
-        w->c().panOptions->show();
-        w->c().panFace->hide();
+        w->c().options.panOptions->show();
+        w->c().voice.panFace->hide();
     }
 
 private slots:
@@ -69,13 +69,13 @@ private slots:
     void restore() {
         Open(Ini("cName=Marilyn\r\n"));
         QCOMPARE(w->voices().CurrentVoice(), QStringLiteral("Marilyn"));
-        QCOMPARE(w->c().imgFace->toolTip(), QStringLiteral("Marilyn"));
-        QVERIFY(SamePicture(w->c().imgFace->pixmap(), VoiceTable::Portrait(3)));
+        QCOMPARE(w->c().voice.imgFace->toolTip(), QStringLiteral("Marilyn"));
+        QVERIFY(SamePicture(w->c().voice.imgFace->pixmap(), VoiceTable::Portrait(3)));
         QCOMPARE(w->tts().ModeName(), QStringLiteral("Mary"));
         QVERIFY(w->tts().Active());
         QCOMPARE(w->tts().Speed(), 130);
         QCOMPARE(w->tts().Pitch(), 260);
-        QCOMPARE(w->c().dialSpeed->Value(), 130);
+        QCOMPARE(w->c().voice.dialSpeed->Value(), 130);
         for (int i = 0; i < VoiceTable::Count; ++i) {
             const VoiceRow& row = w->voices().Tab().rows[size_t(i)];
             const Tuned stored = kStored[VoiceTable::At(i).name];
@@ -144,23 +144,23 @@ private slots:
         w->frm().Reading().SetSuppressHighlight(true);
 
         if (control == QLatin1String("next"))
-            QTest::mouseClick(w->c().btnNextFace, Qt::LeftButton);
+            QTest::mouseClick(w->c().voice.btnNextFace, Qt::LeftButton);
         else if (control == QLatin1String("previous"))
-            QTest::mouseClick(w->c().btnPreviousFace, Qt::LeftButton);
+            QTest::mouseClick(w->c().voice.btnPreviousFace, Qt::LeftButton);
         else
-            QTest::mouseClick(w->c().imgFace, Qt::LeftButton);
+            QTest::mouseClick(w->c().voice.imgFace, Qt::LeftButton);
 
         const int index = VoiceTable::IndexOf(to);
         const Tuned tuned = kStored[to];
         QCOMPARE(w->voices().CurrentVoice(), to);
-        QCOMPARE(w->c().imgFace->toolTip(), to);
-        QVERIFY(SamePicture(w->c().imgFace->pixmap(), VoiceTable::Portrait(index)));
+        QCOMPARE(w->c().voice.imgFace->toolTip(), to);
+        QVERIFY(SamePicture(w->c().voice.imgFace->pixmap(), VoiceTable::Portrait(index)));
         QCOMPARE(w->Stored("Current", "cName"), to);
         QCOMPARE(w->tts().ModeName(), mode);
         QVERIFY(w->tts().Active());
         QCOMPARE(w->tts().Speed(), tuned.speed);
         QCOMPARE(w->tts().Pitch(), tuned.pitch);
-        QCOMPARE(w->c().dialSpeed->Value(), tuned.speed);
+        QCOMPARE(w->c().voice.dialSpeed->Value(), tuned.speed);
         QVERIFY(!w->frm().Reading().SuppressHighlight());
         QVERIFY(w->Heard(kEditorText));
         for (const QString& name : kStored.keys())
@@ -196,7 +196,7 @@ private slots:
         v.RestoreCurrentVoice();
         v.RestoreFace();
         QCOMPARE(v.CurrentVoice(), QStringLiteral("Bob"));
-        QVERIFY(w->c().imgFace->pixmap().isNull());
+        QVERIFY(w->c().voice.imgFace->pixmap().isNull());
         v.RestoreVolume();
         QCOMPARE(FailureOf([&] { v.RestoreVoiceMode(); }),
                  QStringLiteral("The value assigned to the ModeName property is invalid"));
@@ -279,10 +279,10 @@ private slots:
         QCOMPARE(w->tts().Speed(), kStored[name].speed);
         QCOMPARE(w->tts().Pitch(), kStored[name].pitch);
         QCOMPARE(w->voices().CurrentVoice(), name);
-        QVERIFY(SamePicture(w->c().imgFace->pixmap(), VoiceTable::Portrait(index)));
-        QCOMPARE(w->c().imgFace->toolTip(), QStringLiteral("Mary"));
+        QVERIFY(SamePicture(w->c().voice.imgFace->pixmap(), VoiceTable::Portrait(index)));
+        QCOMPARE(w->c().voice.imgFace->toolTip(), QStringLiteral("Mary"));
         QCOMPARE(w->Stored("Current", "cName"), QStringLiteral("Mary"));
-        QCOMPARE(w->c().dialSpeed->Value(), 175);
+        QCOMPARE(w->c().voice.dialSpeed->Value(), 175);
         QVERIFY(w->Heard(text));
     }
 
@@ -310,8 +310,8 @@ private slots:
         QCOMPARE(w->Stored(name, "cSpeed").toInt(), row.slbSpeed->Min() + 1);
         QCOMPARE(w->Stored(name, "cPitch").toInt(), kStored[name].pitch);
         QCOMPARE(w->voices().CurrentVoice(), name);
-        QCOMPARE(w->c().imgFace->toolTip(), name);
-        QVERIFY(SamePicture(w->c().imgFace->pixmap(), VoiceTable::Portrait(index)));
+        QCOMPARE(w->c().voice.imgFace->toolTip(), name);
+        QVERIFY(SamePicture(w->c().voice.imgFace->pixmap(), VoiceTable::Portrait(index)));
         QVERIFY(!w->tts().Active());
         QCOMPARE(w->tts().ModeName(), QStringLiteral("Mary"));
     }
@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(w->Stored(name, "cPitch").toInt(), pitch);
         QCOMPARE(w->Stored("Current", "cName"), QStringLiteral("Mary"));
         QCOMPARE(w->voices().CurrentVoice(), name);
-        QCOMPARE(w->c().imgFace->toolTip(), name);
+        QCOMPARE(w->c().voice.imgFace->toolTip(), name);
     }
 
     // A slider puts its character's mode into the engine at once, keeping
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(w->tts().Speed(), 210);
         QVERIFY(w->tts().Active());
         QCOMPARE(w->voices().CurrentVoice(), QStringLiteral("Mary"));
-        QCOMPARE(w->c().imgFace->toolTip(), QStringLiteral("Mary"));
+        QCOMPARE(w->c().voice.imgFace->toolTip(), QStringLiteral("Mary"));
 
         const VoiceRow& marilyn = w->voices().Tab().rows[3];
         marilyn.slbPitch->SetPosition(300);
@@ -397,9 +397,9 @@ private slots:
     // Every control of the area can be found and told apart by name.
     void accessibleNames() {
         Open();
-        QCOMPARE(w->c().btnNextFace->accessibleName(), QStringLiteral("Next voice"));
-        QCOMPARE(w->c().btnPreviousFace->accessibleName(), QStringLiteral("Previous voice"));
-        QCOMPARE(w->c().imgFace->accessibleName(), QStringLiteral("Voice Mary"));
+        QCOMPARE(w->c().voice.btnNextFace->accessibleName(), QStringLiteral("Next voice"));
+        QCOMPARE(w->c().voice.btnPreviousFace->accessibleName(), QStringLiteral("Previous voice"));
+        QCOMPARE(w->c().voice.imgFace->accessibleName(), QStringLiteral("Voice Mary"));
         QSet<QString> names;
         for (const VoiceRow& row : w->voices().Tab().rows) {
             for (QWidget* control :

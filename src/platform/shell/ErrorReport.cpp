@@ -4,6 +4,8 @@
 #include "platform/base/Failure.h"
 #include "platform/shell/Dialogs.h"
 
+#include <QtGlobal>
+
 namespace ErrorReport {
 
 QString MessageText(const QString& message) {
@@ -26,6 +28,25 @@ void ShowCurrentException() {
     } catch (...) {
         Show(QStringLiteral("Unknown failure"));
     }
+}
+
+namespace {
+#ifdef QT_NO_DEBUG
+bool g_strictWiring = false;
+#else
+bool g_strictWiring = true;
+#endif
+} // namespace
+
+void MissingSender(const char* senderClass) {
+    if (g_strictWiring)
+        qFatal("Wiring fault: a signal of a %s that was never built", senderClass);
+    qCritical("Wiring fault: a signal of a %s that was never built; it stays unconnected",
+              senderClass);
+}
+
+void SetStrictWiring(bool strict) {
+    g_strictWiring = strict;
 }
 
 } // namespace ErrorReport

@@ -40,12 +40,24 @@ template <class F> auto Guarded(F f) {
     };
 }
 
+// A control was wired before it was built (renamed, or its builder forgot
+// it): the button would be dead. Debug builds and strict wiring stop the
+// program at once; otherwise the fault is written to standard error and the
+// program goes on without that connection.
+void MissingSender(const char* senderClass);
+// Makes every missing sender stop the program, also in a release build
+// (the tests' main windows do).
+void SetStrictWiring(bool strict);
+
 // Runs `handler` from `signal` of `sender`, inside the error report; the
-// signal's arguments are dropped. A missing sender connects nothing.
+// signal's arguments are dropped. A missing sender is a wiring fault (see
+// MissingSender) and connects nothing.
 template <class Sender, class Signal, class Handler>
 void Wire(QObject* context, Sender* sender, Signal signal, Handler handler) {
-    if (!sender)
+    if (!sender) {
+        MissingSender(Sender::staticMetaObject.className());
         return;
+    }
     QObject::connect(sender, signal, context, Guarded([handler](auto&&...) { handler(); }));
 }
 

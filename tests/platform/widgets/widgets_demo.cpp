@@ -4,6 +4,8 @@
 //   widgets_demo OUTPUT_FOLDER [HOLD_MS]
 // With HOLD_MS the window stays up that long with the tray menu open, for a
 // screenshot of the whole screen.
+#include "app/MainBuilders.h"
+#include "options/OptionsControls.h"
 #include "platform/widgets/ImageList.h"
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TAbDial.h"
@@ -13,6 +15,7 @@
 #include "platform/widgets/TKITTScanner.h"
 #include "platform/widgets/TSlideBar.h"
 #include "platform/widgets/ToxMenu.h"
+#include "voices/VoiceControls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -175,43 +178,50 @@ int main(int argc, char** argv) {
 
     // Left: the editor in its panel, the labels and the clock.
     auto* lblParlavo = new QLabel(QStringLiteral("Parlavo 2000"), client);
-    lblParlavo->setGeometry(28, 28, 100, 15);
-    QWidget* panMemo = Panel(client, QRect(61, 55, 371, 274), QColor(0x73, 0x8C, 0x63));
+    lblParlavo->setGeometry(PlaceOf(MainBuilders::kMainPlaces, "lblParlavo"));
+    QWidget* panMemo =
+        Panel(client, PlaceOf(MainBuilders::kMainPlaces, "panMemo"), QColor(0x73, 0x8C, 0x63));
     auto* memo = new QTextEdit(panMemo);
-    memo->setGeometry(6, 5, 359, 265);
+    memo->setGeometry(PlaceOf(MainBuilders::kMainPlaces, "Memo1"));
     memo->setFrameShape(QFrame::NoFrame);
     memo->setStyleSheet(QStringLiteral("background: #738C63; font: 12px Arial;"));
     memo->setPlainText(QStringLiteral("The quick brown fox jumps over the lazy dog."));
     auto* clock = new TAbClock(client);
-    clock->setGeometry(211, 340, 76, 26);
+    clock->setGeometry(PlaceOf(kVoiceControlPlaces, "AbClock1"));
     clock->SetClock([] { return QDateTime(QDate(1999, 5, 31), QTime(15, 4, 5)); });
 
     // Right: the live controls.
-    RoundButton(client, QRect(482, 57, 37, 37), QStringLiteral(">"), 21, QStringLiteral("Play"));
-    auto* pause = RoundButton(client, QRect(495, 105, 37, 37), QStringLiteral("[]"), 15,
-                              QStringLiteral("Pause/Play Resume"));
-    RoundButton(client, QRect(486, 237, 37, 37), QStringLiteral("..."), 19, QStringLiteral("Menu"));
-    RoundButton(client, QRect(478, 288, 37, 37), QStringLiteral("?"), 19,
+    RoundButton(client, PlaceOf(MainBuilders::kMainPlaces, "btnPlay"), QStringLiteral(">"), 21,
+                QStringLiteral("Play"));
+    auto* pause = RoundButton(client, PlaceOf(MainBuilders::kMainPlaces, "btnPause"),
+                              QStringLiteral("[]"), 15, QStringLiteral("Pause/Play Resume"));
+    RoundButton(client, PlaceOf(MainBuilders::kMainPlaces, "btnPopUp"), QStringLiteral("..."), 19,
+                QStringLiteral("Menu"));
+    RoundButton(client, PlaceOf(MainBuilders::kMainPlaces, "btnHelp"), QStringLiteral("?"), 19,
                 QStringLiteral("Help, options and settings"));
-    QWidget* panVolume = Panel(client, QRect(447, 49, 21, 83), QColor(0x35, 0x35, 0x35));
-    SlideBar(panVolume, QRect(2, 3, 17, 76), 1, 255, 50, 25, QStringLiteral("Volume"));
-    QWidget* panFont = Panel(client, QRect(446, 225, 21, 83), QColor(0x35, 0x35, 0x35));
-    auto* slbFont =
-        SlideBar(panFont, QRect(2, 3, 17, 76), 3, 48, 12, 4, QStringLiteral("Font size"));
+    QWidget* panVolume =
+        Panel(client, PlaceOf(kVoiceControlPlaces, "panVolume"), QColor(0x35, 0x35, 0x35));
+    SlideBar(panVolume, panVolume->rect(), 1, 255, 50, 25, QStringLiteral("Volume"));
+    QWidget* panFont =
+        Panel(client, PlaceOf(kVoiceControlPlaces, "panFont"), QColor(0x35, 0x35, 0x35));
+    auto* slbFont = SlideBar(panFont, panFont->rect(), 3, 48, 12, 4, QStringLiteral("Font size"));
     auto* dial = new TAbDial(client);
-    dial->setGeometry(471, 152, 74, 75);
+    dial->setGeometry(PlaceOf(kVoiceControlPlaces, "dialSpeed"));
     dial->setToolTip(QStringLiteral("Adjust SPEED of voice - 3 sec. delay"));
     dial->SetValue(200);
-    QWidget* panFace = Panel(client, QRect(553, 270, 39, 39), Qt::black);
+    QWidget* panFace = Panel(client, PlaceOf(kVoiceControlPlaces, "panFace"), Qt::black);
     Q_UNUSED(panFace);
     auto* scanner = new TKITTScanner(client);
-    scanner->setGeometry(553, 311, 36, 4);
+    scanner->setGeometry(PlaceOf(MainBuilders::kMainPlaces, "KITTScanner1"));
     scanner->SetColor(Qt::red);
     scanner->SetLedsLit(5);
     scanner->Step();
 
-    // Far right: the options panel with its page control.
-    QWidget* panOptions = Panel(client, QRect(630, 57, 366, 270), QColor(0x73, 0x8C, 0x63));
+    // Far right: the options panel with its page control, moved from its
+    // place over the editor to beside the controls.
+    QWidget* panOptions =
+        Panel(client, PlaceOf(kOptionsPanelPlaces, "panOptions").translated(567, 0),
+              QColor(0x73, 0x8C, 0x63));
     auto* tabs = new TExtPageControlTag(panOptions);
     tabs->setGeometry(2, 2, 362, 240);
     for (const char* name : {"Options", "Voice Settings", "Help", "Challenge", "Samples"})

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "documents/DocumentWiring.h"
+#include "app/DocumentWiring.h"
 
 #include "app/MainControls.h"
 #include "documents/DocumentArea.h"

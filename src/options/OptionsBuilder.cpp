@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sources/OptionsBuilder.h"
+#include "options/OptionsBuilder.h"
 
-#include "sources/OptionsControls.h"
+#include "options/OptionsControls.h"
+
+#include "platform/widgets/TExtPageControlTag.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace {
 
 // The page's own colour, also the edit fields' background.
 const QColor kPageColor(0x93, 0xA8, 0x84);
+// The panel's colour, the editor's first one.
+const QColor kPanelColor(0x73, 0x8C, 0x63);
 
 template <class W> W* Named(W* widget, const char* name, const QRect& geometry) {
     widget->setObjectName(QLatin1String(name));
@@ -50,6 +56,38 @@ QLineEdit* Edit(QWidget* parent, const char* name, const QRect& geometry,
 }
 
 } // namespace
+
+OptionsPanelControls BuildOptionsPanel(QWidget* client) {
+    OptionsPanelControls c;
+    c.panOptions =
+        Named(new QFrame(client), "panOptions", PlaceOf(kOptionsPanelPlaces, "panOptions"));
+    c.panOptions->setFrameShape(QFrame::NoFrame);
+    QPalette pal = c.panOptions->palette();
+    pal.setColor(QPalette::Window, kPanelColor);
+    c.panOptions->setPalette(pal);
+    c.panOptions->setAutoFillBackground(true);
+    c.panOptions->hide();
+
+    c.tabOptions =
+        Named(new TExtPageControlTag(c.panOptions), "tabOptions", QRect(-3, 1, 376, 269));
+    auto sheet = [&](const char* name, const QString& caption) {
+        auto* page = new QWidget;
+        page->setObjectName(QLatin1StringView(name));
+        c.tabOptions->addTab(page, caption);
+        return page;
+    };
+    c.tabSheet1 = sheet("tabSheet1", QStringLiteral("Options"));
+    c.tabSheet2 = sheet("tabSheet2", QStringLiteral("Voice Settings"));
+    c.tabSheet3 = sheet("tabSheet3", QStringLiteral("Help"));
+    c.tabSample = sheet("tabSample", QStringLiteral("Challenge"));
+    c.tabSamples = sheet("tabSamples", QStringLiteral("Samples"));
+    c.tabOptions->setCurrentWidget(c.tabSheet2);
+
+    c.btnOptionOK = Named(new QPushButton(QStringLiteral("OK"), c.panOptions), "btnOptionOK",
+                          QRect(269, 225, 87, 38));
+    c.btnOptionOK->setIcon(c.btnOptionOK->style()->standardIcon(QStyle::SP_DialogOkButton));
+    return c;
+}
 
 void BuildOptionsPage(QWidget* page, OptionsControls& o) {
     o.chkStartup = Named(

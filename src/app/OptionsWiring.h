@@ -2,6 +2,7 @@
 #pragma once
 
 class OptionsArea;
+class StartupSource;
 class QObject;
 struct MainControls;
 
@@ -10,4 +11,5 @@ struct MainControls;
 // entry, Edit > "&Options", OK, the start-up choices (whenever one becomes
 // the selected one, by the user or by the program), Browse and Test.
 // `context` ends the connections when it goes.
-void WireOptions(OptionsArea& options, const MainControls& c, QObject* context);
+void WireOptions(OptionsArea& options, StartupSource& startup, const MainControls& c,
+                 QObject* context);

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainControls.h"
 #include "app/TfrmMain.h"
+#include "areas/WebDownload.h"
 #include "documents/DocumentArea.h"
+#include "help/HelpTabs.h"
+#include "options/OptionsArea.h"
+#include "options/StartupSource.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TElasticForm.h"
 #include "platform/shell/TSpeedButton.h"
@@ -11,9 +15,10 @@
 #include "platform/widgets/TExtPageControlTag.h"
 #include "platform/widgets/THemisphereButton.h"
 #include "platform/widgets/TKITTScanner.h"
+#include "platform/widgets/TSlideBar.h"
 #include "settings/KrIni.h"
-#include "sources/OptionsArea.h"
 #include "support/MainWindowFixture.h"
+#include "voices/VoiceArea.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -24,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -32,6 +38,20 @@
 #include <memory>
 
 namespace {
+
+// The web fetch as the start-up source calls it, recording the start-up
+// fetch instead of making it (the fetch has tests of its own).
+class FetchRecorder : public WebDownload {
+public:
+    explicit FetchRecorder(std::function<void()> startUp) : m_startUp(std::move(startUp)) {}
+    bool Downloading() const override { return false; }
+    void CancelDownload() override {}
+    void FetchStartUp() override { m_startUp(); }
+    void FetchTest() override {}
+
+private:
+    std::function<void()> m_startUp;
+};
 
 const QString kStartup = QStringLiteral("Startup");
 const QString kUnset = QStringLiteral("<unset>");
@@ -72,9 +92,17 @@ class TestOptions : public QObject {
         }
     }
     QList<QWidget*> liveControls() {
-        return {c().panFace,  c().btnNextFace, c().btnPreviousFace, c().btnHelp,
-                c().btnGreen, c().btnPopUp,    c().panFont,         c().dialSpeed,
-                c().btnPause, c().panVolume,   c().btnPlay};
+        return {c().voice.panFace,
+                c().voice.btnNextFace,
+                c().voice.btnPreviousFace,
+                c().btnHelp,
+                c().voice.btnGreen,
+                c().btnPopUp,
+                c().voice.panFont,
+                c().voice.dialSpeed,
+                c().btnPause,
+                c().voice.panVolume,
+                c().btnPlay};
     }
     QList<QAction*> menuTitles() {
         return {c().mnuFile->menuAction(), c().mnuEdit->menuAction(), c().mnuHelp->menuAction()};
@@ -108,19 +136,16 @@ private slots:
         if (!challengeShipped)
             QVERIFY(
                 QFile::remove(m_fixture->folder().file(QStringLiteral("Help/pvchallenge.txt"))));
-        QTextEdit memTest;
-        QTextEdit memChallenge;
+        // The voice tuning page's test box and the challenge page's box.
+        QPlainTextEdit& memTest = *frm().Voices().Tab().memTest;
+        QTextEdit& memChallenge = *frm().HelpPages().memChallenge;
         memTest.setPlainText(QStringLiteral("old"));
         memChallenge.setPlainText(QStringLiteral("old"));
-        bool voiceApplied = false;
-        auto& hooks = options().HooksToWire();
-        hooks.memTest = [&] { return &memTest; };
-        hooks.memChallenge = [&] { return &memChallenge; };
-        hooks.applyCurrentVoice = [&] {
-            QVERIFY(!frm().TTS1->Active());
-            voiceApplied = true;
-        };
-        hooks.currentVoice = [] { return QStringLiteral("Mike"); };
+        frm().Voices().Selector().SetCurrentVoice(QStringLiteral("Mike"));
+        const VoiceRow& mike = frm().Voices().Tab().rows[1];
+        mike.slbPitch->SetPosition(60);
+        mike.slbSpeed->SetPosition(210);
+        frm().TTS1->SetModeName(QStringLiteral("Sam"));
         frm().KrIni1().WriteInteger(QStringLiteral("Mike"), QStringLiteral("cSpeed"), 250);
         frm().TTS1->SetActive(true);
         c().KITTScanner1->SetScanning(true);
@@ -128,15 +153,15 @@ private slots:
         options().btnHelpClick();
         frm().ElasticForm1()->Rescale();
         QVERIFY(!frm().TTS1->Active());
-        QVERIFY(!c().panOptions->isHidden());
+        QVERIFY(!c().options.panOptions->isHidden());
         for (QWidget* w : liveControls())
             QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
-        QVERIFY(!c().AbClock1->isEnabled());
+        QVERIFY(!c().voice.AbClock1->isEnabled());
         for (QAction* title : menuTitles())
             QVERIFY(!title->isEnabled());
         QVERIFY(!c().KITTScanner1->Scanning());
-        QCOMPARE(memTest.toPlainText(), OptionsArea::VoiceTestText);
-        QVERIFY(OptionsArea::VoiceTestText.contains(QStringLiteral(
+        QCOMPARE(memTest.toPlainText(), VoiceTuning::TestText);
+        QVERIFY(VoiceTuning::TestText.contains(QStringLiteral(
             "voices.  You must press the SAVE button to save the setting.  Pressing")));
         if (challengeShipped)
             QCOMPARE(memChallenge.toPlainText(),
@@ -158,13 +183,16 @@ private slots:
         QCOMPARE(saved(QStringLiteral("StartProxy")), QStringLiteral("proxy.lan"));
         QCOMPARE(saved(QStringLiteral("StartProxyPort")), QStringLiteral("3128"));
         QCOMPARE(saved(QStringLiteral("StartWith")), kUnset);
-        QVERIFY(voiceApplied);
+        // The current voice, with its tuning sliders, is back in the
+        // speech component, which is left inactive.
+        QCOMPARE(frm().TTS1->ModeName(), QStringLiteral("Mike"));
+        QCOMPARE(frm().TTS1->Pitch(), 60);
         QVERIFY(!frm().TTS1->Active());
-        QCOMPARE(c().dialSpeed->Value(), 250);
-        QVERIFY(c().panOptions->isHidden());
+        QCOMPARE(c().voice.dialSpeed->Value(), 250);
+        QVERIFY(c().options.panOptions->isHidden());
         for (QWidget* w : liveControls())
             QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
-        QVERIFY(c().AbClock1->isEnabled());
+        QVERIFY(c().voice.AbClock1->isEnabled());
         for (QAction* title : menuTitles())
             QVERIFY(title->isEnabled());
         QVERIFY(!c().KITTScanner1->Scanning());
@@ -177,9 +205,9 @@ private slots:
         frm().TTS1->SetWavFile(m_config.path() + QStringLiteral("/no such folder/out.wav"));
         options().btnHelpClick();
         o().URLEdit->setText(QStringLiteral("http://example.org/"));
-        c().btnOptionOK->click();
+        c().options.btnOptionOK->click();
         QVERIFY(Dialogs::Shown().isEmpty());
-        QVERIFY(c().panOptions->isHidden());
+        QVERIFY(c().options.panOptions->isHidden());
         QVERIFY(c().mnuFile->menuAction()->isEnabled());
         QCOMPARE(saved(QStringLiteral("StartURL")), QStringLiteral("http://example.org/"));
     }
@@ -187,29 +215,29 @@ private slots:
     // The buttons and menu entries reach the handlers.
     void commandsOpenAndClose() {
         c().btnHelp->click();
-        QVERIFY(!c().panOptions->isHidden());
-        c().btnOptionOK->click();
-        QVERIFY(c().panOptions->isHidden());
+        QVERIFY(!c().options.panOptions->isHidden());
+        c().options.btnOptionOK->click();
+        QVERIFY(c().options.panOptions->isHidden());
         c().OptionsSettings1->trigger();
-        QVERIFY(!c().panOptions->isHidden());
-        c().btnOptionOK->click();
+        QVERIFY(!c().options.panOptions->isHidden());
+        c().options.btnOptionOK->click();
         c().Options1->trigger();
-        QVERIFY(!c().panOptions->isHidden());
-        QCOMPARE(c().tabOptions->currentWidget(), c().tabSheet1);
+        QVERIFY(!c().options.panOptions->isHidden());
+        QCOMPARE(c().options.tabOptions->currentWidget(), c().options.tabSheet1);
     }
 
     // "Voice Settings" first; "&Options" selects "Options"; afterwards the
     // panel opens on the tab last selected.
     void panelRemembersItsTab() {
         options().btnHelpClick();
-        QCOMPARE(c().tabOptions->currentWidget(), c().tabSheet2);
+        QCOMPARE(c().options.tabOptions->currentWidget(), c().options.tabSheet2);
         options().btnOptionOKClick();
         options().Options1Click();
-        QCOMPARE(c().tabOptions->currentWidget(), c().tabSheet1);
-        c().tabOptions->setCurrentWidget(c().tabSample);
+        QCOMPARE(c().options.tabOptions->currentWidget(), c().options.tabSheet1);
+        c().options.tabOptions->setCurrentWidget(c().options.tabSample);
         options().btnOptionOKClick();
         options().btnHelpClick();
-        QCOMPARE(c().tabOptions->currentWidget(), c().tabSample);
+        QCOMPARE(c().options.tabOptions->currentWidget(), c().options.tabSample);
     }
 
     // Each choice saves itself and its row's keys at once, by the user's
@@ -369,14 +397,15 @@ private slots:
         if (editor == QLatin1String("missing"))
             QVERIFY(QFile::remove(app + QStringLiteral("Help/pvInstructions.rtf")));
         seed(keys);
-        frm().LaunchMode = launchMode;
+        frm().LaunchMode().Set(launchMode);
         bool fetchRan = false;
-        options().HooksToWire().startupFetch = [&] {
+        FetchRecorder fetch([&] {
             QVERIFY(o().radStartURL->isChecked());
             fetchRan = true;
-        };
+        });
+        StartupSource startup({options(), frm().Documents(), frm().LaunchMode(), fetch});
 
-        options().RestoreStartupSource();
+        startup.RestoreStartupSource();
 
         const QList<QPair<QString, QLineEdit*>> fields{
             {QStringLiteral("StartFile"), o().txtStartFileName},
@@ -408,7 +437,7 @@ private slots:
     // missing are created, empty.
     void dispatchWritesTheChoiceBack() {
         seed({QStringLiteral("StartWith=File")});
-        options().RestoreStartupSource();
+        frm().Startup().RestoreStartupSource();
         QCOMPARE(saved(QStringLiteral("StartWith")), QStringLiteral("File"));
         for (const char* key : {"StartFile", "StartURL", "StartProxy", "StartProxyPort"})
             QCOMPARE(saved(QLatin1String(key)), QString());
@@ -433,7 +462,7 @@ private slots:
 
     // A screen reader finds every control of the page by a name.
     void everyControlHasAName() {
-        for (QWidget* w : c().tabSheet1->findChildren<QWidget*>()) {
+        for (QWidget* w : c().options.tabSheet1->findChildren<QWidget*>()) {
             if (w->focusPolicy() == Qt::NoFocus)
                 continue;
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
