@@ -10,6 +10,7 @@
 #include "app/TrayMode.h"
 #include "documents/DocumentArea.h"
 #include "documents/DocumentWiring.h"
+#include "documents/SaveAudio.h"
 #include "help/HelpArea.h"
 #include "help/HelpTabs.h"
 #include "help/TAboutBox.h"
@@ -101,6 +102,15 @@ TfrmMain::TfrmMain(QWidget* parent)
                 TTS1->AudioReset();
         }});
     WireDocuments(*m_documents, c, this);
+    m_saveAudio = std::make_unique<SaveAudio>(SaveAudio::Parts{
+        *c.Memo1, *TTS1, ReadingsFolder, [this] { return m_documents->CurrentFileName(); },
+        [this](const QString& message) {
+            c.StatusBar1->showMessage(message);
+            c.StatusBar1->setAccessibleDescription(message);
+        },
+        this});
+    ErrorReport::Wire(this, c.mnuFileSaveAudio, &QAction::triggered,
+                      [this] { m_saveAudio->mnuFileSaveAudioClick(); });
     // Text pasted over the whole editor is a new document: saving it asks
     // for a name instead of overwriting the file that was open.
     m_reading->SetOnTextReplaced([this] { m_documents->SetUntitled(); });

@@ -19,6 +19,7 @@ class KrIni;
 class OptionsArea;
 class QSessionManager;
 class ReadingController;
+class SaveAudio;
 class TTTS;
 class TAboutBox;
 class TElasticForm;
@@ -67,6 +68,8 @@ public:
 
     // The editor's document: its name, the status bar, loading files.
     DocumentArea& Documents() { return *m_documents; }
+    // File > Save as Audio.
+    SaveAudio& SaveAsAudio() { return *m_saveAudio; }
 
     // The launch mode captured from the command line ("" when none), served
     // by the first activation.
@@ -155,6 +158,7 @@ private:
     MainControls c;
     TElasticForm* m_elastic = nullptr;
     std::unique_ptr<DocumentArea> m_documents;
+    std::unique_ptr<SaveAudio> m_saveAudio;
     std::unique_ptr<FirstActivation> m_activation;
     QPointer<TAboutBox> m_aboutBox;
     std::unique_ptr<ReadingController> m_reading;
