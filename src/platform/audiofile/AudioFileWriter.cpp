@@ -19,11 +19,11 @@ constexpr double kMp3Kbps = 48;
 // to 8 kbit/s (level 1).
 constexpr double kMp3HighKbps = 160;
 constexpr double kMp3LowKbps = 8;
-// Opus at level 0.9 (libsndfile's scale): about 24 kbit/s for 24 kHz mono,
-// transparent for speech.
+// Opus at level 0.9 (libsndfile's scale): about 31 kbit/s for the voices'
+// 24 kHz mono, clear speech at a tenth of the size of WAV.
 constexpr double kOpusLevel = 0.9;
-// Vorbis quality about 3 of 10 (level 0.7): speech stays clear at a third of
-// the default's size.
+// Vorbis at level 0.7 (libsndfile's scale): about 46 kbit/s for speech,
+// against 53 kbit/s at the library's default.
 constexpr double kVorbisLevel = 0.7;
 
 constexpr int kOpusRates[] = {8000, 12000, 16000, 24000, 48000};
