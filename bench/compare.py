@@ -290,7 +290,7 @@ def say_out(args, table, work):
         big = os.path.join(work, f"mem{size}.txt")
         with open(big, "w") as f:
             f.write(text_of(size))
-        rss.append(launch([say, "--out", os.path.join(work, "m.mp3"), big])[2] / 1024)
+        rss.append(launch([say, "--out", os.path.join(work, "m.flac"), big])[2] / 1024)
     table.ratio(f"peak memory, {args.mem_text // 1000} KB vs {kb} KB of text", rss[1], rss[0],
                 "MB", 1.3)
     # Cue timing: each cue starts when its first word is heard.
