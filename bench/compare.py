@@ -225,6 +225,87 @@ def say_wav(args, table, work):
     table.ratio(f"parlavo-say --wav CPU ({args.wav_text // 1000} KB)", med(a), med(b), "ms", 1.1)
 
 
+def srt_starts(path):
+    """The start of each SRT cue, in seconds."""
+    starts = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if " --> " in line:
+                h, m, rest = line.split(" --> ")[0].split(":")
+                starts.append(int(h) * 3600 + int(m) * 60 + float(rest.replace(",", ".")))
+    return starts
+
+
+def onsets(wav, silence_ms=120, frame_ms=5):
+    """Where speech starts after a pause in a 16-bit mono WAV file, in
+    seconds: the first frame loud enough after `silence_ms` of quiet ones."""
+    import array
+    import wave
+    with wave.open(wav) as w:
+        rate = w.getframerate()
+        samples = array.array("h", w.readframes(w.getnframes()))
+    step = rate * frame_ms // 1000
+    found, quiet = [], silence_ms
+    for i in range(0, len(samples) - step, step):
+        frame = samples[i:i + step]
+        loud = max(abs(min(frame)), max(frame)) > 1000
+        if loud and quiet >= silence_ms:
+            found.append(i / rate)
+        quiet = 0 if loud else quiet + frame_ms
+    return found
+
+
+def say_out(args, table, work):
+    """Saving as FLAC and MP3 against espeak-ng piped into the reference
+    encoders; memory from a small to a large text; cue starts against the
+    onsets found in the sound."""
+    say = os.path.join(args.build, "parlavo", "parlavo-say")
+    text = os.path.join(work, "out.txt")
+    with open(text, "w") as f:
+        f.write(text_of(args.wav_text))
+    kb = args.wav_text // 1000
+    flac = os.path.join(work, "a.flac")
+    mp3 = os.path.join(work, "a.mp3")
+    pairs = [
+        ("FLAC", [say, "--out", flac, text],
+         f"espeak-ng --stdout -f {text} | flac -s -f --ignore-chunk-sizes -o {work}/b.flac -"),
+        ("MP3", [say, "--out", mp3, text],
+         f"espeak-ng --stdout -f {text} | lame --quiet -b 48 - {work}/b.mp3"),
+    ]
+    for kind, ours_cmd, anchor_cmd in pairs:
+        ours = lambda: launch(ours_cmd)
+        anchor = lambda: launch(["sh", "-c", anchor_cmd])
+        a, b = alternate(args.rounds, ours, anchor)
+        table.ratio(f"parlavo-say --out {kind} CPU ({kb} KB)", med([r[1] for r in a]),
+                    med([r[1] for r in b]), "ms", 1.1)
+        sound_s = float(subprocess.run(["soxi", "-D", flac], capture_output=True,
+                                       text=True).stdout or 0)
+        wall = med([r[0] for r in a]) / 1000
+        table.rows.append((f"  {kind}: times faster than real time", f"{sound_s / wall:.0f}x",
+                           "-", "-", "-", "-"))
+    # Memory: the sound is never held, so a text a hundred times larger
+    # needs about the same.
+    rss = []
+    for size in (args.wav_text, args.mem_text):
+        big = os.path.join(work, f"mem{size}.txt")
+        with open(big, "w") as f:
+            f.write(text_of(size))
+        rss.append(launch([say, "--out", os.path.join(work, "m.flac"), big])[2] / 1024)
+    table.ratio(f"peak memory, {args.mem_text // 1000} KB vs {kb} KB of text", rss[1], rss[0],
+                "MB", 1.3)
+    # Cue timing: each cue starts when its first word is heard.
+    wav = os.path.join(work, "cues.wav")
+    cue_text = os.path.join(work, "cues.txt")
+    with open(cue_text, "w") as f:
+        f.write(text_of(3000))
+    launch([say, "--out", wav, "--subtitles", "srt", cue_text])
+    heard = onsets(wav)
+    gaps = [min(abs(t - o) for o in heard) * 1000 for t in srt_starts(os.path.join(work, "cues.srt"))]
+    table.rows.append(("cue start vs heard onset (median / max)",
+                       f"{med(gaps):.0f} / {max(gaps):.0f} ms", "-", "-", "<= 30 ms",
+                       "yes" if max(gaps) <= 30 else "NO"))
+
+
 def reading(args, table, work, sound):
     say = os.path.join(args.build, "parlavo", "parlavo-say")
     text = os.path.join(work, "read.txt")
@@ -301,7 +382,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--wav-text", type=int, default=50000, help="bytes of text for --wav")
     parser.add_argument("--read-text", type=int, default=600, help="bytes of text read aloud")
-    parser.add_argument("--only", default="startup,wav,reading,first,pvdoc")
+    parser.add_argument("--mem-text", type=int, default=5000000,
+                        help="bytes of text for the memory row of --out")
+    parser.add_argument("--only", default="startup,wav,out,reading,first,pvdoc")
     args = parser.parse_args()
     only = set(args.only.split(","))
     table = Table()
@@ -310,6 +393,8 @@ def main():
             startup(args, table, work)
         if "wav" in only:
             say_wav(args, table, work)
+        if "out" in only:
+            say_out(args, table, work)
         if "pvdoc" in only:
             pvdoc(args, table, work)
         if only & {"reading", "first"}:

@@ -22,6 +22,11 @@ packages=(
   # sound: the program plays through PulseAudio (libpulse); the tests start a
   # private server with a null sink (tools/with-sound.sh, uses pactl)
   pulseaudio pulseaudio-utils libpulse0 libpulse-dev
+  # readings saved as sound files: libsndfile writes WAV, FLAC, Ogg Vorbis,
+  # Opus and MP3, libsamplerate brings the sound to a rate Opus takes; the
+  # tests read the files back with other tools (sox, opusinfo, lame)
+  libsndfile1 libsndfile1-dev libsamplerate0 libsamplerate0-dev
+  opus-tools lame flac vorbis-tools
   # trying the program as a user in a virtual display (xdotool clicks and
   # types) and taking screenshots; sox inspects recordings and WAV files
   xvfb xauth x11-utils imagemagick sox xdotool

@@ -3,6 +3,7 @@
 
 #include "app/MainControls.h"
 #include "documents/DocumentArea.h"
+#include "documents/SaveAudio.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/widgets/THemisphereButton.h"
 
@@ -10,7 +11,8 @@
 
 using ErrorReport::Wire;
 
-void WireDocuments(DocumentArea& documents, const MainControls& c, QObject* context) {
+void WireDocuments(DocumentArea& documents, SaveAudio& saveAudio, const MainControls& c,
+                   QObject* context) {
     DocumentArea* d = &documents;
     const auto on = [context](QAction* action, auto handler) {
         Wire(context, action, &QAction::triggered, handler);
@@ -20,6 +22,7 @@ void WireDocuments(DocumentArea& documents, const MainControls& c, QObject* cont
     on(c.mnuFileOpen, [d] { d->mnuFileOpenClick(); });
     on(c.mnuFileSave, [d] { d->mnuFileSaveClick(); });
     on(c.Saveas1, [d] { d->Saveas1Click(); });
+    on(c.mnuFileSaveAudio, [s = &saveAudio] { s->mnuFileSaveAudioClick(); });
     on(c.mnuFilePrint, [d] { d->mnuFilePrintClick(); });
     on(c.mnuFilePrintDialog, [d] { d->mnuFilePrintDialogClick(); });
 

@@ -245,6 +245,8 @@ void BuildMainMenu(QWidget* form, MainControls& c) {
     c.mnuFileSave = Item(c.mnuFile, "mnuFileSave", QStringLiteral("&Save"), 2,
                          QKeySequence(Qt::CTRL | Qt::Key_S));
     c.Saveas1 = Item(c.mnuFile, "Saveas1", QStringLiteral("Sa&ve As..."), -1);
+    c.mnuFileSaveAudio =
+        Item(c.mnuFile, "mnuFileSaveAudio", QStringLiteral("Save as &Audio..."), -1);
     c.mnuFilePrint = Item(c.mnuFile, "mnuFilePrint", QStringLiteral("&Print"), 3,
                           QKeySequence(Qt::CTRL | Qt::Key_P));
     c.mnuFilePrintDialog = Item(c.mnuFile, "mnuFilePrintDialog", QStringLiteral("Print..."), -1,

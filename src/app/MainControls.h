@@ -64,6 +64,7 @@ struct MainControls {
     QAction* mnuFileClose = nullptr;
     QAction* mnuFileSave = nullptr;
     QAction* Saveas1 = nullptr;
+    QAction* mnuFileSaveAudio = nullptr;
     QAction* mnuFilePrint = nullptr;
     QAction* mnuFilePrintDialog = nullptr; // the system's print dialog first
     QAction* mnuFileExit = nullptr;

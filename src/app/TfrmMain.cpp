@@ -13,6 +13,7 @@
 #include "app/TrayMode.h"
 #include "app/VoiceWiring.h"
 #include "documents/DocumentArea.h"
+#include "documents/SaveAudio.h"
 #include "help/ChallengePage.h"
 #include "help/HelpArea.h"
 #include "help/HelpTabs.h"
@@ -180,6 +181,13 @@ void TfrmMain::BuildAreas() {
             if (TTS1->Active())
                 TTS1->AudioReset();
         }});
+    m_saveAudio = std::make_unique<SaveAudio>(SaveAudio::Parts{
+        *c.Memo1, *TTS1, ReadingsFolder, [this] { return m_documents->CurrentFileName(); },
+        [this](const QString& message) {
+            c.StatusBar1->showMessage(message);
+            c.StatusBar1->setAccessibleDescription(message);
+        },
+        this});
     m_voices = std::make_unique<VoiceArea>(
         VoiceArea::Parts{*m_ini, *TTS1, m_highlighting, c.voice, *c.options.tabSheet2,
                          *c.options.panOptions, *c.Memo1, *c.panMemo, *c.KITTScanner1, refresh});
@@ -228,7 +236,7 @@ void TfrmMain::WireAreas() {
     WireHandlers();
     WireSession();
     WireReading(*m_reading, *TTS1, c, this);
-    WireDocuments(*m_documents, c, this);
+    WireDocuments(*m_documents, *m_saveAudio, c, this);
     WireHelp(*m_help, *m_helpPages, c, this);
     WireOptions(*m_options, *m_startup, c, this);
     WireVoices(*m_voices, this);

@@ -25,6 +25,7 @@ class OptionsArea;
 class StartupSource;
 class QSessionManager;
 class ReadingController;
+class SaveAudio;
 class TTTS;
 class TAboutBox;
 class TElasticForm;
@@ -73,6 +74,8 @@ public:
 
     // The editor's document: its name, the status bar, loading files.
     DocumentArea& Documents() { return *m_documents; }
+    // File > Save as Audio.
+    SaveAudio& SaveAsAudio() { return *m_saveAudio; }
 
     // The launch mode captured from the command line ("" when none), served
     // by the first activation.
@@ -166,6 +169,7 @@ private:
     Highlighting m_highlighting;
     TElasticForm* m_elastic = nullptr;
     std::unique_ptr<DocumentArea> m_documents;
+    std::unique_ptr<SaveAudio> m_saveAudio;
     std::unique_ptr<FirstActivation> m_activation;
     QPointer<TAboutBox> m_aboutBox;
     std::unique_ptr<ReadingController> m_reading;

@@ -414,6 +414,7 @@ private slots:
         row("mnuFileClose", "&Close", none, -1);
         row("mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), 2);
         row("Saveas1", "Sa&ve As...", none, -1);
+        row("mnuFileSaveAudio", "Save as &Audio...", none, -1);
         row("mnuFilePrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), 3);
         row("mnuFilePrintDialog", "Print...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), -1);
         row("mnuFileExit", "E&xit to System Tray", QKeySequence(Qt::CTRL | Qt::Key_T), 22);
@@ -456,7 +457,8 @@ private slots:
         };
         QCOMPARE(names(c.mnuFile),
                  QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileClose", "mnuFileSave", "Saveas1",
-                              "mnuFilePrint", "mnuFilePrintDialog", "mnuFileExit", "Terminate1"}));
+                              "mnuFileSaveAudio", "mnuFilePrint", "mnuFilePrintDialog",
+                              "mnuFileExit", "Terminate1"}));
         QCOMPARE(names(c.mnuHelp),
                  QStringList({"mnuHelpContents", "mnuHelpHome", "mnuMail", "mnuHelpAbout"}));
         QCOMPARE(names(c.popTray),

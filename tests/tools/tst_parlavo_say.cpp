@@ -25,6 +25,7 @@ namespace {
 struct Run {
     int status = -1;
     QString error;
+    QString all; // the whole of standard error
 };
 
 // Runs parlavo-say; `fileLimit` bytes, when set, is the most any file it
@@ -51,7 +52,8 @@ Run Say(const QStringList& arguments, const QByteArray& input, qint64 fileLimit 
     // Libraries below the tool may print lines of their own first.
     const QStringList lines =
         QString::fromLocal8Bit(p.readAllStandardError()).trimmed().split(u'\n');
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, lines.last()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, lines.last(),
+            lines.join(u'\n')};
 }
 
 bool IsWholeWav(const QByteArray& bytes) {
@@ -72,6 +74,9 @@ private slots:
     void soundServerLostMidReading_data();
     void soundServerLostMidReading();
     void soundServerThatNeverAnswers();
+    void soundFileDestinations_data();
+    void soundFileDestinations();
+    void progressOnlyOnATerminal();
 };
 
 void TestParlavoSay::wavDestinations_data() {
@@ -222,6 +227,109 @@ void TestParlavoSay::soundServerThatNeverAnswers() {
     const Run run = Say({}, "Nobody hears this.", -1, {"PULSE_SERVER=unix:" + socket});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.error, QStringLiteral("parlavo-say: The sound server does not answer"));
+}
+
+void TestParlavoSay::soundFileDestinations_data() {
+    QTest::addColumn<QStringList>("arguments"); // %1: a fresh folder
+    QTest::addColumn<qint64>("fileLimit");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error"); // a line of standard error, empty: none
+    QTest::addColumn<QStringList>("files");
+
+    const QString out = QStringLiteral("--out");
+    const QString subs = QStringLiteral("--subtitles");
+    QTest::newRow("ogg with srt") << QStringList{out, "%1/walk.ogg", subs, "srt"} << qint64(-1) << 0
+                                  << "" << QStringList{"walk.ogg", "walk.srt"};
+    QTest::newRow("mp3 with lrc") << QStringList{out, "%1/walk.mp3", subs, "lrc"} << qint64(-1) << 0
+                                  << "" << QStringList{"walk.lrc", "walk.mp3"};
+    QTest::newRow("unknown kind") << QStringList{out, "%1/walk.aac"} << qint64(-1) << 2
+                                  << "parlavo-say: Cannot save \"walk.aac\" as audio"
+                                  << QStringList{};
+    QTest::newRow("full disk") << QStringList{out, "%1/walk.flac", subs, "vtt"} << qint64(12000)
+                               << 1 << "parlavo-say: Cannot create file %1/walk.flac: the sound"
+                               << QStringList{};
+    QTest::newRow("wav and out") << QStringList{"--wav", "%1/a.wav", out, "%1/walk.ogg"}
+                                 << qint64(-1) << 2
+                                 << "parlavo-say: --wav and --out cannot be used together"
+                                 << QStringList{};
+    QTest::newRow("subtitles alone") << QStringList{subs, "srt"} << qint64(-1) << 2
+                                     << "parlavo-say: --subtitles needs --out" << QStringList{};
+    QTest::newRow("unknown subtitles")
+        << QStringList{out, "%1/walk.ogg", subs, "ass"} << qint64(-1) << 2
+        << "parlavo-say: --subtitles takes srt, vtt or lrc" << QStringList{};
+}
+
+// The sound file and its subtitles appear whole under their names, or the
+// tool says why and leaves nothing.
+void TestParlavoSay::soundFileDestinations() {
+    QFETCH(QStringList, arguments);
+    QFETCH(qint64, fileLimit);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("%1"), dir.path());
+    const QByteArray text = QByteArray("The walk begins at the gate. It ends by the river. ")
+                                .repeated(fileLimit >= 0 ? 8 : 1);
+    const Run run = Say(arguments, text, fileLimit);
+    QCOMPARE(run.status, status);
+    if (error.isEmpty())
+        QVERIFY2(!run.error.startsWith(u"parlavo-say:"), qPrintable(run.error));
+    else
+        QVERIFY2(
+            run.all.contains(u'\n' + QString(error).replace(QStringLiteral("%1"), dir.path())) ||
+                run.all.startsWith(QString(error).replace(QStringLiteral("%1"), dir.path())),
+            qPrintable(run.all));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), files);
+    for (const QString& name : files) {
+        // Another reader takes the sound; the subtitles hold both sentences.
+        const QString path = dir.filePath(name);
+        if (name.endsWith(u".ogg")) {
+            QProcess soxi;
+            soxi.start(QStringLiteral("soxi"), {QStringLiteral("-D"), path});
+            QVERIFY(soxi.waitForFinished() && soxi.exitCode() == 0);
+            QVERIFY(soxi.readAll().trimmed().toDouble() > 2);
+        } else if (name.endsWith(u".mp3")) {
+            QProcess lame;
+            lame.start(QStringLiteral("lame"),
+                       {QStringLiteral("--decode"), path, dir.filePath(QStringLiteral("x.wav"))});
+            QVERIFY(lame.waitForFinished() && lame.exitCode() == 0);
+            QFile::remove(dir.filePath(QStringLiteral("x.wav")));
+        } else {
+            QFile subtitles(path);
+            QVERIFY(subtitles.open(QIODevice::ReadOnly));
+            const QByteArray content = subtitles.readAll();
+            QVERIFY(content.contains("The walk begins at the gate.\n"));
+            QVERIFY(content.contains("It ends by the river.\n"));
+        }
+    }
+}
+
+// A progress line is drawn on a terminal only: run under a pseudo-terminal
+// it shows, piped it does not.
+void TestParlavoSay::progressOnlyOnATerminal() {
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("walk.txt"));
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("The walk begins at the gate. It ends by the river. ").repeated(20));
+    file.close();
+    const QString command =
+        QStringLiteral("'%1' --out '%2' '%3'")
+            .arg(QStringLiteral(PV_PARLAVO_SAY), dir.filePath(QStringLiteral("walk.opus")), input);
+    QProcess terminal;
+    terminal.start(QStringLiteral("script"),
+                   {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+    QVERIFY(terminal.waitForFinished(60000));
+    QCOMPARE(terminal.exitCode(), 0);
+    const QByteArray shown = terminal.readAll();
+    QVERIFY2(shown.contains("% done") && shown.contains("walk.opus"), shown.constData());
+
+    const Run piped =
+        Say({QStringLiteral("--out"), dir.filePath(QStringLiteral("walk.ogg")), input}, {});
+    QCOMPARE(piped.status, 0);
+    QCOMPARE(piped.error, QString());
 }
 
 QTEST_GUILESS_MAIN(TestParlavoSay)

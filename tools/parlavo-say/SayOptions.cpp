@@ -16,13 +16,16 @@ std::optional<int> Number(const QString& text) {
 QString SayOptions::Usage() {
     return QStringLiteral(
                "usage: parlavo-say [--mode NAME] [--speed WPM] [--pitch HZ] [--wav FILE] "
-               "[--words] [FILE|-]\n"
+               "[--words]\n"
+               "                   [--out FILE [--subtitles srt|vtt|lrc]] [FILE|-]\n"
                "Speaks a text file (UTF-8), or standard input, through the sound device.\n"
                "  --mode NAME   engine mode: %1\n"
                "  --speed WPM   words per minute\n"
                "  --pitch HZ    pitch in hertz\n"
                "  --wav FILE    write the sound to a WAV file instead\n"
-               "  --words       print each word as it is heard: offset, length, ms, word\n")
+               "  --words       print each word as it is heard: offset, length, ms, word\n"
+               "  --out FILE    save the sound as FILE: .ogg, .mp3, .opus, .flac or .wav\n"
+               "  --subtitles K with --out, subtitles beside it: srt, vtt or lrc\n")
         .arg(TTTS::ModeNames().join(QStringLiteral(", ")));
 }
 
@@ -67,6 +70,15 @@ std::optional<SayOptions> SayOptions::Parse(const QStringList& arguments, QStrin
                 return std::nullopt;
             }
             options.wavFile = *file;
+        } else if (argument == u"--out" || argument == u"--subtitles") {
+            const auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (text->isEmpty()) {
+                error = QStringLiteral("%1 needs a value").arg(argument);
+                return std::nullopt;
+            }
+            (argument == u"--out" ? options.outFile : options.subtitles) = *text;
         } else if (argument == u"--words") {
             options.words = true;
         } else if (argument.startsWith(u"--") || (argument.startsWith(u'-') && argument != u"-")) {
@@ -79,6 +91,20 @@ std::optional<SayOptions> SayOptions::Parse(const QStringList& arguments, QStrin
             options.input = argument;
             haveInput = true;
         }
+    }
+    if (!options.outFile.isEmpty() && !options.wavFile.isEmpty()) {
+        error = QStringLiteral("--wav and --out cannot be used together");
+        return std::nullopt;
+    }
+    if (!options.subtitles.isEmpty() && options.outFile.isEmpty()) {
+        error = QStringLiteral("--subtitles needs --out");
+        return std::nullopt;
+    }
+    if (!options.subtitles.isEmpty() && options.subtitles != u"srt" &&
+        options.subtitles != u"vtt" && options.subtitles != u"lrc") {
+        error =
+            QStringLiteral("--subtitles takes srt, vtt or lrc, not \"%1\"").arg(options.subtitles);
+        return std::nullopt;
     }
     return options;
 }

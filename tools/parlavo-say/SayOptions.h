@@ -12,6 +12,8 @@ struct SayOptions {
     std::optional<int> pitch;
     QString wavFile; // empty: the sound device
     bool words = false;
+    QString outFile;                     // a sound file of the kind its extension names
+    QString subtitles;                   // with --out: "srt", "vtt" or "lrc" beside it
     QString input = QStringLiteral("-"); // a file, or "-" for standard input
 
     // Parses the arguments after the program name; on a mistake returns

@@ -2,6 +2,7 @@
 // parlavo-say: speaks a text file or standard input with Parlavo's speech
 // component, through the sound device or into a WAV file.
 
+#include "SayExport.h"
 #include "SayOptions.h"
 
 #include "platform/base/DurableFile.h"
@@ -140,7 +141,7 @@ qsizetype WordLength(const QString& text, qsizetype offset) {
 // Whether the arguments ask for a WAV file rather than the sound device.
 bool WantsFile(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--wav") == 0)
+        if (std::strcmp(argv[i], "--wav") == 0 || std::strcmp(argv[i], "--out") == 0)
             return true;
     }
     return false;
@@ -169,6 +170,8 @@ int main(int argc, char* argv[]) {
     QString text;
     if (!ReadText(options->input, text, error))
         return Fail(kBadUse, error);
+    if (!options->outFile.isEmpty())
+        return SaveAsSound(*options, text);
 
     const bool toFile = !options->wavFile.isEmpty();
     // The sound goes into a file of its own first: the given name gets it

@@ -11,6 +11,7 @@
 
 class PlaybackReporter;
 class SampleQueue;
+class SampleSink;
 
 // Where the samples of a SampleQueue go. An output takes samples from the
 // queue at its own pace and tells the reporter what it has handed on.
@@ -90,6 +91,22 @@ private:
     struct File;
     std::unique_ptr<File> m_file;
     std::vector<char> m_scratch; // samples scaled to the volume
+};
+
+// The owner's sink, fed as fast as the samples come.
+class SinkOutput : public PumpOutput {
+public:
+    SinkOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate, SampleSink& sink);
+    ~SinkOutput() override;
+
+protected:
+    bool Open() override;
+    void Consume(const int16_t* samples, qsizetype count) override;
+
+private:
+    SampleSink& m_sink;
+    int m_sampleRate;
+    std::vector<int16_t> m_scratch; // samples scaled to the volume
 };
 
 // The sound server (PulseAudio, or PipeWire through its pulse server), over

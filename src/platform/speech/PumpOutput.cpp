@@ -3,6 +3,7 @@
 
 #include "platform/speech/PlaybackReporter.h"
 #include "platform/speech/SampleQueue.h"
+#include "platform/speech/SampleSink.h"
 
 #include <QFile>
 #include <QSysInfo>
@@ -164,4 +165,30 @@ void WavFileOutput::Close() {
         m_file->WriteHeader();
         m_file->file.close();
     }
+}
+
+// --- the owner's sink -----------------------------------------------------
+
+SinkOutput::SinkOutput(SampleQueue& queue, PlaybackReporter& reporter, int sampleRate,
+                       SampleSink& sink)
+    : PumpOutput(queue, reporter, sampleRate, false), m_sink(sink), m_sampleRate(sampleRate) {}
+
+SinkOutput::~SinkOutput() {
+    Stop();
+}
+
+bool SinkOutput::Open() {
+    return m_sink.Begin(m_sampleRate);
+}
+
+void SinkOutput::Consume(const int16_t* samples, qsizetype count) {
+    const int volume = Volume();
+    if (volume >= 255) {
+        m_sink.Write(samples, count);
+        return;
+    }
+    m_scratch.resize(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        m_scratch[size_t(i)] = int16_t(samples[i] * volume / 255);
+    m_sink.Write(m_scratch.data(), count);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 struct VoiceMode;
+class SampleSink;
 
 // Why an output stopped for good.
 enum class AudioLoss {
@@ -55,6 +56,7 @@ struct SessionRequest {
     int volume; // 0..255
     int speed;  // within the mode's range
     int pitch;
+    SampleSink* sink = nullptr; // Output::Sink
 };
 
 // The speech engine behind the speech component: espeak-ng and the sound

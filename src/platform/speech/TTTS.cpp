@@ -56,6 +56,7 @@ public:
     TTTS* q;
     Output output = Output::Device;
     QString wavPath;
+    SampleSink* sink = nullptr;
     QString modeName = QStringLiteral("Default");
     int speed = -1; // -1: the mode's own
     int pitch = -1;
@@ -98,7 +99,7 @@ void TTTS::Impl::Open(int wpm, int hertz) {
         QMetaObject::invokeMethod(
             q, [this, id, event] { Deliver(event, id); }, Qt::QueuedConnection);
     };
-    session = engine->Open({*activeMode, output, wavPath, volume, wpm, hertz}, post);
+    session = engine->Open({*activeMode, output, wavPath, volume, wpm, hertz, sink}, post);
     if (!session)
         return;
     speed = wpm;
@@ -196,6 +197,10 @@ TTTS::Output TTTS::GetOutput() const {
 
 void TTTS::SetWavFile(const QString& path) {
     d->wavPath = path;
+}
+
+void TTTS::SetSampleSink(SampleSink* sink) {
+    d->sink = sink;
 }
 
 bool TTTS::Active() const {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class SampleSink;
+
 // The speech component: speaks text through libespeak-ng in one of the
 // engine modes ("Default", "Mary", "Mike", "Sam"), and reports the word being
 // heard, audio start and audio stop as signals on the thread that owns it
@@ -27,6 +29,7 @@ public:
         Silent,     // nowhere, consumed at real-time pace (tests that need timing)
         SilentFast, // nowhere, consumed as fast as it is made (fast tests)
         WavFile,    // a WAV file (see SetWavFile)
+        Sink,       // a SampleSink of the owner's, as fast as it is made (see SetSampleSink)
     };
 
     explicit TTTS(QObject* parent = nullptr);
@@ -36,6 +39,8 @@ public:
     void SetOutput(Output output);
     Output GetOutput() const;
     void SetWavFile(const QString& path);
+    // Must outlive the activation.
+    void SetSampleSink(SampleSink* sink);
 
     // Active true selects the mode named by ModeName, opens the audio output,
     // applies the stored Speed and Pitch clamped into the mode's range. Any
