@@ -6,7 +6,7 @@
 #include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentFile.h"
-#include "platform/richtext/DocumentText.h"
+#include "platform/richtext/text/DocumentText.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TAMAutoRun.h"
 #include "platform/shell/TSpeedButton.h"

@@ -161,7 +161,7 @@ private slots:
         QByteArray answer;
         QVERIFY(QTest::qWaitFor([&] { return !(answer += good->Take()).isEmpty(); }, 10000));
         QCOMPARE(answer, QByteArray("\1"));
-        QCOMPARE(handled, QStringList{"-clip"});
+        QCOMPARE(handled, QStringList{QStringLiteral("-clip")});
 
         if (staysConnected) {
             bool closed = false;
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(next->Send(Message("second")), 10);
         QByteArray answer;
         QVERIFY(QTest::qWaitFor([&] { return !(answer += next->Take()).isEmpty(); }, 10000));
-        QCOMPARE(handled, (QStringList{"first", "second"}));
+        QCOMPARE(handled, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     }
 
     // Texts that arrive before there is a handler wait for one, in the order
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return (answers += a->Take() + b->Take()).size() == 2; }, 10000));
         QCOMPARE(answers, QByteArray("\1\1"));
-        QCOMPARE(handled, (QStringList{QStringLiteral("b: Grüße"), "a"}));
+        QCOMPARE(handled, (QStringList{QStringLiteral("b: Grüße"), QStringLiteral("a")}));
         QVERIFY(!answeredEarly);
     }
 
