@@ -222,7 +222,8 @@ void TestParlavoSay::soundServerThatNeverAnswers() {
     const QString socket = dir.filePath(QStringLiteral("native"));
     const TestSupport::PrivateSoundServer::Mute mute(socket);
     QVERIFY(mute.Listening());
-    const Run run = Say({}, "Nobody hears this.", -1, {"PULSE_SERVER=unix:" + socket});
+    const Run run =
+        Say({}, "Nobody hears this.", -1, {QString(QStringLiteral("PULSE_SERVER=unix:") + socket)});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.error, QStringLiteral("parlavo-say: The sound server does not answer"));
 }

@@ -249,8 +249,9 @@ private slots:
         QFETCH(bool, closeFirst);
         QFETCH(int, result);
         // A running instance holds the lock beside its socket.
-        const Raw lock(::open(QFile::encodeName(TMainInstance::SocketPath(kTitle) + ".lock"),
-                              O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        const Raw lock(
+            ::open(QFile::encodeName(TMainInstance::SocketPath(kTitle) + QStringLiteral(".lock")),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0600));
         QCOMPARE(::flock(lock.Fd(), LOCK_EX | LOCK_NB), 0);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr = AddressOf(TMainInstance::SocketPath(kTitle));
