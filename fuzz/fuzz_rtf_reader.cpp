@@ -7,9 +7,9 @@
 // the same formats.
 
 #include "platform/richtext/DocumentFile.h"
-#include "platform/richtext/DocumentText.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/richtext/text/DocumentText.h"
 
 #include <QFont>
 #include <QGuiApplication>

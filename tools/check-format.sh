@@ -3,4 +3,4 @@
 # Fails when a C++ file that git tracks is not formatted by .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 -n 32 -P "$(nproc)" clang-format --dry-run -Werror

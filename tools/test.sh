@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian 12 machine, builds Parlavo 2000 with warnings as
-# errors and runs every test with a private sound server
-# (tools/with-sound.sh), plus the format and static checks. Run as root, it
-# runs the suite a second time as an ordinary user ($PV_TEST_USER, default
-# pvtest), so that the permission cases are checked for real; that user is
-# created as a system account when missing, and the run says so.
+# errors (the program, its tools, the tests and the benchmarks, each once,
+# so that the benchmarks keep building) and runs every test once with a
+# private sound server (tools/with-sound.sh), with the format and static
+# checks.
+#
+# Run as root, the cases whose outcome rests on permission bits (the label
+# as-user, tests/CMakeLists.txt) run once more as an ordinary user
+# ($PV_TEST_USER, default pvtest), so that they are checked for real; that
+# user is created as a system account when missing, and the run says so.
+# Each phase says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
-bash tools/build.sh
+started=$SECONDS
+phase() { # NAME COMMAND...: runs COMMAND and says how long it took
+  local name=$1 from=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  echo "test: $name took $((SECONDS - from)) s"
+  return "$status"
+}
+phase setup bash tools/setup.sh
+phase build bash tools/build.sh -DBUILD_TESTING=ON
 build=$(cd "${PV_BUILD_DIR:-build}" && pwd)
-bash tools/with-sound.sh ctest --test-dir "$build" --output-on-failure \
-  --parallel "$(nproc)" --timeout 600
+phase tests bash tools/with-sound.sh ctest --test-dir "$build" --output-on-failure \
+  --parallel "$(nproc)" --timeout 600 --label-exclude '^as-user$'
 if [ "$(id -u)" = 0 ]; then
   user=${PV_TEST_USER:-pvtest}
   if ! id "$user" >/dev/null 2>&1; then
-    echo "test: run as root: creating the system account $user, to run the suite" \
-      "again as an ordinary user (it stays; remove it with: userdel -r $user)"
+    echo "test: run as root: creating the system account $user, to run the permission" \
+      "cases as an ordinary user (it stays; remove it with: userdel -r $user)"
     useradd --system --create-home "$user"
   fi
   # The user only reads the build; CTest keeps its logs in Testing/.
@@ -28,11 +41,10 @@ if [ "$(id -u)" = 0 ]; then
       "the permission cases were checked as root only" >&2
     exit 0
   fi
-  echo "test: running the suite again as $user"
-  runuser -u "$user" -- env -i PATH="$PATH" HOME="$(getent passwd "$user" | cut -d: -f6)" \
+  echo "test: running the permission cases as $user"
+  phase as-user runuser -u "$user" -- env -i PATH="$PATH" \
+    HOME="$(getent passwd "$user" | cut -d: -f6)" \
     bash tools/with-sound.sh ctest --test-dir "$build" --output-on-failure \
-    --parallel "$(nproc)" --timeout 600 --label-exclude checks \
-    --exclude-regex '^(e2e|packaging[.]install)$'
-  # Those two write into the build folder (screenshots, the install
-  # manifest) and ran as root above.
+    --parallel "$(nproc)" --timeout 600 --label-regex '^as-user$'
 fi
+echo "test: all passed in $((SECONDS - started)) s"

@@ -69,7 +69,7 @@ QString DocumentFile() {
     static QTemporaryDir dir;
     static QString path;
     if (path.isEmpty()) {
-        path = dir.filePath("bench.rtf");
+        path = dir.filePath(QStringLiteral("bench.rtf"));
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             f.write(Document());
@@ -132,13 +132,14 @@ void RunProgram(benchmark::State& state, const QString& exe, const QStringList& 
 }
 
 void BM_PvdocText(benchmark::State& state) {
-    RunProgram(state, QStringLiteral(PV_APP_DIR "/pvdoc"), {"text", DocumentFile()});
+    RunProgram(state, QStringLiteral(PV_APP_DIR "/pvdoc"),
+               {QStringLiteral("text"), DocumentFile()});
 }
 BENCHMARK(BM_PvdocText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnrtfText(benchmark::State& state) {
-    RunProgram(state, QStandardPaths::findExecutable("unrtf"),
-               {"--text", "--nopict", DocumentFile()});
+    RunProgram(state, QStandardPaths::findExecutable(QStringLiteral("unrtf")),
+               {QStringLiteral("--text"), QStringLiteral("--nopict"), DocumentFile()});
 }
 BENCHMARK(BM_UnrtfText)->Unit(benchmark::kMillisecond)->UseRealTime();
 

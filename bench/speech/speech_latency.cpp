@@ -162,8 +162,8 @@ int main(int argc, char* argv[]) {
     const int rounds = argc > 2 ? atoi(argv[2]) : 3;
 
     QTemporaryDir dir;
-    const long wavOnset = WavOnset(sentence, dir.filePath("s.wav"));
-    const QString sentenceFile = dir.filePath("s.txt");
+    const long wavOnset = WavOnset(sentence, dir.filePath(QStringLiteral("s.wav")));
+    const QString sentenceFile = dir.filePath(QStringLiteral("s.txt"));
     {
         QFile file(sentenceFile);
         file.open(QIODevice::WriteOnly);

@@ -115,7 +115,9 @@ void TestParlavoSay::wavDestinations() {
 
     const Run run = Say({QStringLiteral("--wav"), path}, "Hello there, this is a test.", fileLimit);
 
-    QCOMPARE(run.error, error.isEmpty() ? QString() : "parlavo-say: " + error.arg(dir.path()));
+    QCOMPARE(run.error, error.isEmpty()
+                            ? QString()
+                            : QString(QStringLiteral("parlavo-say: ") + error.arg(dir.path())));
     QCOMPARE(run.status, error.isEmpty() ? 0 : 1);
     if (path.startsWith(dir.path())) {
         QFile file(path);
@@ -154,8 +156,9 @@ void TestParlavoSay::wavFileNeedsNoSoundServer() {
     QVERIFY(::listen(server, 8) == 0);
 
     const QString wav = dir.filePath(QStringLiteral("out.wav"));
-    const Run run = Say({QStringLiteral("--wav"), wav}, "Nobody needs to hear this.", -1,
-                        {"PULSE_SERVER=unix:" + QFile::decodeName(socketPath)});
+    const Run run =
+        Say({QStringLiteral("--wav"), wav}, "Nobody needs to hear this.", -1,
+            {QString(QStringLiteral("PULSE_SERVER=unix:") + QFile::decodeName(socketPath))});
 
     QCOMPARE(run.status, 0);
     const int peer = ::accept(server, nullptr, nullptr);
@@ -224,7 +227,8 @@ void TestParlavoSay::soundServerThatNeverAnswers() {
     const QString socket = dir.filePath(QStringLiteral("native"));
     const TestSupport::PrivateSoundServer::Mute mute(socket);
     QVERIFY(mute.Listening());
-    const Run run = Say({}, "Nobody hears this.", -1, {"PULSE_SERVER=unix:" + socket});
+    const Run run =
+        Say({}, "Nobody hears this.", -1, {QString(QStringLiteral("PULSE_SERVER=unix:") + socket)});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.error, QStringLiteral("parlavo-say: The sound server does not answer"));
 }

@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const bool asEditor = args.size() == 4 && args.at(1) == "save";
-    if (args.size() != 4 || (args.at(1) != "rtf" && !asEditor)) {
+    const bool asEditor = args.size() == 4 && args.at(1) == QLatin1StringView("save");
+    if (args.size() != 4 || (args.at(1) != QLatin1StringView("rtf") && !asEditor)) {
         std::fputs(
             "usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n       pvdoc save FILE OUT\n",
             stderr);

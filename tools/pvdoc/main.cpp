@@ -15,7 +15,7 @@
 // needs the document and its fonts, so `rtf` and `save` run pvdoc-rtf,
 // which lies beside this program, with the same arguments.
 
-#include "platform/richtext/DocumentText.h"
+#include "platform/richtext/text/DocumentText.h"
 
 #include <cerrno>
 #include <climits>

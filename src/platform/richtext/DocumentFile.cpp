@@ -3,9 +3,9 @@
 
 #include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
-#include "platform/richtext/DocumentText.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "platform/richtext/text/DocumentText.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/richtext/DocumentText.h"
+#include "platform/richtext/text/DocumentText.h"
 
 #include <QByteArrayView>
 #include <QString>

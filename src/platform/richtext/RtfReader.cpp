@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richtext/RtfReader.h"
 
-#include "platform/richtext/RtfParse.h"
+#include "platform/richtext/text/RtfParse.h"
 
 #include <QColor>
 #include <QIODevice>

@@ -67,7 +67,7 @@ bool Make(Kind kind, const QString& path, const QString& aside) {
 // so that a file holding parts of two writes shows it.
 constexpr int kWrites = 300;
 QByteArray Content(const QByteArray& writer, int n) {
-    return (writer + ' ' + QByteArray::number(n) + '\n').repeated(400);
+    return QByteArray(writer + ' ' + QByteArray::number(n) + '\n').repeated(400);
 }
 
 bool IsWhole(const QByteArray& bytes) {
@@ -240,7 +240,8 @@ void TestDurableFile::twoWritersAtOnceBothSucceed() {
     QCOMPARE(second.exitCode(), 0);
     const QByteArray last = ReadAll(target());
     QVERIFY(last == Content("first", kWrites - 1) || last == Content("second", kWrites - 1));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target"});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("target")});
 }
 
 void TestDurableFile::longNames_data() {
@@ -342,7 +343,8 @@ void TestDurableFile::keepsWhatANewFileWouldLose() {
     QCOMPARE(after.st_mode, before.st_mode);
     if (obstacle == Obstacle::HardLink)
         QCOMPARE(ReadAll(other), QByteArray("new"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.pvs"});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("doc.pvs")});
 }
 
 // A file written in place (here: it has a second name) on a disk without

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Probe = int (*)();
@@ -28,12 +30,12 @@ private slots:
         QTest::newRow("the module alone") << true << QStringList{} << kModule;
         QTest::newRow("decoys in the subfolders a loader may try first")
             << true
-            << QStringList{"haswell/parlavo-probe.so", "x86_64/parlavo-probe.so",
-                           "tls/parlavo-probe.so", "glibc-hwcaps/x86-64-v3/parlavo-probe.so",
-                           "glibc-hwcaps/x86-64-v2/parlavo-probe.so"}
+            << QStringList{u"haswell/parlavo-probe.so"_s, u"x86_64/parlavo-probe.so"_s,
+                           u"tls/parlavo-probe.so"_s, u"glibc-hwcaps/x86-64-v3/parlavo-probe.so"_s,
+                           u"glibc-hwcaps/x86-64-v2/parlavo-probe.so"_s}
             << kModule;
         QTest::newRow("the module missing, a decoy under the library name")
-            << false << QStringList{"libparlavo-probe.so", "parlavo-probe.so.so"} << 0;
+            << false << QStringList{u"libparlavo-probe.so"_s, u"parlavo-probe.so.so"_s} << 0;
     }
     void loadsTheExactPathOnly() {
         QFETCH(bool, modulePresent);

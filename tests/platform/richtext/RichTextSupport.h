@@ -6,7 +6,7 @@
 // must give in one string.
 
 #include "platform/richtext/DocumentFile.h"
-#include "platform/richtext/DocumentText.h"
+#include "platform/richtext/text/DocumentText.h"
 
 #include <QColor>
 #include <QFont>

@@ -113,11 +113,12 @@ private slots:
                               : direct  ? program
                                         : launcher();
         QVERIFY2(TestSupport::ReadAll(entry()).contains(
-                     "\nExec=" + TAMAutoRun::ExecValue(start).toUtf8() + "\n"),
+                     QByteArray("\nExec=" + TAMAutoRun::ExecValue(start).toUtf8() + "\n")),
                  TestSupport::ReadAll(entry()).constData());
         QCOMPARE(QFileInfo::exists(launcher()), start == launcher());
 
-        const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+        const QString validator =
+            QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         if (validator.isEmpty())
             QSKIP("desktop-file-validate is not installed");
         QProcess validate;
@@ -126,7 +127,7 @@ private slots:
         QVERIFY2(validate.exitCode() == 0 && validate.readAll().trimmed().isEmpty(),
                  qPrintable(QString::fromUtf8(TestSupport::ReadAll(entry()))));
 
-        const QString gio = QStandardPaths::findExecutable("gio");
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
         if (gio.isEmpty())
             QSKIP("gio is not installed");
         QProcess launcher;

@@ -161,7 +161,7 @@ private slots:
         QByteArray answer;
         QVERIFY(QTest::qWaitFor([&] { return !(answer += good->Take()).isEmpty(); }, 10000));
         QCOMPARE(answer, QByteArray("\1"));
-        QCOMPARE(handled, QStringList{"-clip"});
+        QCOMPARE(handled, QStringList{QStringLiteral("-clip")});
 
         if (staysConnected) {
             bool closed = false;
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(next->Send(Message("second")), 10);
         QByteArray answer;
         QVERIFY(QTest::qWaitFor([&] { return !(answer += next->Take()).isEmpty(); }, 10000));
-        QCOMPARE(handled, (QStringList{"first", "second"}));
+        QCOMPARE(handled, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     }
 
     // Texts that arrive before there is a handler wait for one, in the order
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return (answers += a->Take() + b->Take()).size() == 2; }, 10000));
         QCOMPARE(answers, QByteArray("\1\1"));
-        QCOMPARE(handled, (QStringList{QStringLiteral("b: Grüße"), "a"}));
+        QCOMPARE(handled, (QStringList{QStringLiteral("b: Grüße"), QStringLiteral("a")}));
         QVERIFY(!answeredEarly);
     }
 
@@ -249,8 +249,9 @@ private slots:
         QFETCH(bool, closeFirst);
         QFETCH(int, result);
         // A running instance holds the lock beside its socket.
-        const Raw lock(::open(QFile::encodeName(TMainInstance::SocketPath(kTitle) + ".lock"),
-                              O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        const Raw lock(
+            ::open(QFile::encodeName(TMainInstance::SocketPath(kTitle) + QStringLiteral(".lock")),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0600));
         QCOMPARE(::flock(lock.Fd(), LOCK_EX | LOCK_NB), 0);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr = AddressOf(TMainInstance::SocketPath(kTitle));

@@ -477,7 +477,7 @@ void WidgetsTest::imageListHoldsTwentyThreePictures() {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-        QVERIFY2(drawn > 30, qPrintable(QString("picture %1 is nearly empty").arg(i)));
+        QVERIFY2(drawn > 30, qPrintable(QStringLiteral("picture %1 is nearly empty").arg(i)));
     }
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/richtext/DocumentText.h"
+#include "platform/richtext/text/DocumentText.h"
 
-#include "platform/richtext/CodePages.h"
-#include "platform/richtext/RtfParse.h"
+#include "platform/richtext/text/CodePages.h"
+#include "platform/richtext/text/RtfParse.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/richtext/CodePages.h"
+#include "platform/richtext/text/CodePages.h"
 
 #include <cerrno>
 #include <iconv.h>

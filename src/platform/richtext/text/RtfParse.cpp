@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/richtext/RtfParse.h"
+#include "platform/richtext/text/RtfParse.h"
 
-#include "platform/richtext/CodePages.h"
+#include "platform/richtext/text/CodePages.h"
 
 #include <algorithm>
 #include <cstdint>
