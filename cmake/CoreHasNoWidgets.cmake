@@ -4,4 +4,4 @@
 include(${CMAKE_CURRENT_LIST_DIR}/ForbidIncludes.cmake)
 pv_forbid_includes("Qt Widgets"
   "<(QtWidgets|QtPrintSupport|QWidget|QApplication|QMainWindow|QDialog|QMessageBox|QTextEdit|QLabel)"
-  pvrtftext pvcore pvspeech pvvoicemodes pvspeechengine pvhttp)
+  pvrtftext pvcore pvspeech pvspeechengine pvhttp pvweb)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/http/WebClient.h"
+#include "platform/http/web/WebClient.h"
 
 #include <QString>
 #include <functional>

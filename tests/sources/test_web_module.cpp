@@ -3,7 +3,7 @@
 // has fetched nothing has not loaded it. This program links what the main
 // program links, and no more; its server is a plain socket on 127.0.0.1.
 #include "app/MainControls.h"
-#include "platform/http/WebClient.h"
+#include "platform/http/web/WebClient.h"
 #include "sources/WebFetch.h"
 #include "support/MainWindowFixture.h"
 

@@ -5,7 +5,7 @@
 // in plain words, on standard error too, and nothing of it is called.
 #include "documents/PrintJob.h"
 #include "platform/base/ProgramModule.h"
-#include "platform/http/HttpClient.h"
+#include "platform/http/web/HttpClient.h"
 #include "platform/speech/SpeechEngine.h"
 
 #include <QFile>

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,10 +117,14 @@ private slots:
     void missingModuleLeavesSpeechInactive();
     void unusableModuleSaysWhy_data();
     void unusableModuleSaysWhy();
+    void engineStartsWithoutTheSoundServer();
 };
 
-QString RunProbe(const QString& program, const QString& first, QString* standardError = nullptr) {
+QString
+RunProbe(const QString& program, const QString& first, QString* standardError = nullptr,
+         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess probe;
+    probe.setProcessEnvironment(environment);
     probe.start(program, {QStringLiteral("--probe"), first});
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
         return QStringLiteral("probe failed: ") +
@@ -206,6 +211,24 @@ void TestEngineModule::unusableModuleSaysWhy() {
                             "be called.\n") +
                  why);
     QCOMPARE(said, QStringLiteral("Parlavo 2000: ") + why + u'\n');
+}
+
+// The engine, loaded through the module, starts and speaks to a silent
+// output without connecting to the sound server: its own sound device is
+// never made (AudioDeviceStandIn.cpp).
+void TestEngineModule::engineStartsWithoutTheSoundServer() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QLocalServer server;
+    QVERIFY(server.listen(folder.filePath(QStringLiteral("native"))));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"),
+                       QStringLiteral("unix:") + server.fullServerName());
+    const QString version = QStringLiteral(PV_ESPEAK_VERSION);
+    QCOMPARE(RunProbe(QCoreApplication::applicationFilePath(), QStringLiteral("prepare"), nullptr,
+                      environment),
+             QStringList({"--", "EM", "-", "spoke", "EM", version, version}).join(u' '));
+    QVERIFY(!server.waitForNewConnection(0));
 }
 
 int main(int argc, char* argv[]) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/http/WebClient.h"
+#include "platform/http/web/WebClient.h"
 
 #include "platform/base/ProgramModule.h"
-#include "platform/http/HttpClient.h"
+#include "platform/http/web/HttpClient.h"
 
 namespace {
 

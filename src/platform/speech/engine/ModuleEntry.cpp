@@ -2,8 +2,8 @@
 // The speech module's entry, the one symbol it exports (ModuleContract.h):
 // it hands out the espeak-ng engine.
 #include "platform/base/ModuleContract.h"
-#include "platform/speech/EspeakEngine.h"
 #include "platform/speech/SpeechEngine.h"
+#include "platform/speech/engine/EspeakEngine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web module: THttpCli handed out through HttpClient.
 #include "platform/base/ModuleContract.h"
-#include "platform/http/HttpClient.h"
 #include "platform/http/THttpCli.h"
+#include "platform/http/web/HttpClient.h"
 
 #include <QSslCertificate>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/speech/EspeakEngine.h"
+#include "platform/speech/engine/EspeakEngine.h"
 
-#include "platform/speech/AudioOutput.h"
-#include "platform/speech/Espeak.h"
-#include "platform/speech/PlaybackReporter.h"
-#include "platform/speech/SampleQueue.h"
 #include "platform/speech/SpeechEngine.h"
-#include "platform/speech/Synthesizer.h"
+#include "platform/speech/engine/AudioOutput.h"
+#include "platform/speech/engine/Espeak.h"
+#include "platform/speech/engine/PlaybackReporter.h"
+#include "platform/speech/engine/SampleQueue.h"
+#include "platform/speech/engine/Synthesizer.h"
 
 namespace {
 
