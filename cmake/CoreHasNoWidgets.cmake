@@ -4,4 +4,4 @@
 include(${CMAKE_CURRENT_LIST_DIR}/ForbidIncludes.cmake)
 pv_forbid_includes("Qt Widgets"
   "<(QtWidgets|QtPrintSupport|QWidget|QApplication|QMainWindow|QDialog|QMessageBox|QTextEdit|QLabel)"
-  pvbase pvrtftext pvrichtext pvcore pvspeech pvvoicemodes pvspeechengine pvhttp)
+  pvbase pvrtftext pvrichtext pvcore pvspeech pvspeechengine pvhttp pvweb)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "areas/WebDownload.h"
-#include "platform/http/WebClient.h"
+#include "platform/http/web/WebClient.h"
 
 #include <QString>
 #include <functional>

@@ -4,7 +4,7 @@
 // program links, and no more; its server is a plain socket on 127.0.0.1.
 #include "app/MainControls.h"
 #include "options/OptionsArea.h"
-#include "platform/http/WebClient.h"
+#include "platform/http/web/WebClient.h"
 #include "sources/WebFetch.h"
 #include "support/MainWindowFixture.h"
 

@@ -9,8 +9,8 @@
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/speech/EngineModule.h"
-#include "platform/speech/EspeakEngine.h"
 #include "platform/speech/TTTS.h"
+#include "platform/speech/engine/EspeakEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -104,7 +104,7 @@ HttpHeadReader::Step HttpHeadReader::TakeLine(const QByteArray& line) {
     }
     if ((line.startsWith(' ') || line.startsWith('\t')) && !m_headers.isEmpty()) {
         QByteArray& value = m_headers.last().second;
-        value = (value + ' ' + line.trimmed()).trimmed();
+        value = QByteArray(value + ' ' + line.trimmed()).trimmed();
         return Step::NeedMore;
     }
     const qsizetype colon = line.indexOf(':');

@@ -14,18 +14,12 @@ struct State {
     std::mutex mutex;
     bool settled = false; // loaded, linked or failed: nothing more is tried
     SpeechEngine* engine = nullptr;
+    QString unavailable;
 };
 
 State& Shared() {
     static State state;
     return state;
-}
-
-// The engine's threads and state live in the module: it stays loaded.
-SpeechEngine* Load() {
-    const auto entry = reinterpret_cast<SpeechEngineEntry>(ProgramModule::Resolve(
-        ProgramModule::PathOf(EngineModule::ModuleName), kSpeechEngineEntry));
-    return entry ? entry() : nullptr;
 }
 
 } // namespace
@@ -35,7 +29,10 @@ SpeechEngine* EngineModule::Engine() {
     std::lock_guard lock(state.mutex);
     if (!state.settled) {
         state.settled = true;
-        state.engine = Load();
+        // The engine's threads and state live in the module: it stays loaded.
+        state.engine = ProgramModule::Load<SpeechEngine>(ProgramModule::PathOf(ModuleName),
+                                                         QStringLiteral("Speech is unavailable"),
+                                                         &state.unavailable);
     }
     return state.engine;
 }
@@ -44,6 +41,12 @@ SpeechEngine* EngineModule::Loaded() {
     State& state = Shared();
     std::lock_guard lock(state.mutex);
     return state.engine;
+}
+
+QString EngineModule::Unavailable() {
+    State& state = Shared();
+    std::lock_guard lock(state.mutex);
+    return state.unavailable;
 }
 
 void EngineModule::Link(SpeechEngine& engine) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/speech/VoiceModes.h"
 
-#include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace {
@@ -28,27 +26,6 @@ constexpr VoiceMode kModes[] = {
 };
 
 } // namespace
-
-int VoiceMode::ClampSpeed(int wpm) const {
-    return std::clamp(wpm, minSpeed, maxSpeed);
-}
-
-int VoiceMode::ClampPitch(int hertz) const {
-    return std::clamp(hertz, MinPitch(), MaxPitch());
-}
-
-int VoiceMode::EnginePitch(int hertz) const {
-    const int clamped = ClampPitch(hertz);
-    for (int i = 0; i < 4; ++i) {
-        const int low = pitchCurve[i];
-        const int high = pitchCurve[i + 1];
-        if (clamped <= high) {
-            const double within = high > low ? double(clamped - low) / (high - low) : 0.0;
-            return int(std::lround(25.0 * (i + within)));
-        }
-    }
-    return 100;
-}
 
 namespace VoiceModes {
 

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,6 +66,15 @@ int Probe(const QString& first) {
         }
     } else if (first == u"prepare") {
         TTTS::Prepare(TTTS::Output::SilentFast);
+    } else if (first == u"why") {
+        // What the user is told when Play finds no engine.
+        tts.EnsureActive();
+        try {
+            tts.AudioReset();
+        } catch (const Failure& failure) {
+            std::printf("%s\n", qPrintable(failure.message()));
+        }
+        return 0;
     } else if (first == u"mode") {
         try {
             tts.SetModeName(QStringLiteral("Nobody"));
@@ -105,14 +115,22 @@ private slots:
     void loadsOnFirstNeed_data();
     void loadsOnFirstNeed();
     void missingModuleLeavesSpeechInactive();
+    void unusableModuleSaysWhy_data();
+    void unusableModuleSaysWhy();
+    void engineStartsWithoutTheSoundServer();
 };
 
-QString RunProbe(const QString& program, const QString& first) {
+QString
+RunProbe(const QString& program, const QString& first, QString* standardError = nullptr,
+         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess probe;
+    probe.setProcessEnvironment(environment);
     probe.start(program, {QStringLiteral("--probe"), first});
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
         return QStringLiteral("probe failed: ") +
                QString::fromLocal8Bit(probe.readAllStandardError());
+    if (standardError)
+        *standardError = QString::fromLocal8Bit(probe.readAllStandardError());
     return QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
 }
 
@@ -158,6 +176,59 @@ void TestEngineModule::missingModuleLeavesSpeechInactive() {
         QCOMPARE(RunProbe(copy, QLatin1String(first)),
                  QStringList({"--", "--", "-", "refused", "--", version, version}).join(u' '));
     }
+}
+
+// A module missing, or left from another version of the program: the
+// component's message goes on to say why speech is unavailable, and so does
+// standard error.
+void TestEngineModule::unusableModuleSaysWhy_data() {
+    QTest::addColumn<QString>("module"); // copied beside the program as the speech module
+    QTest::addColumn<QString>("reason"); // %1: the module's path, %2: its folder
+    QTest::newRow("missing") << QString()
+                             << "parlavo-speech.so is missing from %2. Reinstall Parlavo 2000.";
+    QTest::newRow("an older version")
+        << QStringLiteral(PV_STALE_SPEECH_MODULE)
+        << "%1 is from another version of Parlavo 2000 (it serves version 0 of "
+           "parlavo.speech-engine, this program needs version 1). Reinstall Parlavo 2000.";
+}
+
+void TestEngineModule::unusableModuleSaysWhy() {
+    QFETCH(QString, module);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("probe"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    const QString path = folder.filePath(QStringLiteral("parlavo-speech.so"));
+    if (!module.isEmpty())
+        QVERIFY(QFile::copy(module, path));
+    const QString why =
+        QStringLiteral("Speech is unavailable: ") +
+        reason.replace(QStringLiteral("%1"), path).replace(QStringLiteral("%2"), folder.path());
+    QString said;
+    QCOMPARE(RunProbe(copy, QStringLiteral("why"), &said),
+             QStringLiteral("The Active property must be TRUE before the AudioReset method can "
+                            "be called.\n") +
+                 why);
+    QCOMPARE(said, QStringLiteral("Parlavo 2000: ") + why + u'\n');
+}
+
+// The engine, loaded through the module, starts and speaks to a silent
+// output without connecting to the sound server: its own sound device is
+// never made (AudioDeviceStandIn.cpp).
+void TestEngineModule::engineStartsWithoutTheSoundServer() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QLocalServer server;
+    QVERIFY(server.listen(folder.filePath(QStringLiteral("native"))));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"),
+                       QStringLiteral("unix:") + server.fullServerName());
+    const QString version = QStringLiteral(PV_ESPEAK_VERSION);
+    QCOMPARE(RunProbe(QCoreApplication::applicationFilePath(), QStringLiteral("prepare"), nullptr,
+                      environment),
+             QStringList({"--", "EM", "-", "spoke", "EM", version, version}).join(u' '));
+    QVERIFY(!server.waitForNewConnection(0));
 }
 
 int main(int argc, char* argv[]) {

@@ -71,6 +71,22 @@ struct Heard {
     bool WaitWords(int words) {
         return QTest::qWaitFor([&] { return Words().size() >= words; }, 20000);
     }
+    // The kinds of the events heard since the first `from`.
+    QString KindsFrom(qsizetype from) const { return Kinds().mid(from); }
+    // Speaks a short text after everything before it and waits until it is
+    // heard to its end: every event of the sound before it has arrived by
+    // then, as the events come in the order of the sound. Returns the kinds
+    // heard from `from` on.
+    QString Drained(TTTS& tts, qsizetype from) {
+        tts.Speak(QStringLiteral("Done."));
+        const auto heardToItsEnd = [&] {
+            const QString kinds = KindsFrom(from);
+            return kinds.contains(u's') && kinds.endsWith(u'e');
+        };
+        if (!QTest::qWaitFor(heardToItsEnd, 20000))
+            return QStringLiteral("(the marker was never heard)");
+        return KindsFrom(from);
+    }
 };
 
 QString MessageOf(const std::function<void()>& action) {
@@ -179,10 +195,13 @@ void TestTTTS::queuedTextsFollowInOrder() {
     tts.Speak(first);
     tts.Speak(second);
     QVERIFY(heard.WaitStops());
-    QTest::qWait(50);
-    QCOMPARE(heard.Words(), WordStarts(first) + WordStarts(second));
-    QCOMPARE(heard.Count('s'), 1);
-    QCOMPARE(heard.Count('e'), 1);
+    const qsizetype heardBoth = heard.events.size();
+    // One sound for both texts: nothing more after its stop.
+    QCOMPARE(heard.Drained(tts, heardBoth), QStringLiteral("swe"));
+    QCOMPARE(heard.Words().mid(0, heard.Words().size() - 1),
+             WordStarts(first) + WordStarts(second));
+    QCOMPARE(heard.Kinds().left(heardBoth).count(u's'), 1);
+    QCOMPARE(heard.Kinds().left(heardBoth).count(u'e'), 1);
 }
 
 void TestTTTS::failuresCarryTheirMessages_data() {
@@ -450,20 +469,18 @@ void TestTTTS::resetMidTextDiscardsEverything() {
     tts.SetAudioPaused(true);
     tts.AudioReset();
     QVERIFY(!tts.AudioPaused());
-    QVERIFY(heard.WaitStops());
-    QTest::qWait(300);
-    const qsizetype wordsBefore = heard.Words().size();
-    QVERIFY(wordsBefore < 6);
-    QCOMPARE(heard.Kinds().right(1), QStringLiteral("e"));
-    QCOMPARE(heard.Count('e'), 1);
-
-    // The next text starts afresh.
-    heard.events.clear();
+    // Nothing of the discarded texts arrives after the reset: the sound's
+    // stop (raised by the pause) and then only the next text, which starts
+    // afresh.
+    const qsizetype atReset = heard.events.size();
+    const QList<int> wordsAtReset = heard.Words();
+    QCOMPARE(wordsAtReset,
+             (WordStarts(kLongText) + WordStarts(kLongText)).mid(0, wordsAtReset.size()));
     tts.SetOutput(TTTS::Output::SilentFast); // takes effect at the next activation only
     tts.Speak(QStringLiteral("New words"));
-    QVERIFY(heard.WaitStops());
-    QCOMPARE(heard.Kinds(), QStringLiteral("swwe"));
-    QCOMPARE(heard.Words(), (QList<int>{0, 4}));
+    QVERIFY(heard.WaitStops(2));
+    QCOMPARE(heard.KindsFrom(atReset), QStringLiteral("eswwe"));
+    QCOMPARE(heard.Words(), wordsAtReset + QList<int>({0, 4}));
 }
 
 void TestTTTS::deactivationSilencesAndReactivationSpeaks() {
@@ -475,18 +492,16 @@ void TestTTTS::deactivationSilencesAndReactivationSpeaks() {
     QVERIFY(heard.WaitWords(1));
     tts.SetActive(false);
     QVERIFY(!tts.Active());
-    QVERIFY(heard.WaitStops());
-    QTest::qWait(200);
-    const qsizetype words = heard.Words().size();
-    QVERIFY(words < 5);
-    QCOMPARE(heard.Count('e'), 1);
-
+    // The sound stops, and nothing of the text arrives after the
+    // deactivation: only the stop, then what the next activation speaks.
+    const qsizetype atDeactivation = heard.events.size();
+    const qsizetype wordsAtDeactivation = heard.Words().size();
     tts.SetOutput(TTTS::Output::SilentFast);
     tts.SetActive(true);
-    heard.events.clear();
     tts.Speak(QStringLiteral("Again"));
-    QVERIFY(heard.WaitStops());
-    QCOMPARE(heard.Kinds(), QStringLiteral("swe"));
+    QVERIFY(heard.WaitStops(2));
+    QCOMPARE(heard.KindsFrom(atDeactivation), QStringLiteral("eswe"));
+    QCOMPARE(heard.Words().size(), wordsAtDeactivation + 1);
 }
 
 void TestTTTS::wavFileHoldsTheSound() {
@@ -593,9 +608,9 @@ void TestTTTS::deviceSpeaksWhenThereIsOne() {
     tts.Speak(kLongText);
     QVERIFY(heard.WaitWords(1));
     tts.AudioReset();
-    QVERIFY(heard.WaitStops());
-    QTest::qWait(200);
-    QVERIFY(heard.Words().size() < 5);
+    // The stop, then nothing of the discarded text before the next one.
+    const qsizetype atReset = heard.events.size();
+    QCOMPARE(heard.Drained(tts, atReset), QStringLiteral("eswe"));
 }
 
 void TestTTTS::soundServerLostMidReading_data() {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/speech/Synthesizer.h"
+#include "platform/speech/engine/Synthesizer.h"
 
-#include "platform/speech/Espeak.h"
-#include "platform/speech/SampleQueue.h"
 #include "platform/speech/VoiceModes.h"
+#include "platform/speech/engine/Espeak.h"
+#include "platform/speech/engine/SampleQueue.h"
 
 #include <espeak-ng/speak_lib.h>
 

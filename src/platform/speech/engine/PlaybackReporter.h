@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/speech/SampleQueue.h"
 #include "platform/speech/SpeechEngine.h"
+#include "platform/speech/engine/SampleQueue.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/speech/AudioOutput.h"
+#include "platform/speech/engine/AudioOutput.h"
 
-#include "platform/speech/PlaybackReporter.h"
-#include "platform/speech/SampleQueue.h"
+#include "platform/speech/engine/PlaybackReporter.h"
+#include "platform/speech/engine/SampleQueue.h"
 
 #include <pulse/pulseaudio.h>
 

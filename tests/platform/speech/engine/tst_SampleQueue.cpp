@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/speech/SampleQueue.h"
+#include "platform/speech/engine/SampleQueue.h"
 
 #include <QtTest>
 #include <thread>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/speech/SpeechScript.h"
+#include "platform/speech/engine/SpeechScript.h"
 
 #include <QString>
 #include <atomic>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/speech/PlaybackReporter.h"
+#include "platform/speech/engine/PlaybackReporter.h"
 
 PlaybackReporter::PlaybackReporter(int sampleRate, std::function<void(const SpeechEvent&)> post)
     : m_sampleRate(sampleRate), m_post(std::move(post)) {}

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/speech/Espeak.h"
+#include "platform/speech/engine/Espeak.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -56,18 +56,7 @@ Engine& Instance() {
 
 } // namespace
 
-// While it starts, espeak-ng makes a device object for the sound server and
-// opens a test stream on it, even when it only hands its samples back, as it
-// does here: a second connection to the server on the way to the first
-// sound, and one for a WAV file that needs no server at all. The engine uses
-// the object only when it plays the sound itself, which it never does here,
-// so this definition stands in for the audio library's and makes none. It is
-// exported so that the engine's library finds it before the audio library's.
-extern "C" __attribute__((visibility("default"))) struct audio_object*
-create_audio_device_object(const char* /*device*/, const char* /*application*/,
-                           const char* /*description*/) {
-    return nullptr;
-}
+// The engine starts without a sound device of its own: AudioDeviceStandIn.cpp.
 
 namespace Espeak {
 

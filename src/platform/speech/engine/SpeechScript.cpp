@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/speech/SpeechScript.h"
+#include "platform/speech/engine/SpeechScript.h"
 
 #include <optional>
 
