@@ -20,12 +20,17 @@ std::unique_ptr<AudioFileSink> Open(const QString& path, AudioKind kind,
                                     const AudioFileTags& tags) {
     if (const AudioFileOpener linked = g_linked.load())
         return linked(path, kind, tags);
+    QString message;
+    AudioFileEncoders* encoders = ProgramModule::Load<AudioFileEncoders>(
+        ProgramModule::PathOf(ModuleName), QStringLiteral("Sound files cannot be written"),
+        &message);
+    if (!encoders)
+        throw Failure(message);
     QString error;
-    const auto entry = reinterpret_cast<AudioFileEntry>(
-        ProgramModule::Resolve(ProgramModule::PathOf(ModuleName), kAudioFileEntry, &error));
-    if (!entry)
-        throw Failure(QStringLiteral("Sound files cannot be written: %1").arg(error));
-    return std::unique_ptr<AudioFileSink>(entry(path, kind, tags));
+    std::unique_ptr<AudioFileSink> sink(encoders->Open(path, kind, tags, &error));
+    if (!sink)
+        throw Failure(error);
+    return sink;
 }
 
 void Link(AudioFileOpener opener) {

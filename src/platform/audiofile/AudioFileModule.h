@@ -4,6 +4,7 @@
 #include "platform/audiofile/AudioFileSink.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 // Where the encoders come from: the audio file module beside the program
@@ -18,7 +19,16 @@ std::unique_ptr<AudioFileSink> Open(const QString& path, AudioKind kind, const A
 void Link(AudioFileOpener opener);
 } // namespace AudioFileModule
 
-// The module's one exported function.
-using AudioFileEntry = AudioFileSink* (*)(const QString& path, AudioKind kind,
-                                          const AudioFileTags& tags);
-inline constexpr char kAudioFileEntry[] = "pvOpenAudioFile";
+// What the audio file module serves (ModuleContract.h).
+class AudioFileEncoders {
+public:
+    static constexpr char kModuleInterface[] = "parlavo.audio-file";
+    static constexpr std::uint32_t kModuleVersion = 1;
+
+    // An encoder for the file at `path`, or null with `error` saying why.
+    virtual AudioFileSink* Open(const QString& path, AudioKind kind, const AudioFileTags& tags,
+                                QString* error) noexcept = 0;
+
+protected:
+    ~AudioFileEncoders() = default;
+};
