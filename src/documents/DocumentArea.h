@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class DocumentDrop;
 class DocumentPrinter;
 class FindDialog;
 class QLabel;
@@ -35,6 +36,8 @@ public:
     static const QString MissingFileText;
     // The open dialog's one entry and the save dialog's three.
     static const QString OpenFilter;
+    // File > Open's entry after it, for documents of other kinds.
+    static const QString DocumentsFilter;
     static const QString SaveFilter;
     static const QString DefaultExt;
     static const QString PrintTitle;
@@ -80,8 +83,14 @@ public:
     // failures.
     void LoadDocument(const QString& name);
     // Loads the file at the full path `path` the way LoadDocument loads;
-    // returns the form the file holds.
-    DocumentFile::Form LoadFile(const QString& path);
+    // returns the form the file holds. A fetched `webPage` in HTML keeps
+    // only its main article.
+    DocumentFile::Form LoadFile(const QString& path, bool webPage = false);
+    // Opens the file at `path` as File > Open does once a name is chosen
+    // (also for a file dropped onto the editor). A document read from
+    // another kind of file (PDF, EPUB, ...) gets no current file name, so
+    // Save asks for one and never writes over the original.
+    void OpenFile(const QString& path);
     // True when no file exists at the full path `path`: the editor then holds
     // the "does not exist" text. False leaves the editor untouched.
     bool CheckAppFile(const QString& path);
@@ -135,4 +144,5 @@ private:
     DocumentFile::Form m_currentForm;
     QPointer<FindDialog> m_findDialog;
     std::unique_ptr<DocumentPrinter> m_printer;
+    DocumentDrop* m_drop = nullptr; // owned by the editor
 };
