@@ -94,6 +94,29 @@ bool LooksLikeHtml(QByteArrayView bytes, bool htmlName) {
     return htmlName && at < bytes.size() && bytes[at] == '<';
 }
 
+// Markdown in a file whose name does not say so: its first line is a
+// heading ("# Title") and a list, an emphasis, a link or a fenced block of
+// Markdown's own follows. Plain text rarely starts so.
+bool LooksLikeMarkdown(QByteArrayView bytes) {
+    const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024));
+    if (head.contains('\0'))
+        return false;
+    qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < head.size() && IsSpace(head[at]))
+        ++at;
+    qsizetype hashes = 0;
+    while (at + hashes < head.size() && head[at + hashes] == '#')
+        ++hashes;
+    if (hashes < 1 || hashes > 6 || at + hashes + 1 >= head.size() || head[at + hashes] != ' ' ||
+        IsSpace(head[at + hashes + 1]))
+        return false;
+    for (const char* mark : {"\n- ", "\n* ", "\n1. ", "\n```", "**", "](", "\n## "}) {
+        if (head.indexOf(mark) >= 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Kind Sniff(QByteArrayView bytes, const QString& fileName) {
@@ -108,6 +131,11 @@ Kind Sniff(QByteArrayView bytes, const QString& fileName) {
     if (LooksLikeHtml(bytes, htmlName))
         return Kind::Html;
     if (suffix == u"md" || suffix == u"markdown")
+        return Kind::Markdown;
+    // A name that says plain text or RTF keeps the editor's load rule.
+    const bool textName =
+        suffix == u"txt" || suffix == u"text" || suffix == u"pvs" || suffix == u"rtf";
+    if (!textName && LooksLikeMarkdown(bytes))
         return Kind::Markdown;
     return Kind::None;
 }

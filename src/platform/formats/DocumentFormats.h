@@ -23,8 +23,10 @@ enum class Kind { None, Pdf, Epub, Docx, Odt, Html, Markdown };
 // The kind of a document by its content: "%PDF-" at the start; a ZIP whose
 // first entry is "mimetype" naming EPUB or an ODF text, or one holding
 // "[Content_Types].xml" and "word/document.xml"; HTML or XHTML markup at
-// the start. Markdown is plain text and is told by the name (".md",
-// ".markdown") only. None for everything else, RTF and plain text among it,
+// the start. Markdown by the name (".md", ".markdown"), or, under a name
+// that does not say plain text or RTF (".txt", ".text", ".pvs", ".rtf"),
+// by a first line that is a heading ("# Title") followed by more of
+// Markdown's marks. None for everything else, RTF and plain text among it,
 // which keep the load rule of the editor.
 Kind Sniff(QByteArrayView bytes, const QString& fileName = {});
 

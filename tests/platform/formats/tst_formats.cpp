@@ -167,6 +167,14 @@ private slots:
             << QByteArray("# Title\n") << "notes.md" << Kind::Markdown;
         QTest::newRow("markdown text under a text name")
             << QByteArray("# Title\n") << "n.txt" << Kind::None;
+        QTest::newRow("markdown by content")
+            << QByteArray("# Title\n\nSome **bold** words.\n") << "notes" << Kind::Markdown;
+        QTest::newRow("markdown content under a text name")
+            << QByteArray("# Title\n\n- item\n") << "notes.txt" << Kind::None;
+        QTest::newRow("a comment line is not a heading")
+            << QByteArray("#!/bin/sh\n- x **y**\n") << "run" << Kind::None;
+        QTest::newRow("a heading alone is not enough")
+            << QByteArray("# Title\nplain words\n") << "notes" << Kind::None;
         QTest::newRow("rtf") << QByteArray("{\\rtf1 <html>}") << "a.html" << Kind::None;
         QTest::newRow("plain text") << QByteArray("Hello") << "" << Kind::None;
         QTest::newRow("empty") << QByteArray() << "a.md" << Kind::Markdown;
