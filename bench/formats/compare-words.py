@@ -4,7 +4,7 @@
 
 For each document: the words the editor holds after opening it against the
 words of `pdftotext` (PDF) or `pandoc -t plain` (EPUB, DOCX, ODT, HTML,
-Markdown), in order (the share of words that line up, by difflib), the time
+Markdown), in order (the share of words that line up, by GNU diff), the time
 to open it against the time the converter takes to write plain text
 (medians), and the peak memory of opening it against opening the same text
 as a plain text file.
@@ -17,7 +17,6 @@ The long documents (a PDF of about 300 pages, a 1 MB EPUB) are made in a
 temporary folder from the GPL's text with pandoc and LibreOffice (headless).
 """
 import argparse
-import difflib
 import os
 import re
 import resource
@@ -60,9 +59,19 @@ def words(text):
 
 
 def match(ours, ref):
-    matcher = difflib.SequenceMatcher(None, ours, ref, autojunk=False)
-    same = sum(block.size for block in matcher.get_matching_blocks())
-    return 100.0 * same / max(1, len(ref)), 100.0 * same / max(1, len(ours))
+    """The share of `ref` found in `ours` in order, and of `ours` in `ref`
+    (GNU diff over one word a line: fast on books)."""
+    with tempfile.TemporaryDirectory() as folder:
+        a, b = os.path.join(folder, "ours"), os.path.join(folder, "ref")
+        for path, seq in ((a, ours), (b, ref)):
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("\n".join(seq) + "\n")
+        out = subprocess.run(["diff", "--minimal", a, b], stdout=subprocess.PIPE).stdout
+    lines = out.decode("utf-8", "replace").splitlines()
+    only_ours = sum(1 for line in lines if line.startswith("< "))
+    only_ref = sum(1 for line in lines if line.startswith("> "))
+    same = len(ours) - only_ours
+    return 100.0 * (len(ref) - only_ref) / max(1, len(ref)), 100.0 * same / max(1, len(ours))
 
 
 def make_long_documents(folder):
