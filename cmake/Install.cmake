@@ -125,7 +125,7 @@ set(CPACK_PACKAGE_CONTACT "${PV_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PV_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-to-speech reader that highlights each word")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Parlavo 2000 reads text aloud in one of four voice characters while it\nselects each word as it is spoken. It reads typed or pasted text, the\nclipboard, plain-text and RTF documents and documents fetched from the web.")
+  "Parlavo 2000 reads text aloud in one of four voice characters while it\nselects each word as it is spoken. It reads typed or pasted text, the\nclipboard, documents (plain text, RTF, PDF, EPUB, DOCX, ODT, HTML and\nMarkdown) and pages fetched from the web.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -137,9 +137,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Network and Qt Print Support are loaded by the web and print modules),
 # espeak-ng with its
 # voices, PulseAudio's client library, libsndfile and libsamplerate (for the
-# audio file module) and the fonts the forms are laid out in.
+# audio file module), the document readers' Poppler (Qt 6), libzip and
+# libxml2, and the fonts the forms are laid out in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libespeak-ng1, espeak-ng-data, libpulse0, libsndfile1 (>= 1.1), libsamplerate0, fonts-liberation, fonts-dejavu-core")
+  "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libespeak-ng1, espeak-ng-data, libpulse0, libsndfile1 (>= 1.1), libsamplerate0, libpoppler-qt6-3, libzip4, libxml2, fonts-liberation, fonts-dejavu-core")
 # A sound server to speak through.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
 include(CPack)

@@ -30,6 +30,8 @@ public:
     virtual void LoadDocument(const QString& name) = 0;
     // Loads the file at the full path `path`; returns the form it holds.
     virtual DocumentFile::Form LoadFile(const QString& path) = 0;
+    // Loads a fetched web page at `path`; of HTML only the main article.
+    virtual DocumentFile::Form LoadWebPage(const QString& path) = 0;
     // Makes `path` the current file and shows it in the status bar.
     virtual void SetCurrentFile(const QString& path) = 0;
     // No current file: the status bar shows "Untitled".

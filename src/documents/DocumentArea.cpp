@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/DocumentArea.h"
 
+#include "documents/DocumentDrop.h"
 #include "documents/DocumentPrinter.h"
 #include "documents/FindDialog.h"
 #include "platform/base/AppFiles.h"
@@ -15,6 +16,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+const QString DocumentArea::DocumentsFilter =
+    QStringLiteral("Documents (*.pdf *.epub *.docx *.odt *.html *.htm *.xhtml *.md *.markdown)");
 const QString DocumentArea::SaveFilter =
     QStringLiteral("Parlavo Speech(*.pvs);;Text File (*.txt);;Rich Text Format (*.rtf)");
 const QString DocumentArea::DefaultExt = QStringLiteral("pvs");
@@ -31,7 +34,10 @@ const QString kAppTitle = QStringLiteral("Parlavo 2000");
 } // namespace
 
 DocumentArea::DocumentArea(Parts parts)
-    : m(std::move(parts)), m_printer(std::make_unique<DocumentPrinter>()) {}
+    : m(std::move(parts)), m_printer(std::make_unique<DocumentPrinter>()) {
+    m_drop = new DocumentDrop(&m.memo, [this](const QString& path) { OpenFile(path); });
+    m.memo.viewport()->installEventFilter(m_drop);
+}
 
 DocumentArea::~DocumentArea() {
     delete m_findDialog.data();
@@ -66,12 +72,24 @@ void DocumentArea::LoadDocument(const QString& name) {
 }
 
 DocumentFile::Form DocumentArea::LoadFile(const QString& path) {
-    DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document());
+    return Load(path, false);
+}
+
+DocumentFile::Form DocumentArea::LoadWebPage(const QString& path) {
+    return Load(path, true);
+}
+
+DocumentFile::Form DocumentArea::Load(const QString& path, bool webPage) {
+    DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document(), webPage);
     // A loaded document is read and searched from its start.
     m.memo.moveCursor(QTextCursor::Start);
-    // The current file read again (the start file): Save writes it alike.
-    if (path == m_currentFileName)
+    // The current file read again (the start file): Save writes it alike,
+    // or asks for a name when it came from another kind of document.
+    if (path == m_currentFileName) {
         m_currentForm = form;
+        if (form.converted)
+            m_currentFileName.clear();
+    }
     return form;
 }
 
@@ -102,16 +120,22 @@ void DocumentArea::MakeReadingsFolder() const {
 void DocumentArea::mnuFileOpenClick() {
     MakeReadingsFolder();
     const QString chosen =
-        Dialogs::GetOpenFileNameAnyName(QStringLiteral("Open"), m.readingsFolder, OpenFilter);
+        Dialogs::GetOpenFileNameAnyName(QStringLiteral("Open"), m.readingsFolder,
+                                        OpenFilter + QStringLiteral(";;") + DocumentsFilter);
     if (chosen.isEmpty())
         return;
+    OpenFile(QFileInfo(chosen).absoluteFilePath());
+}
+
+void DocumentArea::OpenFile(const QString& path) {
     if (m.stopReading)
         m.stopReading();
-    const QString path = QFileInfo(chosen).absoluteFilePath();
     // A file that cannot be loaded leaves the editor and the name as they were.
     const DocumentFile::Form form = LoadFile(path);
     SetCurrentFile(path);
     m_currentForm = form;
+    if (form.converted)
+        m_currentFileName.clear(); // the status bar still names it
     FocusEditor();
 }
 

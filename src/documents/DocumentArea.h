@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class DocumentDrop;
 class DocumentPrinter;
 class FindDialog;
 class QLabel;
@@ -33,6 +34,8 @@ class QWidget;
 // File" entry) and RTF otherwise.
 class DocumentArea : public DocumentAccess {
 public:
+    // File > Open's entry after OpenFilter, for documents of other kinds.
+    static const QString DocumentsFilter;
     // The save dialog's three entries (the open dialog's one is OpenFilter).
     static const QString SaveFilter;
     static const QString DefaultExt;
@@ -81,6 +84,14 @@ public:
     // Loads the file at the full path `path` the way LoadDocument loads;
     // returns the form the file holds.
     DocumentFile::Form LoadFile(const QString& path) override;
+    // Loads a fetched web page the same way; in HTML only its main article
+    // is kept.
+    DocumentFile::Form LoadWebPage(const QString& path) override;
+    // Opens the file at `path` as File > Open does once a name is chosen
+    // (also for a file dropped onto the editor). A document read from
+    // another kind of file (PDF, EPUB, ...) gets no current file name, so
+    // Save asks for one and never writes over the original.
+    void OpenFile(const QString& path);
     // True when no file exists at the full path `path`: the editor then holds
     // the "does not exist" text. False leaves the editor untouched.
     bool CheckAppFile(const QString& path) override;
@@ -123,6 +134,7 @@ public:
     FindDialog& findDialog();
 
 private:
+    DocumentFile::Form Load(const QString& path, bool webPage);
     // Saves to `path` in `form`; then `path` is the current file, in the
     // form written (the status bar changes for a new name or a note only).
     void SaveTo(const QString& path, const DocumentFile::Form& form);
@@ -134,4 +146,5 @@ private:
     DocumentFile::Form m_currentForm;
     QPointer<FindDialog> m_findDialog;
     std::unique_ptr<DocumentPrinter> m_printer;
+    DocumentDrop* m_drop = nullptr; // owned by the editor
 };

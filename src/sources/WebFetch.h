@@ -22,9 +22,10 @@ class QWidget;
 //
 // The response body streams into the receive file while the editor shows
 // the waiting page and then a progress text that counts the bytes; at the
-// end the editor shows the received document (RTF or plain text) or a
-// failure text. The GET blocks the handler that started it but runs the
-// window's events meanwhile, so Play can cancel at any moment.
+// end the editor shows the received document (RTF, plain text, or a web
+// page's article as readable text) or a failure text. The GET blocks the
+// handler that started it but runs the window's events meanwhile, so Play
+// can cancel at any moment.
 //
 // The receive file is held open and locked by the running fetch only; a
 // second fetch started meanwhile fails to create it and leaves the running

@@ -150,8 +150,10 @@ private slots:
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked[0].kind, QStringLiteral("open"));
         QCOMPARE(asked[0].place, frm().ReadingsFolder);
-        QCOMPARE(asked[0].filter, QStringLiteral("Text File (*.txt), Rich Text Format (*.rtf),"
-                                                 "Parlavo Speech(*.pvs) (*.txt *.rtf *pvs)"));
+        QCOMPARE(asked[0].filter.split(QStringLiteral(";;")),
+                 QStringList({QStringLiteral("Text File (*.txt), Rich Text Format (*.rtf),"
+                                             "Parlavo Speech(*.pvs) (*.txt *.rtf *pvs)"),
+                              DocumentArea::DocumentsFilter}));
         QCOMPARE(asked[1].kind, QStringLiteral("save"));
         QCOMPARE(asked[1].place, frm().ReadingsFolder + QStringLiteral("/Untitled"));
         QCOMPARE(asked[1].filter.split(QStringLiteral(";;")),

@@ -139,6 +139,13 @@ private slots:
             QTest::addRow("%stext", v)
                 << startUp << Ok(kTextBody) << QStringLiteral("Plain fetched text.\nSecond line.")
                 << kTextBody;
+            // A web page: its article as readable text, not its markup.
+            const QByteArray page =
+                "<!DOCTYPE html><html><head><title>T</title><script>var x;</script></head><body>"
+                "<nav><a href=/>Home</a></nav><article><h1>News</h1><p>Read <b>this</b>.</p>"
+                "<form>Subscribe</form></article><footer>Legal</footer></body></html>";
+            QTest::addRow("%shtml page", v)
+                << startUp << Ok(page) << QStringLiteral("News\nRead this.") << page;
             QTest::addRow("%sempty body", v) << startUp << Ok({}) << QString() << QByteArray();
             QTest::addRow("%s404", v)
                 << startUp << QByteArray("HTTP/1.0 404 Not Found\r\n\r\nnot this")

@@ -3,6 +3,7 @@
 
 #include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
+#include "platform/formats/DocumentFormats.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/text/DocumentText.h"
@@ -58,8 +59,23 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc) {
                           std::string_view(bytes.data(), static_cast<size_t>(bytes.size())))};
 }
 
-Form Load(const QString& path, QTextDocument& doc) {
-    return LoadBytes(DurableFile::Read(path, kMaxLoadBytes), doc);
+Form Load(const QString& path, QTextDocument& doc, bool webPage) {
+    const QByteArray bytes = DurableFile::Read(path, kMaxLoadBytes);
+    const DocumentFormats::Kind kind =
+        RtfReader::IsRtf(bytes) ? DocumentFormats::Kind::None : DocumentFormats::Sniff(bytes, path);
+    if (kind == DocumentFormats::Kind::None)
+        return LoadBytes(bytes, doc);
+    try {
+        DocumentFormats::Read(kind, bytes, doc, DocumentFormats::Options{webPage});
+    } catch (const DocumentFormats::Unreadable& unreadable) {
+        QString reason = unreadable.message();
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toLower();
+        throw Failure(Failure::CannotOpenFile(path).message() + QStringLiteral(": ") + reason);
+    }
+    Form form;
+    form.converted = true;
+    return form;
 }
 
 Form Save(const QTextDocument& doc, const QString& path, const Form& form) {

@@ -17,6 +17,9 @@ namespace DocumentFile {
 struct Form {
     bool plainText = false;
     DocumentText::PlainForm plain; // when plainText
+    // Read from another kind of document (PDF, EPUB, DOCX, ODT, HTML,
+    // Markdown): it is never written back to, Save asks for a name.
+    bool converted = false;
 
     bool operator==(const Form&) const = default;
 };
@@ -46,7 +49,13 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc);
 // "Cannot open file %s" when the file cannot be opened or read to its end,
 // is not a regular file or is too large; the document is then left
 // unchanged.
-Form Load(const QString& path, QTextDocument& doc);
+//
+// A document of another kind, told by its content (DocumentFormats::Sniff),
+// is read by the formats module instead, and the form says `converted`;
+// one that cannot be read raises "Cannot open file %s: " and the reason,
+// and leaves the document unchanged. A fetched `webPage` in HTML keeps only
+// its main article.
+Form Load(const QString& path, QTextDocument& doc, bool webPage = false);
 
 // Writes `doc` to `path` in `form` (RTF unless told otherwise) by the
 // program's one rule for replacing a file (DurableFile): a failed save

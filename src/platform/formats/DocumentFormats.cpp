@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/formats/DocumentFormats.h"
+
+#include "platform/base/ProgramModule.h"
+
+#include <QFileInfo>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstring>
+
+namespace DocumentFormats {
+
+namespace {
+
+bool StartsWithNoCase(QByteArrayView bytes, qsizetype at, QByteArrayView what) {
+    if (at + what.size() > bytes.size())
+        return false;
+    for (qsizetype i = 0; i < what.size(); ++i) {
+        char c = bytes[at + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != what[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+quint32 Le(QByteArrayView bytes, qsizetype at, int size) {
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+Kind SniffZip(QByteArrayView bytes) {
+    // The first entry of an EPUB or ODF package is "mimetype", stored
+    // uncompressed, naming the package's kind.
+    constexpr qsizetype kHeader = 30;
+    if (bytes.size() >= kHeader && Le(bytes, 8, 2) == 0) {
+        const qsizetype nameSize = Le(bytes, 26, 2);
+        const qsizetype extraSize = Le(bytes, 28, 2);
+        const qsizetype dataSize = Le(bytes, 18, 4);
+        const qsizetype data = kHeader + nameSize + extraSize;
+        if (bytes.sliced(kHeader).startsWith("mimetype") && nameSize == 8 &&
+            data + dataSize <= bytes.size() && dataSize < 256) {
+            const QByteArrayView type = bytes.sliced(data, dataSize).trimmed();
+            if (type == "application/epub+zip")
+                return Kind::Epub;
+            if (type == "application/vnd.oasis.opendocument.text")
+                return Kind::Odt;
+            return Kind::None;
+        }
+    }
+    // A word-processing package of Office Open XML names its parts in the
+    // archive's directory.
+    if (bytes.indexOf("[Content_Types].xml") >= 0 && bytes.indexOf("word/document.xml") >= 0)
+        return Kind::Docx;
+    return Kind::None;
+}
+
+bool LooksLikeHtml(QByteArrayView bytes, bool htmlName) {
+    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype end = std::min<qsizetype>(bytes.size(), 64 * 1024);
+    while (at < end) {
+        while (at < end && IsSpace(bytes[at]))
+            ++at;
+        if (StartsWithNoCase(bytes, at, "<!--")) {
+            const qsizetype close = bytes.sliced(0, end).indexOf("-->", at + 4);
+            if (close < 0)
+                return false;
+            at = close + 3;
+        } else if (StartsWithNoCase(bytes, at, "<?xml")) {
+            const qsizetype close = bytes.sliced(0, end).indexOf("?>", at + 5);
+            if (close < 0)
+                return false;
+            at = close + 2;
+        } else {
+            break;
+        }
+    }
+    if (StartsWithNoCase(bytes, at, "<!doctype html"))
+        return true;
+    for (const char* tag : {"<html", "<head", "<body"}) {
+        const qsizetype after = at + static_cast<qsizetype>(std::strlen(tag));
+        if (StartsWithNoCase(bytes, at, tag) &&
+            (after >= bytes.size() || IsSpace(bytes[after]) || bytes[after] == '>'))
+            return true;
+    }
+    return htmlName && at < bytes.size() && bytes[at] == '<';
+}
+
+// Markdown in a file whose name does not say so: its first line is a
+// heading ("# Title") and a list, an emphasis, a link or a fenced block of
+// Markdown's own follows. Plain text rarely starts so.
+bool LooksLikeMarkdown(QByteArrayView bytes) {
+    const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024));
+    if (head.contains('\0'))
+        return false;
+    qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < head.size() && IsSpace(head[at]))
+        ++at;
+    qsizetype hashes = 0;
+    while (at + hashes < head.size() && head[at + hashes] == '#')
+        ++hashes;
+    if (hashes < 1 || hashes > 6 || at + hashes + 1 >= head.size() || head[at + hashes] != ' ' ||
+        IsSpace(head[at + hashes + 1]))
+        return false;
+    for (const char* mark : {"\n- ", "\n* ", "\n1. ", "\n```", "**", "](", "\n## "}) {
+        if (head.indexOf(mark) >= 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Kind Sniff(QByteArrayView bytes, const QString& fileName) {
+    if (bytes.startsWith("%PDF-"))
+        return Kind::Pdf;
+    if (bytes.startsWith("PK\x03\x04"))
+        return SniffZip(bytes);
+    if (bytes.startsWith("{\\rtf"))
+        return Kind::None;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const bool htmlName = suffix == u"html" || suffix == u"htm" || suffix == u"xhtml";
+    if (LooksLikeHtml(bytes, htmlName))
+        return Kind::Html;
+    if (suffix == u"md" || suffix == u"markdown")
+        return Kind::Markdown;
+    // A name that says plain text or RTF keeps the editor's load rule.
+    const bool textName =
+        suffix == u"txt" || suffix == u"text" || suffix == u"pvs" || suffix == u"rtf";
+    if (!textName && LooksLikeMarkdown(bytes))
+        return Kind::Markdown;
+    return Kind::None;
+}
+
+QString KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Pdf:
+        return QStringLiteral("PDF");
+    case Kind::Epub:
+        return QStringLiteral("EPUB");
+    case Kind::Docx:
+        return QStringLiteral("DOCX");
+    case Kind::Odt:
+        return QStringLiteral("ODT");
+    case Kind::Html:
+        return QStringLiteral("HTML");
+    case Kind::Markdown:
+        return QStringLiteral("Markdown");
+    case Kind::None:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& options) {
+    static ModuleReaders* readers = nullptr;
+    if (!readers) {
+        QString message;
+        readers = ProgramModule::Load<ModuleReaders>(
+            ProgramModule::PathOf(QLatin1StringView(kModuleName)),
+            QStringLiteral("Documents of this kind cannot be read"), &message);
+        if (!readers)
+            throw Unreadable(message);
+    }
+    QString reason;
+    if (!readers->Read(static_cast<int>(kind), bytes.data(), bytes.size(), options.article, &doc,
+                       &reason))
+        throw Unreadable(reason);
+}
+
+} // namespace DocumentFormats

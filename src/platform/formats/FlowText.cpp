@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/formats/FlowText.h"
+
+#include <QFont>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace FlowText {
+
+namespace {
+
+// U+2028: a line break inside a paragraph.
+constexpr char16_t kLineBreak = 0x2028;
+
+bool IsWhite(QChar c) {
+    return c.isSpace() && c != QChar(0xA0);
+}
+
+} // namespace
+
+Block& FlowBuilder::Current() {
+    if (!m_open)
+        StartBlock(Block::Type::Paragraph);
+    return m_blocks.back();
+}
+
+void FlowBuilder::StartBlock(Block::Type type, int level, const QString& marker) {
+    if (m_open && m_blocks.back().runs.empty()) {
+        Block& open = m_blocks.back();
+        if (type == Block::Type::Heading || type == Block::Type::Preformatted) {
+            open.type = type;
+            open.level = level;
+        }
+        if (!marker.isEmpty() && open.marker.isEmpty()) {
+            open.marker = marker;
+            open.level = level;
+        }
+        return;
+    }
+    EndBlock();
+    Block block;
+    block.type = type;
+    block.level = level;
+    block.marker = marker;
+    m_blocks.push_back(std::move(block));
+    m_open = true;
+    m_pendingSpace = false;
+}
+
+void FlowBuilder::EndBlock() {
+    if (!m_open)
+        return;
+    m_open = false;
+    Block& block = m_blocks.back();
+    if (block.type != Block::Type::Preformatted) {
+        // No line break or space at the block's end.
+        while (!block.runs.empty()) {
+            QString& text = block.runs.back().text;
+            while (!text.isEmpty() && (text.back() == QChar(kLineBreak) || IsWhite(text.back())))
+                text.chop(1);
+            if (!text.isEmpty())
+                break;
+            block.runs.pop_back();
+        }
+    }
+    if (block.runs.empty()) {
+        m_blocks.pop_back();
+        return;
+    }
+    // A heading is bold as a whole: its runs differ only in italic.
+    if (block.type == Block::Type::Heading) {
+        std::vector<Run> runs;
+        for (Run& run : block.runs) {
+            run.bold = false;
+            if (!runs.empty() && runs.back().italic == run.italic)
+                runs.back().text += run.text;
+            else
+                runs.push_back(std::move(run));
+        }
+        block.runs = std::move(runs);
+    }
+}
+
+void FlowBuilder::Append(QStringView text) {
+    Block& block = Current();
+    const bool bold = m_bold > 0;
+    const bool italic = m_italic > 0;
+    if (block.runs.empty() || block.runs.back().bold != bold || block.runs.back().italic != italic)
+        block.runs.push_back(Run{QString(), bold, italic});
+    block.runs.back().text += text;
+}
+
+void FlowBuilder::Text(QStringView text) {
+    if (text.isEmpty())
+        return;
+    if (m_open && m_blocks.back().type == Block::Type::Preformatted) {
+        QString kept = text.toString();
+        kept.replace(QLatin1Char('\r'), QString());
+        kept.replace(QLatin1Char('\n'), QChar(kLineBreak));
+        Append(kept);
+        return;
+    }
+    QString collapsed;
+    collapsed.reserve(text.size());
+    for (const QChar c : text) {
+        if (IsWhite(c)) {
+            m_pendingSpace = true;
+            continue;
+        }
+        if (c.unicode() == 0 || c == QChar::ObjectReplacementCharacter)
+            continue;
+        if (m_pendingSpace) {
+            m_pendingSpace = false;
+            if (!collapsed.isEmpty()) {
+                collapsed += QLatin1Char(' ');
+            } else if (m_open && !m_blocks.back().runs.empty() &&
+                       !m_blocks.back().runs.back().text.endsWith(QChar(kLineBreak))) {
+                // The space between two runs goes with the plainer one, so
+                // that in "a <b>b</b> c" only the "b" is bold.
+                Run& last = m_blocks.back().runs.back();
+                const int before = int(last.bold) + int(last.italic);
+                const int now = int(m_bold > 0) + int(m_italic > 0);
+                if (now <= before)
+                    collapsed += QLatin1Char(' ');
+                else
+                    last.text += QLatin1Char(' ');
+            }
+        }
+        collapsed += c;
+    }
+    if (!collapsed.isEmpty())
+        Append(collapsed);
+}
+
+void FlowBuilder::JoinWord() {
+    m_pendingSpace = false;
+    if (!m_open || m_blocks.back().runs.empty())
+        return;
+    m_blocks.back().runs.back().text.chop(1);
+}
+
+void FlowBuilder::LineBreak() {
+    if (!m_open || m_blocks.back().runs.empty())
+        return;
+    m_pendingSpace = false;
+    Append(QStringView(u"\u2028"));
+}
+
+std::vector<Block> FlowBuilder::Take() {
+    EndBlock();
+    return std::move(m_blocks);
+}
+
+void Emit(const std::vector<Block>& blocks, QTextDocument& doc) {
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    QTextCharFormat base;
+    base.setFontFamilies(QStringList{QString::fromLatin1(kFamily)});
+    base.setProperty(QTextFormat::FontPixelSize, kPixelSize);
+    QTextCursor cursor(&doc);
+    bool first = true;
+    for (const Block& block : blocks) {
+        QTextBlockFormat format;
+        format.setBottomMargin(6);
+        QTextCharFormat blockChars = base;
+        if (block.type == Block::Type::Heading) {
+            format.setTopMargin(6);
+            format.setHeadingLevel(block.level);
+            blockChars.setFontWeight(QFont::Bold);
+            if (block.level == 1)
+                blockChars.setProperty(QTextFormat::FontPixelSize, 18);
+            else if (block.level == 2)
+                blockChars.setProperty(QTextFormat::FontPixelSize, 15);
+        }
+        if (!block.marker.isEmpty() || block.type == Block::Type::ListItem) {
+            format.setLeftMargin(18.0 * std::max(1, block.level));
+            format.setBottomMargin(2);
+        }
+        if (first)
+            cursor.setBlockFormat(format);
+        else
+            cursor.insertBlock(format, blockChars);
+        cursor.setBlockCharFormat(blockChars);
+        first = false;
+        if (!block.marker.isEmpty())
+            cursor.insertText(block.marker + QLatin1Char(' '), blockChars);
+        for (const Run& run : block.runs) {
+            QTextCharFormat chars = blockChars;
+            if (run.bold)
+                chars.setFontWeight(QFont::Bold);
+            if (run.italic)
+                chars.setFontItalic(true);
+            cursor.insertText(run.text, chars);
+        }
+    }
+    doc.setUndoRedoEnabled(undo);
+}
+
+QString PlainText(const std::vector<Block>& blocks) {
+    QString text;
+    for (const Block& block : blocks) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        if (!block.marker.isEmpty())
+            text += block.marker + QLatin1Char(' ');
+        for (const Run& run : block.runs)
+            text += run.text;
+    }
+    text.replace(QChar(kLineBreak), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace FlowText

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <stdexcept>
+#include <vector>
+
+class QTextDocument;
+
+// What the readers make of a document before it reaches the editor: blocks
+// of runs of text in reading order. A reader fills a FlowBuilder and the
+// editor's document changes only once the whole document has been read.
+namespace FlowText {
+
+// A document a reader cannot read, with the reason for the user.
+class ReadError : public std::runtime_error {
+public:
+    explicit ReadError(const QString& reason)
+        : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+    const QString& reason() const noexcept { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+struct Run {
+    QString text;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct Block {
+    enum class Type { Paragraph, Heading, ListItem, Preformatted };
+    Type type = Type::Paragraph;
+    int level = 0;  // heading level (1..6) or list depth (1..)
+    QString marker; // a list item's bullet or number ("•", "3.")
+    std::vector<Run> runs;
+};
+
+// Builds the blocks. Text is added with its white space collapsed, as a
+// browser shows it (one space between words, none at a block's ends),
+// except in preformatted blocks. Text outside any block opens a paragraph;
+// blocks that end with no text are dropped.
+class FlowBuilder {
+public:
+    // Ends the open block and opens one of `type`. An open block that has
+    // no text yet (a list item whose text sits in a paragraph of its own)
+    // stays open instead, taking a heading's type when one starts.
+    void StartBlock(Block::Type type, int level = 0, const QString& marker = {});
+    void EndBlock();
+    void Text(QStringView text);
+    // The next text continues the open block's last word: its last
+    // character (a hyphen at a line's end) goes, and no space follows.
+    void JoinWord();
+    // A line break inside the block.
+    void LineBreak();
+    // Bold and italic nest: each Push has its Pop.
+    void PushBold() { ++m_bold; }
+    void PopBold() { --m_bold; }
+    void PushItalic() { ++m_italic; }
+    void PopItalic() { --m_italic; }
+
+    const std::vector<Block>& Blocks() const { return m_blocks; }
+    std::vector<Block> Take();
+
+private:
+    Block& Current();
+    void Append(QStringView text);
+
+    std::vector<Block> m_blocks;
+    bool m_open = false;
+    bool m_pendingSpace = false;
+    int m_bold = 0;
+    int m_italic = 0;
+};
+
+// The editor's font for text read from a document.
+inline constexpr const char* kFamily = "Arial";
+inline constexpr int kPixelSize = 12;
+
+// Replaces the whole content of `doc` with the blocks: paragraphs in the
+// editor's font, headings bold (the first two levels larger), list items
+// indented after their marker.
+void Emit(const std::vector<Block>& blocks, QTextDocument& doc);
+
+// The blocks' text, one line per block: what the editor will hold.
+QString PlainText(const std::vector<Block>& blocks);
+
+} // namespace FlowText

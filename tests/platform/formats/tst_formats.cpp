@@ -1,0 +1,408 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Documents of other kinds: telling them apart by content, what the readers
+// make of real files (made with pandoc and LibreOffice), and bad input that
+// must end in a clear message, never in a crash, a hang or a flood of memory.
+
+#include "platform/base/Failure.h"
+#include "platform/formats/DocumentFormats.h"
+#include "platform/formats/Readers.h"
+#include "platform/formats/ZipArchive.h"
+#include "platform/richtext/DocumentFile.h"
+
+#include <QFile>
+#include <QFont>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <zip.h>
+
+using Kind = DocumentFormats::Kind;
+Q_DECLARE_METATYPE(DocumentFormats::Kind)
+
+namespace {
+
+QString Fixture(const QString& name) {
+    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/formats/fixtures/") + name;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A ZIP archive of `entries` (name, content), the first stored, the others
+// deflated; `password` encrypts all but the first.
+QByteArray Zip(const QList<std::pair<QByteArray, QByteArray>>& entries,
+               const char* password = nullptr) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QByteArray& content = entries[i].second;
+        zip_source_t* source = zip_source_buffer(archive, content.constData(),
+                                                 static_cast<zip_uint64_t>(content.size()), 0);
+        const zip_int64_t index =
+            zip_file_add(archive, entries[i].first.constData(), source, ZIP_FL_OVERWRITE);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 i == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+        if (password && i > 0)
+            zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                    password);
+    }
+    zip_close(archive);
+    QByteArray bytes;
+    zip_stat_t st;
+    zip_source_stat(target, &st);
+    bytes.resize(static_cast<qsizetype>(st.size));
+    zip_source_open(target);
+    zip_source_read(target, bytes.data(), st.size);
+    zip_source_close(target);
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+QByteArray Docx(const QByteArray& body) {
+    return Zip({{"[Content_Types].xml", "<Types/>"},
+                {"word/document.xml",
+                 "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+                 "main\"><w:body>" +
+                     body + "</w:body></w:document>"}});
+}
+
+QByteArray Epub(const QByteArray& chapter) {
+    return Zip({{"mimetype", "application/epub+zip"},
+                {"META-INF/container.xml",
+                 "<container><rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles>"
+                 "</container>"},
+                {"OPS/book.opf",
+                 "<package><manifest><item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\"/>"
+                 "<item id=\"c1\" href=\"text/one%20a.xhtml\"/></manifest>"
+                 "<spine><itemref idref=\"nav\"/><itemref idref=\"c1\"/></spine></package>"},
+                {"OPS/nav.xhtml", "<html><body><nav>Contents</nav></body></html>"},
+                {"OPS/text/one a.xhtml", chapter}});
+}
+
+// The text of the blocks, and the runs set in bold ("*...*") and italic
+// ("_..._"), one line per block.
+QString Marked(const std::vector<FlowText::Block>& blocks) {
+    QStringList lines;
+    for (const FlowText::Block& block : blocks) {
+        QString line;
+        if (block.type == FlowText::Block::Type::Heading)
+            line += QStringLiteral("#%1 ").arg(block.level);
+        if (!block.marker.isEmpty())
+            line += block.marker + QLatin1Char(' ');
+        for (const FlowText::Run& run : block.runs) {
+            QString text = run.text;
+            if (run.italic)
+                text = QLatin1Char('_') + text + QLatin1Char('_');
+            if (run.bold)
+                text = QLatin1Char('*') + text + QLatin1Char('*');
+            line += text;
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n')).replace(QChar(0x2028), QLatin1Char('\n'));
+}
+
+QString ReasonOf(Kind kind, const QByteArray& bytes, const DocumentFormats::Options& options = {}) {
+    try {
+        Readers::Read(kind, bytes, options);
+    } catch (const FlowText::ReadError& error) {
+        return error.reason();
+    }
+    return QString();
+}
+
+const QString kRivers =
+    QStringLiteral("#1 Rivers of Europe\n"
+                   "The *Danube* flows through _ten countries_ before it reaches the Black Sea.\n"
+                   "#2 Facts\n"
+                   "\u2022 It is the second longest river.\n"
+                   "\u2022 Vienna lies on its banks.\n"
+                   "1. Source in the Black Forest\n"
+                   "2. Mouth in the delta\n"
+                   "City\nCountry\nBudapest\nHungary\nBelgrade\nSerbia\n"
+                   "A last paragraph with a closing sentence.");
+
+} // namespace
+
+class TestFormats : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The kind comes from the content; the name matters only for Markdown
+    // and for HTML fragments. RTF and plain text stay with the load rule.
+    void sniff_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("pdf under a text name")
+            << QByteArray("%PDF-1.7\n...") << "a.txt" << Kind::Pdf;
+        QTest::newRow("epub") << ReadAll(Fixture(QStringLiteral("rivers.epub"))) << ""
+                              << Kind::Epub;
+        QTest::newRow("odt (LibreOffice)")
+            << ReadAll(Fixture(QStringLiteral("rivers.odt"))) << "" << Kind::Odt;
+        QTest::newRow("docx under an rtf name")
+            << ReadAll(Fixture(QStringLiteral("rivers.docx"))) << "x.rtf" << Kind::Docx;
+        QTest::newRow("zip of something else")
+            << Zip({{"a.txt", "hello"}}) << "a.zip" << Kind::None;
+        QTest::newRow("html5") << QByteArray("\xEF\xBB\xBF  <!DOCTYPE html><p>x") << ""
+                               << Kind::Html;
+        QTest::newRow("xhtml") << QByteArray(
+                                      "<?xml version=\"1.0\"?>\n<!-- c -->\n<html xmlns=\"x\">")
+                               << "" << Kind::Html;
+        QTest::newRow("bare body") << QByteArray("<BODY>hi</BODY>") << "" << Kind::Html;
+        QTest::newRow("fragment with an html name")
+            << QByteArray("<p>hi</p>") << "a.htm" << Kind::Html;
+        QTest::newRow("markup in a text file") << QByteArray("<p>hi</p>") << "a.txt" << Kind::None;
+        QTest::newRow("a tag name that only starts alike")
+            << QByteArray("<htmlx>") << "" << Kind::None;
+        QTest::newRow("markdown by name")
+            << QByteArray("# Title\n") << "notes.md" << Kind::Markdown;
+        QTest::newRow("markdown text under a text name")
+            << QByteArray("# Title\n") << "n.txt" << Kind::None;
+        QTest::newRow("markdown by content")
+            << QByteArray("# Title\n\nSome **bold** words.\n") << "notes" << Kind::Markdown;
+        QTest::newRow("markdown content under a text name")
+            << QByteArray("# Title\n\n- item\n") << "notes.txt" << Kind::None;
+        QTest::newRow("a comment line is not a heading")
+            << QByteArray("#!/bin/sh\n- x **y**\n") << "run" << Kind::None;
+        QTest::newRow("a heading alone is not enough")
+            << QByteArray("# Title\nplain words\n") << "notes" << Kind::None;
+        QTest::newRow("rtf") << QByteArray("{\\rtf1 <html>}") << "a.html" << Kind::None;
+        QTest::newRow("plain text") << QByteArray("Hello") << "" << Kind::None;
+        QTest::newRow("empty") << QByteArray() << "a.md" << Kind::Markdown;
+    }
+    void sniff() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(Kind, kind);
+        QCOMPARE(DocumentFormats::Sniff(bytes, name), kind);
+    }
+
+    // One document, written by pandoc and LibreOffice in each format, reads
+    // alike: headings, bold and italic, lists with their markers, table
+    // cells one after another. HTML and EPUB carry the title page pandoc
+    // gives them.
+    void readsRealFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("docx (pandoc)") << "rivers.docx" << kRivers;
+        QTest::newRow("odt (LibreOffice)") << "rivers.odt" << kRivers;
+        // pandoc's ODT styles set its second level of headings in italic and
+        // the table's header in bold; so does Qt's Markdown reader.
+        QString headerBold = kRivers;
+        headerBold.replace(QStringLiteral("City\nCountry"), QStringLiteral("*City*\n*Country*"));
+        QString headingItalic = headerBold;
+        headingItalic.replace(QStringLiteral("#2 Facts"), QStringLiteral("#2 _Facts_"));
+        QTest::newRow("odt (pandoc)") << "rivers-pandoc.odt" << headingItalic;
+        QTest::newRow("markdown") << "rivers.md" << headerBold;
+        QTest::newRow("html (pandoc)") << "rivers.html" << QStringLiteral("#1 Rivers\n") + kRivers;
+        QTest::newRow("epub (pandoc)") << "rivers.epub" << QStringLiteral("#1 Rivers\n") + kRivers;
+    }
+    void readsRealFiles() {
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        const QByteArray bytes = ReadAll(Fixture(file));
+        const Kind kind = DocumentFormats::Sniff(bytes, file);
+        QCOMPARE(Marked(Readers::Read(kind, bytes)), expected);
+    }
+
+    // PDF (LibreOffice's): the words in pdftotext's reading order, lines
+    // gathered into paragraphs, the larger title a heading.
+    void readsPdf() {
+        const QByteArray bytes = ReadAll(Fixture(QStringLiteral("rivers.pdf")));
+        const std::vector<FlowText::Block> blocks = Readers::Read(Kind::Pdf, bytes);
+        QVERIFY(blocks.size() >= 4);
+        QCOMPARE(Marked({blocks[0]}), QStringLiteral("#2 Rivers of Europe"));
+        QCOMPARE(Marked({blocks[1]}), QStringLiteral("The Danube flows through ten countries "
+                                                     "before it reaches the Black Sea."));
+        QCOMPARE(Marked({blocks.back()}),
+                 QStringLiteral("A last paragraph with a closing sentence."));
+    }
+
+    // HTML as a browser shows it, and a fetched page's article alone.
+    void html_data() {
+        QTest::addColumn<QByteArray>("html");
+        QTest::addColumn<bool>("article");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("white space collapses; br; pre keeps its lines")
+            << QByteArray("<body><p>  one\n  two <b>three</b>four<br>five </p><pre>a\n  b</pre>")
+            << false << "one two *three*four\nfive\na\n  b";
+        QTest::newRow("scripts, styles, forms' controls and hidden parts are left out")
+            << QByteArray("<body><script>x()</script><style>p{}</style><p>seen<img alt=i>"
+                          "<button>no</button><span hidden>no</span>"
+                          "<span style=\"display: none\">no</span></p>")
+            << false << "seen";
+        QTest::newRow("nested lists count on; start")
+            << QByteArray("<ol start=3><li>a<ul><li>b</li></ul></li><li><p>c</p></li></ol>")
+            << false << "3. a\n\u2022 b\n4. c";
+        QTest::newRow("a page: its article without the furniture")
+            << QByteArray("<html><head><title>T</title></head><body><nav>Home News</nav>"
+                          "<header>Site</header><main><article><h1>Story</h1><p>Body "
+                          "<i>text</i>.</p><div class=\"share\">Share</div><form>Name</form>"
+                          "</article><aside>More</aside></main><footer>(c)</footer></body></html>")
+            << true << "#1 Story\nBody _text_.";
+        QTest::newRow("a page without an article: its main part")
+            << QByteArray("<body><div id=\"nav\">Menu</div><div role=\"main\"><p>Main</p></div>"
+                          "<div class=\"sidebar\">Side</div></body>")
+            << true << "Main";
+        QTest::newRow("the same page as a file keeps everything")
+            << QByteArray("<body><nav>Home</nav><article><p>Story</p></article></body>") << false
+            << "Home\nStory";
+        QTest::newRow("encoding: declared, else UTF-8, else Windows-1252")
+            << QByteArray("<p>caf\xC3\xA9</p><p>na\xC3\xAFve</p>") << false
+            << QString::fromUtf8("caf\xC3\xA9\nna\xC3\xAFve");
+        QTest::newRow("Windows-1252 bytes")
+            << QByteArray("<p>caf\xE9 \x93q\x94</p>") << false
+            << QString::fromUtf8("caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D");
+    }
+    void html() {
+        QFETCH(QByteArray, html);
+        QFETCH(bool, article);
+        QFETCH(QString, expected);
+        QCOMPARE(Marked(Readers::Read(Kind::Html, html, DocumentFormats::Options{article})),
+                 expected);
+    }
+
+    // DOCX details: deleted text, field codes and drawings are not read;
+    // run properties switch bold off again; a tab is a space.
+    void docxDetails() {
+        const QByteArray body =
+            "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Bold</w:t></w:r>"
+            "<w:r><w:rPr><w:b w:val=\"0\"/></w:rPr><w:t xml:space=\"preserve\"> not</w:t></w:r>"
+            "<w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
+            "<w:r><w:instrText>PAGE</w:instrText><w:tab/><w:t>kept</w:t></w:r>"
+            "<w:r><w:drawing><w:t>picture</w:t></w:drawing></w:r></w:p>";
+        QCOMPARE(Marked(Readers::Read(Kind::Docx, Docx(body))), QStringLiteral("*Bold* not kept"));
+    }
+
+    // EPUB: the spine in order, by names relative to the package document
+    // and percent-encoded; the navigation document is left out; a chapter
+    // that is not well-formed XHTML is still read.
+    void epubSpine() {
+        QCOMPARE(Marked(Readers::Read(Kind::Epub, Epub("<html><body><p>One &amp; only</p>"
+                                                       "</body></html>"))),
+                 QStringLiteral("One & only"));
+        QCOMPARE(Marked(Readers::Read(Kind::Epub, Epub("<html><body><p>Broken<br></p><p>on"))),
+                 QStringLiteral("Broken\non"));
+    }
+
+    // Bad input ends in a clear reason; nothing crashes, hangs or grows
+    // without bound.
+    void badInput_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // empty: read, whatever it gives
+        QTest::newRow("pdf with a password")
+            << Kind::Pdf << ReadAll(Fixture(QStringLiteral("locked.pdf")))
+            << "The PDF document is protected by a password";
+        QTest::newRow("pdf cut short")
+            << Kind::Pdf << ReadAll(Fixture(QStringLiteral("rivers.pdf"))).left(600)
+            << "The PDF document is damaged and cannot be read";
+        QTest::newRow("not a zip") << Kind::Docx << QByteArray("PK\x03\x04garbage")
+                                   << "The file is damaged: its ZIP archive cannot be read";
+        QTest::newRow("docx without its document")
+            << Kind::Docx << Zip({{"[Content_Types].xml", "<Types/>"}})
+            << "The file is damaged: it lacks its part word/document.xml";
+        QTest::newRow("docx with a password")
+            << Kind::Docx
+            << Zip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<d/>"}}, "pw")
+            << "The document is protected by a password";
+        QTest::newRow("zip bomb: 17 MiB of blanks in a few kilobytes")
+            << Kind::Docx << Docx(QByteArray(17 * 1024 * 1024, ' '))
+            << "The document unpacks to more than 16 MiB";
+        QTest::newRow("docx that is not XML")
+            << Kind::Docx << Docx("<w:p>")
+            << "The file is damaged: its part word/document.xml is not well-formed XML";
+        QByteArray deep;
+        for (int i = 0; i < 5000; ++i)
+            deep += "<w:sdt>";
+        QTest::newRow("docx nested too deep")
+            << Kind::Docx << Docx(deep + "<w:p/>")
+            << "The file is damaged: its part word/document.xml is not well-formed XML";
+        const QByteArray laughs =
+            "<!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+            "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d "
+            "\"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+            "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f "
+            "\"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+            "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h "
+            "\"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
+            "<!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>";
+        QTest::newRow("billion laughs in an epub chapter")
+            << Kind::Epub << Epub(laughs + "<html><body><p>&i;</p></body></html>") << "";
+        QTest::newRow("external entity in an epub chapter")
+            << Kind::Epub
+            << Epub("<!DOCTYPE h [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><html><body><p>a&x;b"
+                    "</p></body></html>")
+            << "";
+        QByteArray divs;
+        for (int i = 0; i < 200000; ++i)
+            divs += "<div><b>";
+        QTest::newRow("html nested very deep") << Kind::Html << divs + "deep"
+                                               << "";
+    }
+    void badInput() {
+        QFETCH(Kind, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QCOMPARE(ReasonOf(kind, bytes), reason);
+        if (reason.isEmpty()) {
+            const QString text = FlowText::PlainText(Readers::Read(kind, bytes));
+            QVERIFY2(text.size() < 1000, qPrintable(text.left(200)));
+            QVERIFY(!text.contains(QStringLiteral("root:")));
+        }
+    }
+
+    // The limit on what one archive may unpack.
+    void unpackLimit() {
+        QCOMPARE(ZipArchive::UnpackLimit(1000), 16LL * 1024 * 1024);
+        QCOMPARE(ZipArchive::UnpackLimit(1024 * 1024), 100LL * 1024 * 1024);
+        QCOMPARE(ZipArchive::UnpackLimit(50LL * 1024 * 1024), 200LL * 1024 * 1024);
+    }
+
+    // The editor's load: a document of another kind goes through the
+    // formats module and says so in its form; one that cannot be read names
+    // the file and the reason and leaves the editor's document as it was.
+    void editorLoad() {
+        QTextDocument doc;
+        const DocumentFile::Form form =
+            DocumentFile::Load(Fixture(QStringLiteral("rivers.docx")), doc);
+        QVERIFY(form.converted);
+        QVERIFY(DocumentFile::PlainText(doc).startsWith(
+            QStringLiteral("Rivers of Europe\nThe Danube")));
+        const QTextBlock heading = doc.begin();
+        QCOMPARE(heading.charFormat().fontWeight(), int(QFont::Bold));
+        QCOMPARE(heading.charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
+
+        doc.setPlainText(QStringLiteral("kept"));
+        const QString locked = Fixture(QStringLiteral("locked.pdf"));
+        QString message;
+        try {
+            DocumentFile::Load(locked, doc);
+        } catch (const Failure& failure) {
+            message = failure.message();
+        }
+        QCOMPARE(message, Failure::CannotOpenFile(locked).message() +
+                              QStringLiteral(": the PDF document is protected by a password"));
+        QCOMPARE(doc.toPlainText(), QStringLiteral("kept"));
+
+        // RTF and text keep the load rule, whatever their names say.
+        QTemporaryDir dir;
+        const QString text = dir.filePath(QStringLiteral("page.html"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{\\rtf1 <html>x}") > 0);
+        file.close();
+        QVERIFY(!DocumentFile::Load(text, doc).converted);
+    }
+};
+
+QTEST_MAIN(TestFormats)
+#include "tst_formats.moc"
