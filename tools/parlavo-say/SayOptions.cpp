@@ -16,13 +16,16 @@ std::optional<int> Number(const QString& text) {
 QString SayOptions::Usage() {
     return QStringLiteral(
                "usage: parlavo-say [--mode NAME] [--speed WPM] [--pitch HZ] [--wav FILE] "
-               "[--words] [FILE|-]\n"
+               "[--words] [--engine flite|espeak-ng] [--list-voices] [FILE|-]\n"
                "Speaks a text file (UTF-8), or standard input, through the sound device.\n"
                "  --mode NAME   engine mode: %1\n"
                "  --speed WPM   words per minute\n"
                "  --pitch HZ    pitch in hertz\n"
                "  --wav FILE    write the sound to a WAV file instead\n"
-               "  --words       print each word as it is heard: offset, length, ms, word\n")
+               "  --words       print each word as it is heard: offset, length, ms, word\n"
+               "  --engine E    flite: the natural voices (the default); espeak-ng: the "
+               "compact ones\n"
+               "  --list-voices print each mode's natural and compact voice\n")
         .arg(TTTS::ModeNames().join(QStringLiteral(", ")));
 }
 
@@ -69,6 +72,18 @@ std::optional<SayOptions> SayOptions::Parse(const QStringList& arguments, QStrin
             options.wavFile = *file;
         } else if (argument == u"--words") {
             options.words = true;
+        } else if (argument == u"--list-voices") {
+            options.listVoices = true;
+        } else if (argument == u"--engine") {
+            const auto engine = value();
+            if (!engine)
+                return std::nullopt;
+            if (*engine != u"flite" && *engine != u"espeak-ng") {
+                error = QStringLiteral("unknown engine \"%1\" (engines: flite, espeak-ng)")
+                            .arg(*engine);
+                return std::nullopt;
+            }
+            options.compact = *engine == u"espeak-ng";
         } else if (argument.startsWith(u"--") || (argument.startsWith(u'-') && argument != u"-")) {
             error = QStringLiteral("unknown option %1").arg(argument);
             return std::nullopt;

@@ -12,6 +12,8 @@ struct SayOptions {
     std::optional<int> pitch;
     QString wavFile; // empty: the sound device
     bool words = false;
+    bool compact = false;                // --engine espeak-ng: the compact voices
+    bool listVoices = false;             // --list-voices
     QString input = QStringLiteral("-"); // a file, or "-" for standard input
 
     // Parses the arguments after the program name; on a mistake returns

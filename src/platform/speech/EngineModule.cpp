@@ -7,6 +7,7 @@
 #include <mutex>
 
 const QString EngineModule::ModuleName = QStringLiteral("parlavo-speech.so");
+const QString EngineModule::NaturalModuleName = QStringLiteral("parlavo-flite.so");
 
 namespace {
 
@@ -14,6 +15,7 @@ struct State {
     std::mutex mutex;
     bool settled = false; // loaded, linked or failed: nothing more is tried
     SpeechEngine* engine = nullptr;
+    QString naturalMissing;
 };
 
 State& Shared() {
@@ -21,11 +23,23 @@ State& Shared() {
     return state;
 }
 
-// The engine's threads and state live in the module: it stays loaded.
-SpeechEngine* Load() {
-    const auto entry = reinterpret_cast<SpeechEngineEntry>(ProgramModule::Resolve(
-        ProgramModule::PathOf(EngineModule::ModuleName), kSpeechEngineEntry));
+SpeechEngine* LoadModule(const QString& name) {
+    const auto entry = reinterpret_cast<SpeechEngineEntry>(
+        ProgramModule::Resolve(ProgramModule::PathOf(name), kSpeechEngineEntry));
     return entry ? entry() : nullptr;
+}
+
+// The engine's threads and state live in the module: it stays loaded. The
+// natural voices come first; without them (Flite's library missing, the
+// module absent) espeak-ng's module speaks alone.
+SpeechEngine* Load(QString& naturalMissing) {
+    if (SpeechEngine* engine = LoadModule(EngineModule::NaturalModuleName))
+        return engine;
+    SpeechEngine* engine = LoadModule(EngineModule::ModuleName);
+    if (engine)
+        naturalMissing = QStringLiteral("The natural voices could not be loaded, so Parlavo "
+                                        "speaks with its compact voices");
+    return engine;
 }
 
 } // namespace
@@ -35,7 +49,7 @@ SpeechEngine* EngineModule::Engine() {
     std::lock_guard lock(state.mutex);
     if (!state.settled) {
         state.settled = true;
-        state.engine = Load();
+        state.engine = Load(state.naturalMissing);
     }
     return state.engine;
 }
@@ -51,4 +65,10 @@ void EngineModule::Link(SpeechEngine& engine) {
     std::lock_guard lock(state.mutex);
     state.settled = true;
     state.engine = &engine;
+}
+
+QString EngineModule::NaturalMissing() {
+    State& state = Shared();
+    std::lock_guard lock(state.mutex);
+    return state.naturalMissing;
 }

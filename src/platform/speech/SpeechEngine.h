@@ -55,6 +55,7 @@ struct SessionRequest {
     int volume; // 0..255
     int speed;  // within the mode's range
     int pitch;
+    bool compact = false; // espeak-ng's voice even where a natural one is offered
 };
 
 // The speech engine behind the speech component: espeak-ng and the sound

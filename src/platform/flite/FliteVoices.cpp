@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/flite/FliteVoices.h"
+
+#include "platform/speech/VoiceModes.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <flite/flite.h>
+#include <flite/flite_version.h>
+cst_voice* register_cmu_us_slt(const char* voxdir);
+cst_voice* register_cmu_us_rms(const char* voxdir);
+cst_voice* register_cmu_us_awb(const char* voxdir);
+cst_voice* register_cmu_us_kal16(const char* voxdir);
+}
+
+namespace {
+
+// The paces are measured: each voice reading ordinary English prose at
+// Flite's own speed (duration stretch 1).
+constexpr NaturalVoice kVoices[] = {
+    {"Default", "kal16", 172.0, register_cmu_us_kal16},
+    {"Mary", "slt", 176.0, register_cmu_us_slt},
+    {"Mike", "rms", 170.0, register_cmu_us_rms},
+    {"Sam", "awb", 178.0, register_cmu_us_awb},
+};
+
+struct Loaded {
+    bool initialised = false;
+    cst_voice* voices[std::size(kVoices)] = {};
+};
+
+Loaded& State() {
+    static Loaded loaded;
+    return loaded;
+}
+
+} // namespace
+
+namespace FliteVoices {
+
+const NaturalVoice* ForMode(const VoiceMode& mode) {
+    for (const NaturalVoice& voice : kVoices)
+        if (std::strcmp(voice.mode, mode.name) == 0)
+            return &voice;
+    return nullptr;
+}
+
+cst_voice* Voice(const NaturalVoice& voice) {
+    Loaded& state = State();
+    if (!state.initialised) {
+        flite_init();
+        state.initialised = true;
+    }
+    const size_t index = size_t(&voice - kVoices);
+    if (!state.voices[index])
+        state.voices[index] = voice.load(nullptr);
+    return state.voices[index];
+}
+
+std::mutex& Lock() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+QStringList Describe() {
+    QStringList lines;
+    for (const NaturalVoice& voice : kVoices) {
+        const VoiceMode* mode = VoiceModes::Find(QLatin1String(voice.mode));
+        lines << QStringLiteral("%1\tflite %2\tespeak-ng %3")
+                     .arg(QLatin1String(voice.mode), QLatin1String(voice.name),
+                          QLatin1String(mode ? mode->espeakVoice : "-"));
+    }
+    return lines;
+}
+
+QString Version() {
+    return QString::fromLatin1(FLITE_PROJECT_VERSION);
+}
+
+double Stretch(const NaturalVoice& voice, int wpm) {
+    return std::clamp(voice.naturalWpm / std::max(wpm, 1), 0.2, 4.0);
+}
+
+} // namespace FliteVoices
