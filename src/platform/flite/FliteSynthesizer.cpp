@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct Delivery {
     bool words;    // marks wanted
     int* lastWord; // the job's last marked word
     const std::vector<int>* wordStarts;
+    qint64 skip = 0;   // the utterance's leading silence, left out
+    qint64 limit = -1; // the end of its last segment; the padding after it is left out
+    qint64 seen = 0;   // samples of the utterance handed over so far, skipped ones included
     bool marked = false;
     bool aborted = false;
 
@@ -46,6 +50,11 @@ struct Delivery {
     }
 
     bool Push(const short* samples, qsizetype count) {
+        const qsizetype skipped = std::clamp<qsizetype>(skip - seen, 0, count);
+        const qsizetype kept = limit < 0 ? count : std::clamp<qsizetype>(limit - seen, 0, count);
+        seen += count;
+        samples += skipped;
+        count = std::max<qsizetype>(kept - skipped, 0);
         int16_t block[kBlock];
         while (count > 0) {
             const qsizetype n = std::min<qsizetype>(count, kBlock);
@@ -67,6 +76,12 @@ struct Delivery {
 // lone symbol) starts with the next one that it did speak.
 void MarkWords(Delivery& delivery, const cst_utterance* utt) {
     delivery.marked = true;
+    // The silence an utterance starts with: the pause before the next
+    // sentence is the one the last ended with, and a pause tag's is its own.
+    const cst_item* first = relation_head(utt_relation(utt, "Segment"));
+    if (first && cst_streq(item_feat_string(first, "name"), "pau"))
+        delivery.skip = qint64(std::lround(item_feat_float(first, "end") * kRate));
+    const qint64 origin = delivery.base - delivery.skip;
     std::map<int, qint64> starts;
     qint64 end = 0;
     for (const cst_item* w = relation_head(utt_relation(utt, "Word")); w; w = item_next(w)) {
@@ -76,11 +91,13 @@ void MarkWords(Delivery& delivery, const cst_utterance* utt) {
             continue;
         const cst_item* before = item_prev(segment);
         const double seconds = before ? item_feat_float(before, "end") : 0.0;
-        const qint64 sample = delivery.base + qint64(std::lround(seconds * kRate));
-        starts.emplace(word, sample);
+        const qint64 sample = origin + qint64(std::lround(seconds * kRate));
+        starts.emplace(word, std::max(sample, delivery.base));
     }
-    if (const cst_item* last = relation_tail(utt_relation(utt, "Segment")))
-        end = delivery.base + qint64(std::lround(item_feat_float(last, "end") * kRate));
+    if (const cst_item* last = relation_tail(utt_relation(utt, "Segment"))) {
+        delivery.limit = qint64(std::lround(item_feat_float(last, "end") * kRate));
+        end = origin + delivery.limit;
+    }
     qint64 previous = delivery.base;
     const std::vector<int>& words = *delivery.wordStarts;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -314,6 +331,9 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
     cst_voice* voice = FliteVoices::Voice(m_voice);
     if (!voice)
         return false;
+    // The voices draw their breath noise from the C library's generator:
+    // seeded afresh, an utterance sounds the same each time it is spoken.
+    std::srand(1);
     cst_utterance* utt = new_utterance();
     utt_init(utt, voice);
     feat_set_float(utt->features, "duration_stretch",

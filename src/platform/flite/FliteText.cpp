@@ -218,6 +218,7 @@ public:
         if (!m_open)
             return;
         m_open = false;
+        m_size = 0;
         if (!m_current.tokens.empty() || !m_current.words.empty())
             m_out.push_back(std::move(m_current));
     }
@@ -296,7 +297,11 @@ std::vector<FliteUtterance> Split(const QString& text, qsizetype start, qsizetyp
         const qsizetype wordStart = i;
         while (i < end && !BreaksWord(text[i]))
             ++i;
-        const Word word = ReadWord(text, wordStart, i);
+        Word word = ReadWord(text, wordStart, i);
+        // A run cut inside a word (not at a tag): the word still starts where
+        // it does.
+        while (word.start > 0 && !BreaksWord(text[word.start - 1]) && text[word.start - 1] != u'\\')
+            --word.start;
         if (word.foreign) {
             splitter.AddForeign(word);
             continue;

@@ -17,13 +17,25 @@ cst_voice* register_cmu_us_kal16(const char* voxdir);
 
 namespace {
 
-// The paces are measured: each voice reading ordinary English prose at
-// Flite's own speed (duration stretch 1).
+// The paces are measured on each voice reading ordinary English prose at
+// Flite's own speed (duration stretch 1), counted as espeak-ng counts its
+// words per minute (espeak-ng at a nominal 170 reads that prose at 211), so
+// that a character's speed sounds alike with either voice:
+//
+//  voice   heard wpm   nominal wpm
+//  kal16   227         183
+//  slt     208         168
+//  rms     185         149
+//  awb     211         170
+//
+// The pitch is the f0 target of each utterance. rms draws its melody from a
+// model of its own that takes no target: Mike speaks at rms's pitch, about
+// 100 Hz, whatever his pitch slider says.
 constexpr NaturalVoice kVoices[] = {
-    {"Default", "kal16", 172.0, register_cmu_us_kal16},
-    {"Mary", "slt", 176.0, register_cmu_us_slt},
-    {"Mike", "rms", 170.0, register_cmu_us_rms},
-    {"Sam", "awb", 178.0, register_cmu_us_awb},
+    {"Default", "kal16", 183.0, register_cmu_us_kal16},
+    {"Mary", "slt", 168.0, register_cmu_us_slt},
+    {"Mike", "rms", 149.0, register_cmu_us_rms},
+    {"Sam", "awb", 170.0, register_cmu_us_awb},
 };
 
 struct Loaded {
