@@ -98,8 +98,14 @@ void MarkWords(Delivery& delivery, const cst_utterance* utt) {
         delivery.limit = qint64(std::lround(item_feat_float(last, "end") * kRate));
         end = origin + delivery.limit;
     }
+    // The words holding a letter or a digit, and those the voice found
+    // something to say for (a lone symbol), in order.
+    std::vector<int> words = *delivery.wordStarts;
+    for (const auto& [word, sample] : starts)
+        words.push_back(word);
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
     qint64 previous = delivery.base;
-    const std::vector<int>& words = *delivery.wordStarts;
     for (size_t i = 0; i < words.size(); ++i) {
         qint64 sample = end;
         for (size_t j = i; j < words.size(); ++j) {
@@ -401,9 +407,7 @@ bool FliteSynthesizer::SpeakForeign(const Job& job, const FliteUtterance& uttera
                  espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
     t_foreign = nullptr;
     espeak_SetSynthCallback(nullptr);
-    // Words the engine passed over in silence still come in their turn.
-    const qint64 end = m_queue.WritePosition();
-    while (!delivery.aborted && foreign.nextWord < utterance.words.size())
-        delivery.Mark(end, utterance.words[foreign.nextWord++]);
+    // Words after the last one the engine spoke were not heard, and are not
+    // marked.
     return !delivery.aborted && Current(job);
 }

@@ -208,31 +208,37 @@ void TestFliteEngine::eachModeSpeaksWithItsVoiceAndPitch() {
 
 void TestFliteEngine::wordEventsAreTheWordsInOrder_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("sentence") << kSentence;
+    QTest::addColumn<QList<int>>("words"); // empty: the words holding a letter or digit
+    QTest::newRow("sentence") << kSentence << QList<int>();
     QTest::newRow("sentences and lines")
-        << QStringLiteral("First line here.\nSecond line!  Third: done?\r\nYes");
+        << QStringLiteral("First line here.\nSecond line!  Third: done?\r\nYes") << QList<int>();
     QTest::newRow("numbers and amounts")
-        << QStringLiteral("It cost $1,234.56 on 12/05/2021, about 3.5% more (or 42).");
-    QTest::newRow("punctuation alone") << QStringLiteral("Wait -- what ... now & then");
+        << QStringLiteral("It cost $1,234.56 on 12/05/2021, about 3.5% more (or 42).")
+        << QList<int>();
+    QTest::newRow("punctuation alone") << QStringLiteral("Wait -- what ... now & then")
+                                       << QList<int>{0, 8, 17, 21, 23}; // "&" is said
     QTest::newRow("quotes and brackets")
-        << QStringLiteral("\u201cHello,\u201d she said [quietly] (twice).");
+        << QStringLiteral("\u201cHello,\u201d she said [quietly] (twice).") << QList<int>();
     QTest::newRow("accents and ligatures")
-        << QStringLiteral("Caf\u00e9 na\u00efve \ufb01ne stra\u00dfe");
+        << QStringLiteral("Caf\u00e9 na\u00efve \ufb01ne stra\u00dfe") << QList<int>();
     QTest::newRow("control characters")
-        << QStringLiteral("one\ttwo\u0001three\u0007 four\u200b five");
+        << QStringLiteral("one\ttwo\u0001three\u0007 four\u200b five") << QList<int>();
     QTest::newRow("markup") << QStringLiteral(
-        "<speak><prosody rate=\"x-slow\">Hi</prosody></speak> ok");
+                                   "<speak><prosody rate=\"x-slow\">Hi</prosody></speak> ok")
+                            << QList<int>();
     QTest::newRow("other scripts")
         << QStringLiteral("Hello \u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440 and "
-                          "\u6771\u4eac then \u03b1\u03b2\u03b3 end");
-    QTest::newRow("emoji") << QStringLiteral("Smile \U0001F600 and \U0001F44D ok");
+                          "\u6771\u4eac then \u03b1\u03b2\u03b3 end")
+        << QList<int>();
+    QTest::newRow("emoji") << QStringLiteral("Smile \U0001F600 and \U0001F44D ok") << QList<int>();
 }
 
 void TestFliteEngine::wordEventsAreTheWordsInOrder() {
     QFETCH(QString, text);
+    QFETCH(QList<int>, words);
     const Spoken spoken =
         Speak(text, m_dir.filePath(QStringLiteral("words.wav")), QStringLiteral("Mary"));
-    QCOMPARE(spoken.words, SpokenWords(text));
+    QCOMPARE(spoken.words, words.isEmpty() ? SpokenWords(text) : words);
     // Each word is heard: the sound runs on past its event.
     QVERIFY(spoken.sound.Seconds() * 1000 > double(spoken.stamps.value(spoken.stamps.size() - 1)));
 }

@@ -23,7 +23,8 @@ QString Mapped() {
         return QStringLiteral("?");
     const QByteArray text = maps.readAll();
     return QLatin1String(text.contains("libespeak-ng") ? "E" : "-") +
-           QLatin1String(text.contains("parlavo-speech.so") ? "M" : "-");
+           QLatin1String(
+               text.contains("parlavo-speech.so") || text.contains("parlavo-flite.so") ? "M" : "-");
 }
 
 // Builds a component the way the program does at start, then does `first`,
