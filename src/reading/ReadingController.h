@@ -83,6 +83,12 @@ public:
     // The sound device was lost mid-reading: the reading has ended, and the
     // status bar says why until sound plays again.
     void TTS1OutputLost(const QString& reason);
+    // A word from the component about its voices (the natural ones missing):
+    // shown now and through the reading about to start.
+    void TTS1Notice(const QString& text) {
+        m_notice = text;
+        ShowStatus(text);
+    }
 
     // Length of the word starting at `offset` of the editor's text: the
     // characters up to, not including, the first zero, line feed, carriage
@@ -104,4 +110,5 @@ private:
     Parts m;
     bool m_suppressHighlight = false;
     std::function<void()> m_textReplaced;
+    QString m_notice; // shown at the next audio start instead of clearing the status
 };

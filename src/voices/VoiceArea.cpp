@@ -9,6 +9,7 @@
 #include "platform/widgets/TAbDial.h"
 #include "platform/widgets/TSlideBar.h"
 #include "voices/ClickWatch.h"
+#include "voices/EngineVoiceChoice.h"
 #include "voices/VoiceTable.h"
 
 #include <QLabel>
@@ -38,6 +39,7 @@ VoiceArea::VoiceArea(Parts parts)
     const MainControls& c = parts.c;
     BuildVoiceTuning(c.tabSheet2, m_tab);
     m_tab.memTest->setPlainText(VoiceTuning::TestText);
+    EngineVoiceChoice::Build(c.tabSheet2, parts.ini);
 
     Name(c.imgFace, QStringLiteral("Voice"), QStringLiteral("Click for the next voice"));
     c.imgFace->setCursor(Qt::PointingHandCursor);
@@ -97,6 +99,7 @@ void VoiceArea::ApplyCurrentVoice() {
         return;
     TTTS& tts = m_context.tts;
     tts.SetModeName(VoiceTable::ModeFor(name));
+    EngineVoiceChoice::Apply(m_context.ini, tts, name);
     const int index = VoiceTable::IndexOf(name);
     if (index < 0)
         return;

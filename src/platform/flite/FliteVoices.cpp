@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/flite/FliteVoices.h"
 
+#include "platform/flite/NaturalVoices.h"
+
 #include "platform/speech/VoiceModes.h"
 
 #include <algorithm>
@@ -37,6 +39,7 @@ constexpr NaturalVoice kVoices[] = {
     {"Mike", "rms", 149.0, register_cmu_us_rms},
     {"Sam", "awb", 170.0, register_cmu_us_awb},
 };
+static_assert(std::size(kVoices) == std::size(NaturalVoices::kEntries));
 
 struct Loaded {
     bool initialised = false;
@@ -53,8 +56,9 @@ Loaded& State() {
 namespace FliteVoices {
 
 const NaturalVoice* ForMode(const VoiceMode& mode) {
+    const char* name = NaturalVoices::For(mode.name);
     for (const NaturalVoice& voice : kVoices)
-        if (std::strcmp(voice.mode, mode.name) == 0)
+        if (name && std::strcmp(voice.name, name) == 0)
             return &voice;
     return nullptr;
 }
