@@ -15,6 +15,9 @@ packages=(
   # the speech engine: library, headers and its voice data; the espeak-ng
   # command is used by the benchmarks to compare timings
   libespeak-ng-dev espeak-ng-data espeak-ng
+  # the natural voices: Flite's library with its US English voices linked in;
+  # the recogniser that the natural voices' benchmark and e2e check listen with
+  flite1-dev libflite1 pocketsphinx pocketsphinx-en-us
   # unit tests (GoogleTest) and benchmarks (Google Benchmark)
   libgtest-dev libbenchmark-dev
   # fonts the forms are laid out in
