@@ -205,8 +205,15 @@ public:
         if (word.spoken)
             m_current.words.push_back(int(word.start));
         for (const QByteArray& piece : word.ascii.split(' ')) {
-            for (qsizetype at = 0; at < piece.size(); at += FliteText::kMaxToken)
+            // A piece cut into tokens (a line without spaces, a huge number)
+            // may be spoken letter by letter or digit by digit: each token
+            // of it is an utterance of its own, so the sound keeps coming.
+            const bool cut = piece.size() > FliteText::kMaxToken;
+            for (qsizetype at = 0; at < piece.size(); at += FliteText::kMaxToken) {
                 AddToken(piece.mid(at, FliteText::kMaxToken), int(word.start), word);
+                if (cut && !m_current.tokens.empty())
+                    Break(word);
+            }
         }
         const bool sentenceEnd =
             !m_current.tokens.empty() && EndsSentence(m_current.tokens.back().punctuation);
@@ -241,18 +248,20 @@ private:
         }
         m_size += token.name.size();
         m_current.tokens.push_back(std::move(token));
-        if (m_size >= FliteText::kMaxUtterance) {
-            m_size = 0;
-            const int lastWord = m_current.words.empty() ? -1 : m_current.words.back();
-            FlushNatural();
-            // The rest of the word starts the next utterance.
-            m_current = FliteUtterance{};
-            m_current.start = word.start;
-            m_current.end = word.end;
-            if (lastWord == wordStart)
-                m_current.words.push_back(wordStart);
-            m_open = true;
-        }
+        if (m_size >= FliteText::kMaxUtterance)
+            Break(word);
+    }
+
+    // Ends the utterance inside `word`: the rest of the word starts the next.
+    void Break(const Word& word) {
+        const bool holdsWord = !m_current.words.empty() && m_current.words.back() == word.start;
+        FlushNatural();
+        m_current = FliteUtterance{};
+        m_current.start = word.start;
+        m_current.end = word.end;
+        if (holdsWord)
+            m_current.words.push_back(int(word.start));
+        m_open = true;
     }
 
     std::vector<FliteUtterance>& m_out;
