@@ -215,9 +215,12 @@ public:
                     Break(word);
             }
         }
-        const bool sentenceEnd =
-            !m_current.tokens.empty() && EndsSentence(m_current.tokens.back().punctuation);
-        if (sentenceEnd || lineEndFollows)
+        const QByteArray punctuation =
+            m_current.tokens.empty() ? QByteArray() : m_current.tokens.back().punctuation;
+        // The first utterance ends at its first comma already: the first
+        // sound waits for no more than a phrase.
+        const bool firstPhrase = m_out.empty() && punctuation.contains(',');
+        if (EndsSentence(punctuation) || firstPhrase || lineEndFollows)
             FlushNatural();
     }
 

@@ -46,9 +46,9 @@ void TestFliteText::split_data() {
     QTest::newRow("sentence ends part utterances")
         << QStringLiteral("Hi there. Go!")
         << QStringLiteral("N[0,3](|Hi|@0 |there|.@3) N[10](|Go|!@10)");
-    QTest::newRow("a line end parts them, a comma does not")
-        << QStringLiteral("one, two\nthree")
-        << QStringLiteral("N[0,5](|one|,@0 |two|@5) N[9](|three|@9)");
+    QTest::newRow("a line end parts them, a comma only in the first")
+        << QStringLiteral("one, two\nthree, four")
+        << QStringLiteral("N[0](|one|,@0) N[5](|two|@5) N[9,16](|three|,@9 |four|@16)");
     QTest::newRow("quotes and brackets come off")
         << QStringLiteral("\u201cSo\u201d (he) said")
         << QStringLiteral("N[0,5,10](\"|So|\"@0 (|he|)@5 |said|@10)");
