@@ -103,6 +103,6 @@ void VoiceArea::ApplyCurrentVoice() {
     const int index = VoiceTable::IndexOf(name);
     if (index < 0)
         return;
-    tts.SetPitch(m_tab.rows[index].slbPitch->Position());
-    tts.SetSpeed(m_tab.rows[index].slbSpeed->Position());
+    tts.SetPitch(m_tab.rows[size_t(index)].slbPitch->Position());
+    tts.SetSpeed(m_tab.rows[size_t(index)].slbSpeed->Position());
 }
