@@ -16,7 +16,8 @@ public:
 
     // Prints at once on the default printer. Raises the print job's own
     // failures ("There is no default printer currently selected", "Printing
-    // failed"), and "Printing failed" when the module cannot be loaded.
+    // failed"), and "Printing is unavailable: " and why when the module
+    // cannot be loaded.
     void Print(const QTextDocument& doc, const QString& jobTitle);
 
     // Shows the system's print dialog over `parent` and prints as chosen

@@ -2,6 +2,7 @@
 #include "documents/PrintJob.h"
 
 #include "platform/base/Failure.h"
+#include "platform/base/ModuleContract.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -112,27 +113,40 @@ bool PrintJob::PrintOn(const QTextDocument& doc, QPrinter& printer) {
     return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
-// The module's entries, found by name. Each prints `doc` as a job titled
-// `title`; on a failure it returns false with the message in `error`.
-extern "C" Q_DECL_EXPORT bool pvPrintDocument(const QTextDocument& doc, const QString& title,
-                                              QString& error) {
+namespace {
+
+// Runs `print`, turning what it raises into its message.
+template <class Job> bool Guarded(Job&& print, QString& error) noexcept {
     try {
-        PrintJob().Print(doc, title);
+        print();
         return true;
     } catch (const Failure& failure) {
         error = failure.message();
-        return false;
+    } catch (const std::exception& e) {
+        error = QStringLiteral("Printing failed: ") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        error = kPrintingFailed;
     }
+    return false;
 }
 
-extern "C" Q_DECL_EXPORT bool pvPrintDocumentWithDialog(const QTextDocument& doc,
-                                                        const QString& title, QWidget* parent,
-                                                        QString& error) {
-    try {
-        PrintJob().PrintWithDialog(doc, title, parent);
-        return true;
-    } catch (const Failure& failure) {
-        error = failure.message();
-        return false;
+class Service final : public PrintService {
+public:
+    bool Print(const QTextDocument& doc, const QString& title, QString& error) noexcept override {
+        return Guarded([&] { PrintJob().Print(doc, title); }, error);
     }
+    bool PrintWithDialog(const QTextDocument& doc, const QString& title, QWidget* parent,
+                         QString& error) noexcept override {
+        return Guarded([&] { PrintJob().PrintWithDialog(doc, title, parent); }, error);
+    }
+};
+
+void* MakeService() noexcept {
+    static Service service;
+    return static_cast<PrintService*>(&service);
 }
+
+} // namespace
+
+// The module's one entry (ModuleContract.h).
+PV_MODULE(PrintService, MakeService)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 class QPrinter;
 class QTextDocument;
@@ -31,4 +32,22 @@ public:
     // names, else all) and paints them; false when the printer cannot be
     // started.
     static bool PrintOn(const QTextDocument& doc, QPrinter& printer);
+};
+
+// What the print module hands out (ModuleContract.h): the print job behind
+// a plain interface, so that the program itself needs nothing of Qt Print
+// Support. Nothing raised crosses the module's edge: each call prints `doc`
+// as a job titled `title` and returns false with the message in `error` on a
+// failure.
+class PrintService {
+public:
+    static constexpr char kModuleInterface[] = "parlavo.print";
+    static constexpr std::uint32_t kModuleVersion = 1;
+
+    virtual bool Print(const QTextDocument& doc, const QString& title, QString& error) noexcept = 0;
+    virtual bool PrintWithDialog(const QTextDocument& doc, const QString& title, QWidget* parent,
+                                 QString& error) noexcept = 0;
+
+protected:
+    virtual ~PrintService() = default;
 };

@@ -41,13 +41,13 @@ public:
 
     bool Open(const SessionRequest& request, const NaturalVoice& voice);
 
-    void Speak(const QString& text, bool words) override { m_synth->Speak(text, words); }
-    void Reset() override {
+    void Speak(const QString& text, bool words) noexcept override { m_synth->Speak(text, words); }
+    void Reset() noexcept override {
         m_queue.Clear();
         m_synth->Discard();
         m_output->Flush();
     }
-    void SetPaused(bool paused) override {
+    void SetPaused(bool paused) noexcept override {
         if (paused) {
             m_queue.SetPaused(true);
             m_output->SetPaused(true);
@@ -56,13 +56,13 @@ public:
             m_queue.SetPaused(false);
         }
     }
-    void SetVolume(int volume) override { m_output->SetVolume(volume); }
-    void SetSpeed(int wordsPerMinute) override { m_synth->SetSpeed(wordsPerMinute); }
-    void SetPitch(int hertz) override { m_synth->SetPitch(hertz); }
-    qint64 PlayedMs() const override {
+    void SetVolume(int volume) noexcept override { m_output->SetVolume(volume); }
+    void SetSpeed(int wordsPerMinute) noexcept override { m_synth->SetSpeed(wordsPerMinute); }
+    void SetPitch(int hertz) noexcept override { m_synth->SetPitch(hertz); }
+    qint64 PlayedMs() const noexcept override {
         return m_queue.ReadPosition() * 1000 / FliteVoices::kSampleRate;
     }
-    quint64 Generation() const override { return m_queue.Generation(); }
+    quint64 Generation() const noexcept override { return m_queue.Generation(); }
 
 private:
     SampleQueue m_queue;
@@ -117,27 +117,37 @@ void LoadVoicesAhead() {
 
 class Engine final : public SpeechEngine {
 public:
-    void Prepare(TTTS::Output output) override {
-        LoadVoicesAhead();
-        // espeak-ng speaks what the natural voices cannot, and the compact
-        // voices; the sound server is made ready for the natural ones.
-        Espeak::Prepare();
-        if (output == TTTS::Output::Device)
-            DeviceOutput::Prepare(FliteVoices::kSampleRate);
+    void Prepare(TTTS::Output output) noexcept override {
+        try {
+            LoadVoicesAhead();
+            // espeak-ng speaks what the natural voices cannot, and the
+            // compact voices; the sound server is made ready for the
+            // natural ones.
+            Espeak::Prepare();
+            if (output == TTTS::Output::Device)
+                DeviceOutput::Prepare(FliteVoices::kSampleRate);
+        } catch (...) {
+            // No thread to start on: the first session starts them itself.
+        }
     }
-    bool Available() override { return true; }
-    QString Version() override { return Espeak::Version(); }
-    std::unique_ptr<SpeechSession> Open(const SessionRequest& request,
-                                        std::function<void(const SpeechEvent&)> post) override {
+    bool Available() noexcept override { return true; }
+    QString Version() noexcept override { return Espeak::Version(); }
+    std::unique_ptr<SpeechSession>
+    Open(const SessionRequest& request,
+         std::function<void(const SpeechEvent&)> post) noexcept override {
         const NaturalVoice* voice = request.compact ? nullptr : FliteVoices::ForMode(request.mode);
         if (!voice)
             return EspeakEngine::Instance().Open(request, std::move(post));
-        LoadVoicesAhead();
-        Espeak::Prepare();
-        auto session = std::make_unique<Session>(request.output, std::move(post));
-        if (!session->Open(request, *voice))
+        try {
+            LoadVoicesAhead();
+            Espeak::Prepare();
+            auto session = std::make_unique<Session>(request.output, std::move(post));
+            if (!session->Open(request, *voice))
+                return nullptr;
+            return session;
+        } catch (...) {
             return nullptr;
-        return session;
+        }
     }
 };
 

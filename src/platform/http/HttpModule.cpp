@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The web module: THttpCli handed out through HttpClient.
+#include "platform/base/ModuleContract.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/THttpCli.h"
 
@@ -21,25 +22,25 @@ public:
         });
     }
 
-    void SetURL(const QString& url) override { m_client.SetURL(url); }
-    void SetProxy(const QString& proxy) override { m_client.SetProxy(proxy); }
-    void SetProxyPort(const QString& port) override { m_client.SetProxyPort(port); }
-    void SetRcvdStream(QIODevice* stream) override { m_client.SetRcvdStream(stream); }
-    void SetCaCertificates(const QByteArray& pem) override {
+    void SetURL(const QString& url) noexcept override { m_client.SetURL(url); }
+    void SetProxy(const QString& proxy) noexcept override { m_client.SetProxy(proxy); }
+    void SetProxyPort(const QString& port) noexcept override { m_client.SetProxyPort(port); }
+    void SetRcvdStream(QIODevice* stream) noexcept override { m_client.SetRcvdStream(stream); }
+    void SetCaCertificates(const QByteArray& pem) noexcept override {
         m_client.SetCaCertificates(QSslCertificate::fromData(pem, QSsl::Pem));
     }
     void SetEvents(std::function<void(const char*, int)> docData,
-                   std::function<void()> requestDone) override {
+                   std::function<void()> requestDone) noexcept override {
         m_docData = std::move(docData);
         m_requestDone = std::move(requestDone);
     }
 
-    int StatusCode() const override { return m_client.StatusCode(); }
-    QString ReasonPhrase() const override { return m_client.ReasonPhrase(); }
-    qint64 RcvdCount() const override { return m_client.RcvdCount(); }
-    bool Busy() const override { return m_client.Busy(); }
+    int StatusCode() const noexcept override { return m_client.StatusCode(); }
+    QString ReasonPhrase() const noexcept override { return m_client.ReasonPhrase(); }
+    qint64 RcvdCount() const noexcept override { return m_client.RcvdCount(); }
+    bool Busy() const noexcept override { return m_client.Busy(); }
 
-    Outcome Get(QString& failure) override {
+    Outcome Get(QString& failure) noexcept override {
         try {
             m_client.Get();
             return Outcome::Done;
@@ -48,9 +49,12 @@ public:
         } catch (const Failure& f) {
             failure = f.message();
             return Outcome::Failed;
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+            return Outcome::Failed;
         }
     }
-    void Abort() override { m_client.Abort(); }
+    void Abort() noexcept override { m_client.Abort(); }
 
 private:
     THttpCli m_client;
@@ -58,9 +62,15 @@ private:
     std::function<void()> m_requestDone;
 };
 
+void* MakeClient() noexcept {
+    try {
+        return static_cast<HttpClient*>(new ModuleClient);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
-// The module's one entry, found by name: a new client the caller owns.
-extern "C" Q_DECL_EXPORT HttpClient* pvNewHttpClient() {
-    return new ModuleClient;
-}
+// The module's one entry: a new client the caller owns.
+PV_MODULE(HttpClient, MakeClient)

@@ -71,15 +71,14 @@ HttpClient* WebClient::Client() {
     if (m_client)
         return m_client.get();
     const QString path = m_modulePath.isEmpty() ? ProgramModule::PathOf(ModuleName) : m_modulePath;
-    QString error;
-    const auto entry = reinterpret_cast<HttpClient::Entry>(
-        ProgramModule::Resolve(path, HttpClient::EntryPoint, &error));
-    if (!entry) {
+    QString unavailable;
+    m_client.reset(ProgramModule::Load<HttpClient>(
+        path, QStringLiteral("The web module cannot be loaded"), &unavailable));
+    if (!m_client) {
         m_statusCode = ClientFailure;
-        m_reasonPhrase = QStringLiteral("The web module cannot be loaded: %1").arg(error);
+        m_reasonPhrase = unavailable;
         return nullptr;
     }
-    m_client.reset(entry());
     m_client->SetURL(m_url);
     m_client->SetProxy(m_proxy);
     m_client->SetProxyPort(m_proxyPort);

@@ -18,7 +18,9 @@ class QIODevice;
 // module is loaded.
 //
 // When the module cannot be loaded, Get fails like the client's own failures:
-// status 404, and a reason that says the web module could not be loaded.
+// status 404, and a reason that says the web module could not be loaded and
+// why, in plain words ("... libQt6Network.so.6 could not be loaded. Install
+// the libqt6network6 package."), also written to standard error.
 class WebClient : public QObject {
     Q_OBJECT
 public:

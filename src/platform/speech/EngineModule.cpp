@@ -15,6 +15,7 @@ struct State {
     std::mutex mutex;
     bool settled = false; // loaded, linked or failed: nothing more is tried
     SpeechEngine* engine = nullptr;
+    QString unavailable;
     QString naturalMissing;
 };
 
@@ -23,22 +24,21 @@ State& Shared() {
     return state;
 }
 
-SpeechEngine* LoadModule(const QString& name) {
-    const auto entry = reinterpret_cast<SpeechEngineEntry>(
-        ProgramModule::Resolve(ProgramModule::PathOf(name), kSpeechEngineEntry));
-    return entry ? entry() : nullptr;
-}
-
 // The engine's threads and state live in the module: it stays loaded. The
 // natural voices come first; without them (Flite's library missing, the
-// module absent) espeak-ng's module speaks alone.
-SpeechEngine* Load(QString& naturalMissing) {
-    if (SpeechEngine* engine = LoadModule(EngineModule::NaturalModuleName))
+// module absent or refused) espeak-ng's module speaks alone.
+SpeechEngine* Load(State& state) {
+    QString naturalWhy;
+    if (auto* engine = ProgramModule::Load<SpeechEngine>(
+            ProgramModule::PathOf(EngineModule::NaturalModuleName),
+            QStringLiteral("The natural voices are unavailable"), &naturalWhy))
         return engine;
-    SpeechEngine* engine = LoadModule(EngineModule::ModuleName);
+    auto* engine = ProgramModule::Load<SpeechEngine>(
+        ProgramModule::PathOf(EngineModule::ModuleName), QStringLiteral("Speech is unavailable"),
+        &state.unavailable);
     if (engine)
-        naturalMissing = QStringLiteral("The natural voices could not be loaded, so Parlavo "
-                                        "speaks with its compact voices");
+        state.naturalMissing = QStringLiteral("The natural voices could not be loaded, so "
+                                              "Parlavo speaks with its compact voices");
     return engine;
 }
 
@@ -49,7 +49,7 @@ SpeechEngine* EngineModule::Engine() {
     std::lock_guard lock(state.mutex);
     if (!state.settled) {
         state.settled = true;
-        state.engine = Load(state.naturalMissing);
+        state.engine = Load(state);
     }
     return state.engine;
 }
@@ -58,6 +58,12 @@ SpeechEngine* EngineModule::Loaded() {
     State& state = Shared();
     std::lock_guard lock(state.mutex);
     return state.engine;
+}
+
+QString EngineModule::Unavailable() {
+    State& state = Shared();
+    std::lock_guard lock(state.mutex);
+    return state.unavailable;
 }
 
 void EngineModule::Link(SpeechEngine& engine) {

@@ -19,10 +19,14 @@ extern const QString NaturalModuleName;
 // are (or before the engine is loaded).
 QString NaturalMissing();
 // The engine, loading the module on the first call; nullptr when it cannot
-// be loaded (then it is not tried again).
+// be loaded (then it is not tried again, and Unavailable() says why).
 SpeechEngine* Engine();
 // The engine if it is already there; never loads the module.
 SpeechEngine* Loaded();
+// Why the module could not be loaded, in plain words ("Speech is
+// unavailable: libespeak-ng.so.1 could not be loaded. Install the espeak-ng
+// package."); empty while it has not failed.
+QString Unavailable();
 // For programs linked with the engine itself: use it instead of the module.
 // Call before anything needs the engine.
 void Link(SpeechEngine& engine);

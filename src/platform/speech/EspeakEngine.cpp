@@ -45,13 +45,13 @@ public:
 
     bool Open(const SessionRequest& request);
 
-    void Speak(const QString& text, bool words) override { m_synth->Speak(text, words); }
-    void Reset() override {
+    void Speak(const QString& text, bool words) noexcept override { m_synth->Speak(text, words); }
+    void Reset() noexcept override {
         m_queue.Clear();
         m_synth->Discard();
         m_output->Flush();
     }
-    void SetPaused(bool paused) override {
+    void SetPaused(bool paused) noexcept override {
         if (paused) {
             m_queue.SetPaused(true);
             m_output->SetPaused(true);
@@ -60,11 +60,13 @@ public:
             m_queue.SetPaused(false);
         }
     }
-    void SetVolume(int volume) override { m_output->SetVolume(volume); }
-    void SetSpeed(int wordsPerMinute) override { m_synth->SetSpeed(wordsPerMinute); }
-    void SetPitch(int hertz) override { m_synth->SetPitch(hertz); }
-    qint64 PlayedMs() const override { return m_queue.ReadPosition() * 1000 / m_sampleRate; }
-    quint64 Generation() const override { return m_queue.Generation(); }
+    void SetVolume(int volume) noexcept override { m_output->SetVolume(volume); }
+    void SetSpeed(int wordsPerMinute) noexcept override { m_synth->SetSpeed(wordsPerMinute); }
+    void SetPitch(int hertz) noexcept override { m_synth->SetPitch(hertz); }
+    qint64 PlayedMs() const noexcept override {
+        return m_queue.ReadPosition() * 1000 / m_sampleRate;
+    }
+    quint64 Generation() const noexcept override { return m_queue.Generation(); }
 
 private:
     int m_sampleRate;
@@ -104,23 +106,33 @@ bool Session::Open(const SessionRequest& request) {
 
 class Engine final : public SpeechEngine {
 public:
-    void Prepare(TTTS::Output output) override {
-        Espeak::Prepare();
-        if (output == TTTS::Output::Device)
-            DeviceOutput::Prepare(kEngineSampleRate);
+    void Prepare(TTTS::Output output) noexcept override {
+        try {
+            Espeak::Prepare();
+            if (output == TTTS::Output::Device)
+                DeviceOutput::Prepare(kEngineSampleRate);
+        } catch (...) {
+            // No thread to start on: the first session starts them itself.
+        }
     }
-    bool Available() override { return Espeak::Available(); }
-    QString Version() override { return Espeak::Version(); }
-    std::unique_ptr<SpeechSession> Open(const SessionRequest& request,
-                                        std::function<void(const SpeechEvent&)> post) override {
+    bool Available() noexcept override { return Espeak::Available(); }
+    QString Version() noexcept override { return Espeak::Version(); }
+    std::unique_ptr<SpeechSession>
+    Open(const SessionRequest& request,
+         std::function<void(const SpeechEvent&)> post) noexcept override {
         // The engine starts up on its own thread (if it has not yet) while
         // the output opens.
-        Espeak::Prepare();
-        auto session =
-            std::make_unique<Session>(kEngineSampleRate, request.output, std::move(post));
-        if (!session->Open(request))
+        try {
+            Espeak::Prepare();
+            auto session =
+                std::make_unique<Session>(kEngineSampleRate, request.output, std::move(post));
+            if (!session->Open(request))
+                return nullptr;
+            return session;
+        } catch (...) {
+            // No memory, no thread: no session.
             return nullptr;
-        return session;
+        }
     }
 };
 

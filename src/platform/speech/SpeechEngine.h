@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -33,18 +34,18 @@ class SpeechSession {
 public:
     virtual ~SpeechSession() = default;
     // Queues a text; without `words` it is spoken with no word events.
-    virtual void Speak(const QString& text, bool words) = 0;
+    virtual void Speak(const QString& text, bool words) noexcept = 0;
     // Stops the sound and discards everything queued; starts a new generation.
-    virtual void Reset() = 0;
+    virtual void Reset() noexcept = 0;
     // Holds the sound where it is, or lets it go on.
-    virtual void SetPaused(bool paused) = 0;
-    virtual void SetVolume(int volume) = 0; // 0..255
-    virtual void SetSpeed(int wordsPerMinute) = 0;
-    virtual void SetPitch(int hertz) = 0;
+    virtual void SetPaused(bool paused) noexcept = 0;
+    virtual void SetVolume(int volume) noexcept = 0; // 0..255
+    virtual void SetSpeed(int wordsPerMinute) noexcept = 0;
+    virtual void SetPitch(int hertz) noexcept = 0;
     // ms of sound handed to the output so far.
-    virtual qint64 PlayedMs() const = 0;
+    virtual qint64 PlayedMs() const noexcept = 0;
     // Events of an older generation belong to sound that was reset.
-    virtual quint64 Generation() const = 0;
+    virtual quint64 Generation() const noexcept = 0;
 };
 
 // What an activation asks for. `mode` must outlive the session.
@@ -60,25 +61,25 @@ struct SessionRequest {
 
 // The speech engine behind the speech component: espeak-ng and the sound
 // server. It lives in the speech module, which the program loads when it
-// first needs it; the one instance lasts as long as the process.
+// first needs it (ModuleContract.h); the one instance lasts as long as the
+// process. Nothing it raises leaves it: every method is noexcept.
 class SpeechEngine {
 public:
+    static constexpr char kModuleInterface[] = "parlavo.speech-engine";
+    static constexpr std::uint32_t kModuleVersion = 1;
+
     // Starts the engine and, for the sound device, the connection to the
     // sound server, each on a thread of its own.
-    virtual void Prepare(TTTS::Output output) = 0;
+    virtual void Prepare(TTTS::Output output) noexcept = 0;
     // Whether the engine can speak; waits for it to finish starting up.
-    virtual bool Available() = 0;
+    virtual bool Available() noexcept = 0;
     // The engine library's version, empty when unknown.
-    virtual QString Version() = 0;
+    virtual QString Version() noexcept = 0;
     // Opens a session, or nullptr when the output or the engine cannot
     // start. `post` gets the events on the output's thread.
-    virtual std::unique_ptr<SpeechSession> Open(const SessionRequest& request,
-                                                std::function<void(const SpeechEvent&)> post) = 0;
+    virtual std::unique_ptr<SpeechSession>
+    Open(const SessionRequest& request, std::function<void(const SpeechEvent&)> post) noexcept = 0;
 
 protected:
     virtual ~SpeechEngine() = default;
 };
-
-// The speech module's one exported function.
-using SpeechEngineEntry = SpeechEngine* (*)();
-inline constexpr char kSpeechEngineEntry[] = "pvSpeechEngine";

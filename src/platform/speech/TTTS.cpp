@@ -20,10 +20,14 @@ Failure MustBeInactive(const char* property) {
                        .arg(QLatin1String(property)));
 }
 
+// When the engine could not be loaded, the message goes on to say why.
 Failure MustBeActive(const char* method) {
-    return Failure(QStringLiteral("The Active property must be TRUE before the %1 method can be "
-                                  "called")
-                       .arg(QLatin1String(method)));
+    QString message = QStringLiteral("The Active property must be TRUE before the %1 method can "
+                                     "be called")
+                          .arg(QLatin1StringView(method));
+    if (const QString why = EngineModule::Unavailable(); !why.isEmpty())
+        message += QStringLiteral(".\n") + why;
+    return Failure(message);
 }
 
 Failure OutOfRange(const char* property, int min, int max) {

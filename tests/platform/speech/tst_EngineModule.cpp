@@ -67,6 +67,15 @@ int Probe(const QString& first) {
         }
     } else if (first == u"prepare") {
         TTTS::Prepare(TTTS::Output::SilentFast);
+    } else if (first == u"why") {
+        // What the user is told when Play finds no engine.
+        tts.EnsureActive();
+        try {
+            tts.AudioReset();
+        } catch (const Failure& failure) {
+            std::printf("%s\n", qPrintable(failure.message()));
+        }
+        return 0;
     } else if (first == u"mode") {
         try {
             tts.SetModeName(QStringLiteral("Nobody"));
@@ -144,14 +153,18 @@ private slots:
     void loadsOnFirstNeed();
     void missingModuleLeavesSpeechInactive();
     void naturalVoicesMissingSpeakCompact();
+    void unusableModuleSaysWhy_data();
+    void unusableModuleSaysWhy();
 };
 
-QString RunProbe(const QString& program, const QString& first) {
+QString RunProbe(const QString& program, const QString& first, QString* standardError = nullptr) {
     QProcess probe;
     probe.start(program, {QStringLiteral("--probe"), first});
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
         return QStringLiteral("probe failed: ") +
                QString::fromLocal8Bit(probe.readAllStandardError());
+    if (standardError)
+        *standardError = QString::fromLocal8Bit(probe.readAllStandardError());
     return QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
 }
 
@@ -235,6 +248,46 @@ void TestEngineModule::naturalVoicesMissingSpeakCompact() {
         QVERIFY(probe.waitForFinished(60000));
         QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed(), c.expected);
     }
+}
+
+// A module missing, or left from another version of the program: the
+// component's message goes on to say why speech is unavailable, and so does
+// standard error.
+void TestEngineModule::unusableModuleSaysWhy_data() {
+    QTest::addColumn<QString>("module"); // copied beside the program as the speech module
+    QTest::addColumn<QString>("reason"); // %1: the module's path, %2: its folder
+    QTest::newRow("missing") << QString()
+                             << "parlavo-speech.so is missing from %2. Reinstall Parlavo 2000.";
+    QTest::newRow("an older version")
+        << QStringLiteral(PV_STALE_SPEECH_MODULE)
+        << "%1 is from another version of Parlavo 2000 (it serves version 0 of "
+           "parlavo.speech-engine, this program needs version 1). Reinstall Parlavo 2000.";
+}
+
+void TestEngineModule::unusableModuleSaysWhy() {
+    QFETCH(QString, module);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("probe"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    const QString path = folder.filePath(QStringLiteral("parlavo-speech.so"));
+    if (!module.isEmpty())
+        QVERIFY(QFile::copy(module, path));
+    const QString why =
+        QStringLiteral("Speech is unavailable: ") +
+        reason.replace(QStringLiteral("%1"), path).replace(QStringLiteral("%2"), folder.path());
+    QString said;
+    QCOMPARE(RunProbe(copy, QStringLiteral("why"), &said),
+             QStringLiteral("The Active property must be TRUE before the AudioReset method can "
+                            "be called.\n") +
+                 why);
+    // The natural-voice module is looked for first, and is missing too.
+    const QString natural = QStringLiteral("Parlavo 2000: The natural voices are unavailable: "
+                                           "parlavo-flite.so is missing from %1. Reinstall "
+                                           "Parlavo 2000.\n")
+                                .arg(folder.path());
+    QCOMPARE(said, natural + QStringLiteral("Parlavo 2000: ") + why + u'\n');
 }
 
 int main(int argc, char* argv[]) {
