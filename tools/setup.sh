@@ -19,6 +19,9 @@ packages=(
   # and ODT through libzip and libxml2, HTML through libxml2; pandoc is the
   # reference converter of the formats benchmark (with pdftotext, below)
   libpoppler-qt6-dev libzip-dev libxml2-dev pandoc
+  # the natural voices: Flite's library with its US English voices linked in;
+  # the recogniser that the natural voices' benchmark and e2e check listen with
+  flite1-dev libflite1 pocketsphinx pocketsphinx-en-us
   # unit tests (GoogleTest) and benchmarks (Google Benchmark)
   libgtest-dev libbenchmark-dev
   # fonts the forms are laid out in

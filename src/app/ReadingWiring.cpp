@@ -51,4 +51,6 @@ void WireReading(ReadingController& reading, TTTS& tts, const MainControls& c, Q
     QObject::connect(
         &tts, &TTTS::OnOutputLost, context,
         ErrorReport::Guarded([r](const QString& reason) { r->TTS1OutputLost(reason); }));
+    QObject::connect(&tts, &TTTS::OnNotice, context,
+                     ErrorReport::Guarded([r](const QString& text) { r->TTS1Notice(text); }));
 }

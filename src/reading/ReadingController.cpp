@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 const QString ReadingController::NoSelectionApology =
     QStringLiteral("Sorry, you have not selected any text. I am unable to read it to you!");
@@ -197,7 +198,7 @@ void ReadingController::TTS1AudioStartEvent(qint64 /*timeStamp*/) {
     m.scanner.SetLedsLit(5);
     ElasticRefresh(&m.scanner);
     SetMenuTitlesEnabled(false);
-    ShowStatus(QString());
+    ShowStatus(std::exchange(m_notice, QString()));
 }
 
 void ReadingController::TTS1AudioStopEvent(qint64 /*timeStamp*/) {

@@ -91,6 +91,12 @@ public:
     // The sound device was lost mid-reading: the reading has ended, and the
     // status bar says why until sound plays again.
     void TTS1OutputLost(const QString& reason);
+    // A word from the component about its voices (the natural ones missing):
+    // shown now and through the reading about to start.
+    void TTS1Notice(const QString& text) {
+        m_notice = text;
+        ShowStatus(text);
+    }
 
     // Length of the word starting at `offset` of the editor's text: the
     // characters up to, not including, the first zero, line feed, carriage
@@ -110,4 +116,5 @@ private:
     void ShowStatus(const QString& message);
 
     Parts m;
+    QString m_notice; // shown at the next audio start instead of clearing the status
 };

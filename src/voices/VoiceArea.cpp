@@ -7,6 +7,7 @@
 #include "platform/widgets/TAbDial.h"
 #include "platform/widgets/TSlideBar.h"
 #include "settings/KrIni.h"
+#include "voices/EngineVoiceChoice.h"
 #include "voices/VoiceTable.h"
 
 #include <QLabel>
@@ -38,6 +39,7 @@ VoiceArea::VoiceArea(Parts parts)
     const VoiceControls& c = parts.controls;
     BuildVoiceTuning(&parts.tuningPage, m_tab);
     m_tab.memTest->setPlainText(VoiceTuning::TestText);
+    EngineVoiceChoice::Build(&parts.tuningPage, parts.ini);
 
     Name(c.imgFace, QStringLiteral("Voice"), QStringLiteral("Click for the next voice"));
     c.imgFace->setCursor(Qt::PointingHandCursor);
@@ -96,9 +98,10 @@ void VoiceArea::ApplyCurrentVoice() {
         return;
     TTTS& tts = m_context.tts;
     tts.SetModeName(VoiceTable::ModeFor(name));
+    EngineVoiceChoice::Apply(m_context.ini, tts, name);
     const int index = VoiceTable::IndexOf(name);
     if (index < 0)
         return;
-    tts.SetPitch(m_tab.rows[index].slbPitch->Position());
-    tts.SetSpeed(m_tab.rows[index].slbSpeed->Position());
+    tts.SetPitch(m_tab.rows[size_t(index)].slbPitch->Position());
+    tts.SetSpeed(m_tab.rows[size_t(index)].slbSpeed->Position());
 }

@@ -7,6 +7,7 @@
 #include "platform/widgets/TKITTScanner.h"
 #include "platform/widgets/TSlideBar.h"
 #include "settings/KrIni.h"
+#include "voices/EngineVoiceChoice.h"
 #include "voices/VoiceContext.h"
 #include "voices/VoiceControls.h"
 #include "voices/VoiceTable.h"
@@ -61,6 +62,7 @@ void VoiceSelector::ChangeTo(int index) {
     m.tts.SetSpeed(row.slbSpeed->Position());
     m.tts.SetPitch(row.slbPitch->Position());
     m.tts.SetModeName(who.mode);
+    EngineVoiceChoice::Apply(m.ini, m.tts, who.name);
 
     m.c.dialSpeed->SetValue(row.slbSpeed->Position());
     m.ElasticRefresh(m.c.dialSpeed);
@@ -86,6 +88,7 @@ void VoiceSelector::RestoreVoiceMode() {
     const QString name = m.ini.ReadString(QStringLiteral("Current"), QStringLiteral("cName"),
                                           QStringLiteral("Mary"));
     m.tts.SetModeName(VoiceTable::ModeFor(name));
+    EngineVoiceChoice::Apply(m.ini, m.tts, name);
     m.tts.EnsureActive();
 }
 

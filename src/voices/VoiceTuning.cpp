@@ -5,6 +5,7 @@
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TSlideBar.h"
 #include "settings/KrIni.h"
+#include "voices/EngineVoiceChoice.h"
 #include "voices/VoiceContext.h"
 #include "voices/VoiceControls.h"
 #include "voices/VoiceSelector.h"
@@ -42,6 +43,7 @@ void VoiceTuning::PlayClick(int index) {
     m.highlighting.SetSuppressed(false);
     m.tts.SetActive(false);
     m.tts.SetModeName(who.mode);
+    EngineVoiceChoice::Apply(m.ini, m.tts, who.name);
     m_selector.SetCurrentVoice(who.name);
     m.tts.SetPitch(row.slbPitch->Position());
     m.tts.SetSpeed(row.slbSpeed->Position());
@@ -58,6 +60,7 @@ void VoiceTuning::SpeedChange(int index) {
     m.tts.SetActive(false);
     m.tts.SetSpeed(row.slbSpeed->Position());
     m.tts.SetModeName(VoiceTable::At(index).mode);
+    EngineVoiceChoice::Apply(m.ini, m.tts, VoiceTable::At(index).name);
     m.ElasticRefresh(row.slbSpeed);
     m.tts.SetActive(true);
 }
@@ -68,6 +71,7 @@ void VoiceTuning::PitchChange(int index) {
     const VoiceRow& row = m.tab.rows[size_t(index)];
     m.tts.SetActive(false);
     m.tts.SetModeName(VoiceTable::At(index).mode);
+    EngineVoiceChoice::Apply(m.ini, m.tts, VoiceTable::At(index).name);
     m.tts.SetPitch(row.slbPitch->Position());
     m.ElasticRefresh(row.slbPitch);
     m.tts.SetActive(true);

@@ -19,6 +19,7 @@ for f in \
   lib/parlavo2000/parlavo-print.so \
   lib/parlavo2000/parlavo-http.so \
   lib/parlavo2000/parlavo-speech.so \
+  lib/parlavo2000/parlavo-flite.so \
   lib/parlavo2000/pv.ini \
   lib/parlavo2000/cright.rtf \
   lib/parlavo2000/Help/pvhelp.htm \

@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,7 @@ private slots:
     void soundFileDestinations_data();
     void soundFileDestinations();
     void progressOnlyOnATerminal();
+    void enginesListedAndChosen();
 };
 
 void TestParlavoSay::wavDestinations_data() {
@@ -334,6 +336,54 @@ void TestParlavoSay::progressOnlyOnATerminal() {
         Say({QStringLiteral("--out"), dir.filePath(QStringLiteral("walk.ogg")), input}, {});
     QCOMPARE(piped.status, 0);
     QCOMPARE(piped.error, QString());
+}
+
+// The natural voices by default, the compact ones on request; both say the
+// same words; the voices are listed; an unknown engine is refused.
+void TestParlavoSay::enginesListedAndChosen() {
+    QProcess list;
+    list.start(QStringLiteral(PV_PARLAVO_SAY), {QStringLiteral("--list-voices")});
+    QVERIFY(list.waitForFinished(30000));
+    QCOMPARE(list.exitCode(), 0);
+    const QString voices = QString::fromUtf8(list.readAllStandardOutput());
+    for (const char* line :
+         {"Mary\tflite slt\tespeak-ng en-us+f3", "Mike\tflite rms\tespeak-ng en-us+m3",
+          "Sam\tflite awb\tespeak-ng en+m7"})
+        QVERIFY2(voices.contains(QLatin1String(line)), qPrintable(voices));
+
+    QTemporaryDir dir;
+    const QByteArray text = "Read this, then 42 more words.";
+    QStringList spoken;
+    for (const auto& [engine, rate] :
+         {std::pair{"", 16000}, std::pair{"flite", 16000}, std::pair{"espeak-ng", 22050}}) {
+        const QString wav = dir.filePath(QStringLiteral("out.wav"));
+        QStringList arguments{QStringLiteral("--mode"), QStringLiteral("Mary"),
+                              QStringLiteral("--words"), QStringLiteral("--wav"), wav};
+        if (*engine)
+            arguments << QStringLiteral("--engine") << QLatin1String(engine);
+        QProcess say;
+        say.start(QStringLiteral(PV_PARLAVO_SAY), arguments);
+        say.write(text);
+        say.closeWriteChannel();
+        QVERIFY(say.waitForFinished(60000));
+        QCOMPARE(say.exitCode(), 0);
+        QStringList words;
+        for (const QString& line : QString::fromUtf8(say.readAllStandardOutput()).split(u'\n'))
+            if (const QStringList fields = line.split(u'\t'); fields.size() == 4)
+                words << fields[0] + u' ' + fields[3];
+        spoken << words.join(u',');
+        QFile file(wav);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(IsWholeWav(bytes));
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 24), quint32(rate));
+    }
+    QCOMPARE(spoken[0], QStringLiteral("0 Read,5 this,,11 then,16 42,19 more,24 words."));
+    QCOMPARE(spoken[1], spoken[0]);
+    QCOMPARE(spoken[2], spoken[0]);
+
+    const Run refused = Say({QStringLiteral("--engine"), QStringLiteral("festival")}, "Hi.");
+    QCOMPARE(refused.status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestParlavoSay)

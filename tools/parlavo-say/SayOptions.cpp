@@ -16,7 +16,7 @@ std::optional<int> Number(const QString& text) {
 QString SayOptions::Usage() {
     return QStringLiteral(
                "usage: parlavo-say [--mode NAME] [--speed WPM] [--pitch HZ] [--wav FILE] "
-               "[--words]\n"
+               "[--words] [--engine flite|espeak-ng] [--list-voices]\n"
                "                   [--out FILE [--subtitles srt|vtt|lrc]] [FILE|-]\n"
                "Speaks a text file (UTF-8), or standard input, through the sound device.\n"
                "  --mode NAME   engine mode: %1\n"
@@ -25,7 +25,10 @@ QString SayOptions::Usage() {
                "  --wav FILE    write the sound to a WAV file instead\n"
                "  --words       print each word as it is heard: offset, length, ms, word\n"
                "  --out FILE    save the sound as FILE: .ogg, .mp3, .opus, .flac or .wav\n"
-               "  --subtitles K with --out, subtitles beside it: srt, vtt or lrc\n")
+               "  --subtitles K with --out, subtitles beside it: srt, vtt or lrc\n"
+               "  --engine E    flite: the natural voices (the default); espeak-ng: the "
+               "compact ones\n"
+               "  --list-voices print each mode's natural and compact voice\n")
         .arg(TTTS::ModeNames().join(QStringLiteral(", ")));
 }
 
@@ -81,6 +84,18 @@ std::optional<SayOptions> SayOptions::Parse(const QStringList& arguments, QStrin
             (argument == u"--out" ? options.outFile : options.subtitles) = *text;
         } else if (argument == u"--words") {
             options.words = true;
+        } else if (argument == u"--list-voices") {
+            options.listVoices = true;
+        } else if (argument == u"--engine") {
+            const auto engine = value();
+            if (!engine)
+                return std::nullopt;
+            if (*engine != u"flite" && *engine != u"espeak-ng") {
+                error = QStringLiteral("unknown engine \"%1\" (engines: flite, espeak-ng)")
+                            .arg(*engine);
+                return std::nullopt;
+            }
+            options.compact = *engine == u"espeak-ng";
         } else if (argument.startsWith(u"--") || (argument.startsWith(u'-') && argument != u"-")) {
             error = QStringLiteral("unknown option %1").arg(argument);
             return std::nullopt;

@@ -14,6 +14,8 @@ struct SayOptions {
     bool words = false;
     QString outFile;                     // a sound file of the kind its extension names
     QString subtitles;                   // with --out: "srt", "vtt" or "lrc" beside it
+    bool compact = false;                // --engine espeak-ng: the compact voices
+    bool listVoices = false;             // --list-voices
     QString input = QStringLiteral("-"); // a file, or "-" for standard input
 
     // Parses the arguments after the program name; on a mistake returns

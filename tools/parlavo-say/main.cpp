@@ -7,6 +7,8 @@
 
 #include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
+#include "platform/flite/FliteEngine.h"
+#include "platform/flite/FliteVoices.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/speech/EngineModule.h"
 #include "platform/speech/TTTS.h"
@@ -153,7 +155,7 @@ int main(int argc, char* argv[]) {
     // The engine is linked in rather than loaded from the speech module: the
     // tool speaks at once. It and the sound server connection start up while
     // the rest of the program does.
-    EngineModule::Link(EspeakEngine::Instance());
+    EngineModule::Link(FliteEngine::Instance());
     TTTS::Prepare(WantsFile(argc, argv) ? TTTS::Output::WavFile : TTTS::Output::Device);
     QCoreApplication app(argc, argv);
     TTTS tts; // the engine starts up while the arguments are read
@@ -167,6 +169,11 @@ int main(int argc, char* argv[]) {
     const std::optional<SayOptions> options = SayOptions::Parse(arguments, error);
     if (!options)
         return Fail(kBadUse, error + QStringLiteral("\n") + SayOptions::Usage());
+    if (options->listVoices) {
+        for (const QString& line : FliteVoices::Describe())
+            std::fputs(qPrintable(line + u'\n'), stdout);
+        return 0;
+    }
     QString text;
     if (!ReadText(options->input, text, error))
         return Fail(kBadUse, error);
@@ -202,6 +209,7 @@ int main(int argc, char* argv[]) {
     tts.SetOutput(toFile ? TTTS::Output::WavFile : TTTS::Output::Device);
     tts.SetWavFile(sound);
     tts.SetModeName(options->mode);
+    tts.SetVoices(options->compact ? TTTS::Voices::Compact : TTTS::Voices::Natural);
     tts.SetActive(true);
     if (!tts.Active()) {
         if (toFile)

@@ -7,6 +7,7 @@
 #include <mutex>
 
 const QString EngineModule::ModuleName = QStringLiteral("parlavo-speech.so");
+const QString EngineModule::NaturalModuleName = QStringLiteral("parlavo-flite.so");
 
 namespace {
 
@@ -15,11 +16,30 @@ struct State {
     bool settled = false; // loaded, linked or failed: nothing more is tried
     SpeechEngine* engine = nullptr;
     QString unavailable;
+    QString naturalMissing;
 };
 
 State& Shared() {
     static State state;
     return state;
+}
+
+// The engine's threads and state live in the module: it stays loaded. The
+// natural voices come first; without them (Flite's library missing, the
+// module absent or refused) espeak-ng's module speaks alone.
+SpeechEngine* Load(State& state) {
+    QString naturalWhy;
+    if (auto* engine = ProgramModule::Load<SpeechEngine>(
+            ProgramModule::PathOf(EngineModule::NaturalModuleName),
+            QStringLiteral("The natural voices are unavailable"), &naturalWhy))
+        return engine;
+    auto* engine = ProgramModule::Load<SpeechEngine>(
+        ProgramModule::PathOf(EngineModule::ModuleName), QStringLiteral("Speech is unavailable"),
+        &state.unavailable);
+    if (engine)
+        state.naturalMissing = QStringLiteral("The natural voices could not be loaded, so "
+                                              "Parlavo speaks with its compact voices");
+    return engine;
 }
 
 } // namespace
@@ -29,10 +49,7 @@ SpeechEngine* EngineModule::Engine() {
     std::lock_guard lock(state.mutex);
     if (!state.settled) {
         state.settled = true;
-        // The engine's threads and state live in the module: it stays loaded.
-        state.engine = ProgramModule::Load<SpeechEngine>(ProgramModule::PathOf(ModuleName),
-                                                         QStringLiteral("Speech is unavailable"),
-                                                         &state.unavailable);
+        state.engine = Load(state);
     }
     return state.engine;
 }
@@ -54,4 +71,10 @@ void EngineModule::Link(SpeechEngine& engine) {
     std::lock_guard lock(state.mutex);
     state.settled = true;
     state.engine = &engine;
+}
+
+QString EngineModule::NaturalMissing() {
+    State& state = Shared();
+    std::lock_guard lock(state.mutex);
+    return state.naturalMissing;
 }

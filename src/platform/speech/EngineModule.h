@@ -12,6 +12,12 @@ class SpeechEngine;
 namespace EngineModule {
 // The module's file name; it is only ever loaded from the program's folder.
 extern const QString ModuleName;
+// The module with the natural voices (it carries espeak-ng's engine too),
+// loaded in place of the other when it can be.
+extern const QString NaturalModuleName;
+// Why the natural voices are not there, in plain words; empty while they
+// are (or before the engine is loaded).
+QString NaturalMissing();
 // The engine, loading the module on the first call; nullptr when it cannot
 // be loaded (then it is not tried again, and Unavailable() says why).
 SpeechEngine* Engine();

@@ -8,6 +8,7 @@
 
 #include <QMetaMethod>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -65,6 +66,7 @@ public:
     int speed = -1; // -1: the mode's own
     int pitch = -1;
     int volume = 255;
+    Voices voices = Voices::Natural;
     bool paused = false;
     bool playing = false; // between the audio start and stop raised
     // The sound was heard when it was paused: resuming starts it again.
@@ -103,9 +105,17 @@ void TTTS::Impl::Open(int wpm, int hertz) {
         QMetaObject::invokeMethod(
             q, [this, id, event] { Deliver(event, id); }, Qt::QueuedConnection);
     };
-    session = engine->Open({*activeMode, output, wavPath, volume, wpm, hertz, sink}, post);
+    const bool compact = voices == Voices::Compact;
+    session = engine->Open({*activeMode, output, wavPath, volume, wpm, hertz, sink, compact}, post);
     if (!session)
         return;
+    static std::atomic<bool> noticed = false;
+    if (const QString missing = EngineModule::NaturalMissing();
+        !compact && !missing.isEmpty() && !noticed.exchange(true)) {
+        TTTS* owner = q;
+        QMetaObject::invokeMethod(
+            q, [owner, missing] { emit owner->OnNotice(missing); }, Qt::QueuedConnection);
+    }
     speed = wpm;
     pitch = hertz;
 }
@@ -193,6 +203,14 @@ TTTS::~TTTS() {
 
 void TTTS::SetOutput(Output output) {
     d->output = output;
+}
+
+void TTTS::SetVoices(Voices voices) {
+    d->voices = voices;
+}
+
+TTTS::Voices TTTS::GetVoices() const {
+    return d->voices;
 }
 
 TTTS::Output TTTS::GetOutput() const {

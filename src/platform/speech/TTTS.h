@@ -35,6 +35,13 @@ public:
     explicit TTTS(QObject* parent = nullptr);
     ~TTTS() override;
 
+    // Which voices speak the modes: the natural ones where the engine has
+    // them (the default), or espeak-ng's compact ones. Takes effect at the
+    // next activation.
+    enum class Voices { Natural, Compact };
+    void SetVoices(Voices voices);
+    Voices GetVoices() const;
+
     // Output choice; takes effect at the next activation.
     void SetOutput(Output output);
     Output GetOutput() const;
@@ -92,6 +99,10 @@ signals:
     // if sound was playing, and the component is inactive; the next
     // activation connects again. `reason` is one of the messages below.
     void OnOutputLost(const QString& reason);
+    // Said once per process, at the first activation that asked for the
+    // natural voices when they could not be loaded: why the compact ones
+    // speak instead.
+    void OnNotice(const QString& text);
 
 public:
     static const QString SoundServerGone;     // "The sound server went away"

@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +25,8 @@ QString Mapped() {
         return QStringLiteral("?");
     const QByteArray text = maps.readAll();
     return QLatin1String(text.contains("libespeak-ng") ? "E" : "-") +
-           QLatin1String(text.contains("parlavo-speech.so") ? "M" : "-");
+           QLatin1String(
+               text.contains("parlavo-speech.so") || text.contains("parlavo-flite.so") ? "M" : "-");
 }
 
 // Builds a component the way the program does at start, then does `first`,
@@ -107,6 +109,42 @@ int Probe(const QString& first) {
     return 0;
 }
 
+// Speaks into a WAV file twice, each time in a new activation; prints the
+// notices raised, the file's sample rate and the words heard.
+int NoticeProbe(const QString& wavPath) {
+    int argc = 1;
+    char name[] = "probe";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::WavFile);
+    tts.SetWavFile(wavPath);
+    tts.SetModeName(QStringLiteral("Mary"));
+    QStringList notices;
+    int words = 0;
+    QObject::connect(&tts, &TTTS::OnNotice, [&notices](const QString& text) { notices << text; });
+    QObject::connect(&tts, &TTTS::OnWordPositionEvent, [&words] { ++words; });
+    for (int round = 0; round < 2; ++round) {
+        tts.SetActive(true);
+        bool stopped = false;
+        const auto connection =
+            QObject::connect(&tts, &TTTS::OnAudioStopEvent, [&stopped] { stopped = true; });
+        tts.Speak(QStringLiteral("One two three."));
+        QDeadlineTimer deadline(10000);
+        while (!stopped && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QObject::disconnect(connection);
+        tts.SetActive(false);
+    }
+    QCoreApplication::processEvents();
+    QFile wav(wavPath);
+    quint32 rate = 0;
+    if (wav.open(QIODevice::ReadOnly) && wav.size() > 44)
+        rate = qFromLittleEndian<quint32>(wav.read(28).constData() + 24);
+    std::printf("%s|%u|%d\n", qPrintable(notices.join(u'/')), rate, words);
+    return 0;
+}
+
 } // namespace
 
 class TestEngineModule : public QObject {
@@ -115,6 +153,7 @@ private slots:
     void loadsOnFirstNeed_data();
     void loadsOnFirstNeed();
     void missingModuleLeavesSpeechInactive();
+    void naturalVoicesMissingSpeakCompact();
     void unusableModuleSaysWhy_data();
     void unusableModuleSaysWhy();
     void engineStartsWithoutTheSoundServer();
@@ -178,6 +217,44 @@ void TestEngineModule::missingModuleLeavesSpeechInactive() {
     }
 }
 
+// Without the natural-voice module, or with one that cannot be loaded (its
+// library missing), the compact voices speak and the component says why,
+// once.
+void TestEngineModule::naturalVoicesMissingSpeakCompact() {
+    const QString beside = QCoreApplication::applicationDirPath();
+    const QString why = QStringLiteral(
+        "The natural voices could not be loaded, so Parlavo speaks with its compact voices");
+    const struct {
+        const char* name;
+        const char* natural; // what lies beside the program as the natural-voice module
+        QString expected;
+    } cases[] = {
+        {"absent", nullptr, why + QStringLiteral("|22050|6")},
+        {"unloadable", "not a shared object", why + QStringLiteral("|22050|6")},
+        {"present", "", QStringLiteral("|16000|6")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString copy = folder.filePath(QStringLiteral("probe"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QVERIFY(QFile::copy(beside + QStringLiteral("/parlavo-speech.so"),
+                            folder.filePath(QStringLiteral("parlavo-speech.so"))));
+        const QString natural = folder.filePath(QStringLiteral("parlavo-flite.so"));
+        if (c.natural && !*c.natural) {
+            QVERIFY(QFile::copy(beside + QStringLiteral("/parlavo-flite.so"), natural));
+        } else if (c.natural) {
+            QFile file(natural);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(c.natural);
+        }
+        QProcess probe;
+        probe.start(copy, {QStringLiteral("--notice"), folder.filePath(QStringLiteral("out.wav"))});
+        QVERIFY(probe.waitForFinished(60000));
+        QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed(), c.expected);
+    }
+}
+
 // A module missing, or left from another version of the program: the
 // component's message goes on to say why speech is unavailable, and so does
 // standard error.
@@ -210,7 +287,12 @@ void TestEngineModule::unusableModuleSaysWhy() {
              QStringLiteral("The Active property must be TRUE before the AudioReset method can "
                             "be called.\n") +
                  why);
-    QCOMPARE(said, QStringLiteral("Parlavo 2000: ") + why + u'\n');
+    // The natural-voice module is looked for first, and is missing too.
+    const QString natural = QStringLiteral("Parlavo 2000: The natural voices are unavailable: "
+                                           "parlavo-flite.so is missing from %1. Reinstall "
+                                           "Parlavo 2000.\n")
+                                .arg(folder.path());
+    QCOMPARE(said, natural + QStringLiteral("Parlavo 2000: ") + why + u'\n');
 }
 
 // The engine, loaded through the module, starts and speaks to a silent
@@ -232,6 +314,8 @@ void TestEngineModule::engineStartsWithoutTheSoundServer() {
 }
 
 int main(int argc, char* argv[]) {
+    if (argc == 3 && std::strcmp(argv[1], "--notice") == 0)
+        return NoticeProbe(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && std::strcmp(argv[1], "--probe") == 0)
         return Probe(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);

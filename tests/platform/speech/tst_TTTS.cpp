@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <utility>
 
 namespace {
 
@@ -337,8 +338,9 @@ namespace {
 
 // Duration in ms of a text spoken in `mode`, as heard through the silent sink.
 qint64 SpokenLength(const QString& text, const QString& mode = QStringLiteral("Default"),
-                    int speed = -1) {
+                    int speed = -1, TTTS::Voices voices = TTTS::Voices::Natural) {
     TTTS tts;
+    tts.SetVoices(voices);
     tts.SetOutput(TTTS::Output::SilentFast);
     tts.SetModeName(mode);
     tts.SetSpeed(speed);
@@ -351,8 +353,10 @@ qint64 SpokenLength(const QString& text, const QString& mode = QStringLiteral("D
 }
 
 QByteArray WavOf(const QString& text, const QString& mode, const QString& path, int pitch = -1,
-                 bool wordListener = true, int volume = 255) {
+                 bool wordListener = true, int volume = 255,
+                 TTTS::Voices voices = TTTS::Voices::Natural) {
     TTTS tts;
+    tts.SetVoices(voices);
     tts.SetOutput(TTTS::Output::WavFile);
     tts.SetWavFile(path);
     tts.SetModeName(mode);
@@ -387,20 +391,24 @@ void TestTTTS::modesSoundDifferent() {
     QVERIFY(sounds[0] != sounds[1]);
     QVERIFY(sounds[1] != sounds[2]);
     QVERIFY(sounds[0] != sounds[2]);
-    // Pitch is heard too, whether set on the component or by a tag.
-    const QByteArray low = WavOf(text, "Mike", dir.filePath("low"), 70);
-    const QByteArray high = WavOf(text, "Mike", dir.filePath("high"), 172);
-    const QByteArray tagged =
-        WavOf(QStringLiteral("\\Pit=172\\") + text, "Mike", dir.filePath("tagged"), 70);
+    // Pitch is heard too, whether set on the component or by a tag (the
+    // natural voices' pitch has tests of its own).
+    const auto compact = TTTS::Voices::Compact;
+    const QByteArray low = WavOf(text, "Mike", dir.filePath("low"), 70, true, 255, compact);
+    const QByteArray high = WavOf(text, "Mike", dir.filePath("high"), 172, true, 255, compact);
+    const QByteArray tagged = WavOf(QStringLiteral("\\Pit=172\\") + text, "Mike",
+                                    dir.filePath("tagged"), 70, true, 255, compact);
     QVERIFY(low != high);
     QVERIFY(tagged != low);
     QVERIFY(qAbs(tagged.size() - high.size()) < 100);
 }
 
+// espeak-ng's timing; the natural voices' pauses have tests of their own.
 void TestTTTS::pauseTagLengthensTheSound() {
-    const qint64 plain = SpokenLength(QStringLiteral("Hello there world"));
+    const auto compact = TTTS::Voices::Compact;
+    const qint64 plain = SpokenLength(QStringLiteral("Hello there world"), "Default", -1, compact);
     const QString tagged = QStringLiteral("Hello there \\Pau=800\\world");
-    const qint64 paused = SpokenLength(tagged);
+    const qint64 paused = SpokenLength(tagged, "Default", -1, compact);
     QVERIFY2(plain > 0 && paused > 0, "no sound");
     // The pause, and the phrase before it ending as a phrase does.
     const qint64 added = paused - plain;
@@ -506,27 +514,31 @@ void TestTTTS::deactivationSilencesAndReactivationSpeaks() {
 
 void TestTTTS::wavFileHoldsTheSound() {
     QTemporaryDir dir;
-    const QByteArray wav =
-        WavOf(QStringLiteral("One second or so of speech."), "Default", dir.filePath("out.wav"));
-    QVERIFY(wav.size() > 44);
-    QCOMPARE(wav.left(4), QByteArray("RIFF"));
-    QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
-    QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
-    QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(1));
-    QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 24), quint32(22050));
-    QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(wav.size() - 44));
-    // Not silence.
-    int loud = 0;
-    for (qsizetype i = 44; i + 1 < wav.size(); i += 2)
-        loud += qAbs(qFromLittleEndian<qint16>(wav.constData() + i)) > 1000;
-    QVERIFY(loud > 1000);
+    // The natural voices speak at 16 kHz, espeak-ng at 22 050 Hz.
+    for (const auto& [voices, rate] :
+         {std::pair{TTTS::Voices::Natural, 16000}, std::pair{TTTS::Voices::Compact, 22050}}) {
+        const QByteArray wav = WavOf(QStringLiteral("One second or so of speech."), "Default",
+                                     dir.filePath("out.wav"), -1, true, 255, voices);
+        QVERIFY(wav.size() > 44);
+        QCOMPARE(wav.left(4), QByteArray("RIFF"));
+        QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
+        QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(1));
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 24), quint32(rate));
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(wav.size() - 44));
+        // Not silence.
+        int loud = 0;
+        for (qsizetype i = 44; i + 1 < wav.size(); i += 2)
+            loud += qAbs(qFromLittleEndian<qint16>(wav.constData() + i)) > 1000;
+        QVERIFY(loud > 1000);
 
-    // The engine's volume tag silences what follows it.
-    const QByteArray quiet = WavOf(QStringLiteral("\\Vol=0\\One second or so of speech."),
-                                   "Default", dir.filePath("quiet.wav"));
-    QVERIFY(quiet.size() > 44 + 22050);
-    for (qsizetype i = 44; i + 1 < quiet.size(); i += 2)
-        QVERIFY(qAbs(qFromLittleEndian<qint16>(quiet.constData() + i)) < 100);
+        // The engine's volume tag silences what follows it.
+        const QByteArray quiet = WavOf(QStringLiteral("\\Vol=0\\One second or so of speech."),
+                                       "Default", dir.filePath("quiet.wav"), -1, true, 255, voices);
+        QVERIFY(quiet.size() > 44 + rate);
+        for (qsizetype i = 44; i + 1 < quiet.size(); i += 2)
+            QVERIFY(qAbs(qFromLittleEndian<qint16>(quiet.constData() + i)) < 100);
+    }
 }
 
 // Words nobody listens to are not marked; the sound must not change. Each

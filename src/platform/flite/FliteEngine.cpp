@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/flite/FliteEngine.h"
+
+#include "platform/flite/FliteSynthesizer.h"
+#include "platform/flite/FliteVoices.h"
+#include "platform/speech/engine/AudioOutput.h"
+#include "platform/speech/engine/Espeak.h"
+#include "platform/speech/engine/EspeakEngine.h"
+#include "platform/speech/engine/PlaybackReporter.h"
+#include "platform/speech/engine/SampleQueue.h"
+#include "platform/speech/SpeechEngine.h"
+#include "platform/speech/VoiceModes.h"
+
+#include <thread>
+
+namespace {
+
+// Sound made ahead of what is heard, in ms: an utterance streams in pieces,
+// so half a second rides over a busy moment; a file takes it as it comes.
+constexpr int kQueueMs = 500;
+constexpr int kFastQueueMs = 4000;
+
+int QueueMs(TTTS::Output output) {
+    const bool fast = output == TTTS::Output::WavFile || output == TTTS::Output::SilentFast;
+    return fast ? kFastQueueMs : kQueueMs;
+}
+
+class Session final : public SpeechSession {
+public:
+    Session(TTTS::Output output, std::function<void(const SpeechEvent&)> post)
+        : m_queue(qsizetype(FliteVoices::kSampleRate) * QueueMs(output) / 1000),
+          m_reporter(FliteVoices::kSampleRate, std::move(post)) {}
+    ~Session() override {
+        m_synth.reset();
+        if (m_output)
+            m_output->Stop();
+        m_output.reset();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool Open(const SessionRequest& request, const NaturalVoice& voice);
+
+    void Speak(const QString& text, bool words) noexcept override { m_synth->Speak(text, words); }
+    void Reset() noexcept override {
+        m_queue.Clear();
+        m_synth->Discard();
+        m_output->Flush();
+    }
+    void SetPaused(bool paused) noexcept override {
+        if (paused) {
+            m_queue.SetPaused(true);
+            m_output->SetPaused(true);
+        } else {
+            m_output->SetPaused(false);
+            m_queue.SetPaused(false);
+        }
+    }
+    void SetVolume(int volume) noexcept override { m_output->SetVolume(volume); }
+    void SetSpeed(int wordsPerMinute) noexcept override { m_synth->SetSpeed(wordsPerMinute); }
+    void SetPitch(int hertz) noexcept override { m_synth->SetPitch(hertz); }
+    qint64 PlayedMs() const noexcept override {
+        return m_queue.ReadPosition() * 1000 / FliteVoices::kSampleRate;
+    }
+    quint64 Generation() const noexcept override { return m_queue.Generation(); }
+
+private:
+    SampleQueue m_queue;
+    PlaybackReporter m_reporter;
+    std::unique_ptr<AudioOutput> m_output;
+    std::unique_ptr<FliteSynthesizer> m_synth;
+};
+
+bool Session::Open(const SessionRequest& request, const NaturalVoice& voice) {
+    constexpr int rate = FliteVoices::kSampleRate;
+    switch (request.output) {
+    case TTTS::Output::Device:
+        m_output = std::make_unique<DeviceOutput>(m_queue, m_reporter, rate);
+        break;
+    case TTTS::Output::Silent:
+        m_output = std::make_unique<SilentOutput>(m_queue, m_reporter, rate, true);
+        break;
+    case TTTS::Output::SilentFast:
+        m_output = std::make_unique<SilentOutput>(m_queue, m_reporter, rate, false);
+        break;
+    case TTTS::Output::WavFile:
+        if (request.wavPath.isEmpty())
+            return false;
+        m_output = std::make_unique<WavFileOutput>(m_queue, m_reporter, rate, request.wavPath);
+        break;
+    }
+    if (!m_output->Start()) {
+        m_output.reset();
+        return false;
+    }
+    m_output->SetVolume(request.volume);
+    m_synth = std::make_unique<FliteSynthesizer>(m_queue, request.mode, voice, request.speed,
+                                                 request.pitch);
+    return true;
+}
+
+// Loads the voices on a thread of its own, so the first activation finds
+// them ready.
+void LoadVoicesAhead() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            std::lock_guard lock(FliteVoices::Lock());
+            for (const char* name : {"Default", "Mary", "Mike", "Sam"}) {
+                if (const VoiceMode* mode = VoiceModes::Find(QLatin1String(name)))
+                    if (const NaturalVoice* voice = FliteVoices::ForMode(*mode))
+                        FliteVoices::Voice(*voice);
+            }
+        }).detach();
+    });
+}
+
+class Engine final : public SpeechEngine {
+public:
+    void Prepare(TTTS::Output output) noexcept override {
+        try {
+            LoadVoicesAhead();
+            // espeak-ng speaks what the natural voices cannot, and the
+            // compact voices; the sound server is made ready for the
+            // natural ones.
+            Espeak::Prepare();
+            if (output == TTTS::Output::Device)
+                DeviceOutput::Prepare(FliteVoices::kSampleRate);
+        } catch (...) {
+            // No thread to start on: the first session starts them itself.
+        }
+    }
+    bool Available() noexcept override { return true; }
+    QString Version() noexcept override { return Espeak::Version(); }
+    std::unique_ptr<SpeechSession>
+    Open(const SessionRequest& request,
+         std::function<void(const SpeechEvent&)> post) noexcept override {
+        const NaturalVoice* voice = request.compact ? nullptr : FliteVoices::ForMode(request.mode);
+        if (!voice)
+            return EspeakEngine::Instance().Open(request, std::move(post));
+        try {
+            LoadVoicesAhead();
+            Espeak::Prepare();
+            auto session = std::make_unique<Session>(request.output, std::move(post));
+            if (!session->Open(request, *voice))
+                return nullptr;
+            return session;
+        } catch (...) {
+            return nullptr;
+        }
+    }
+};
+
+} // namespace
+
+SpeechEngine& FliteEngine::Instance() {
+    static Engine engine;
+    return engine;
+}

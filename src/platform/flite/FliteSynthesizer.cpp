@@ -1,0 +1,413 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/flite/FliteSynthesizer.h"
+
+#include "platform/flite/FliteVoices.h"
+#include "platform/speech/engine/Espeak.h"
+#include "platform/speech/engine/SampleQueue.h"
+#include "platform/speech/VoiceModes.h"
+
+#include <espeak-ng/speak_lib.h>
+
+extern "C" {
+#include <flite/flite.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = FliteVoices::kSampleRate;
+constexpr int kBlock = 1024;
+
+// Marks and samples of one utterance on their way into the queue.
+struct Delivery {
+    SampleQueue* queue;
+    quint64 generation;
+    qint64 base;   // stream position of the utterance's first sample
+    double volume; // 0..1
+    bool words;    // marks wanted
+    int* lastWord; // the job's last marked word
+    const std::vector<int>* wordStarts;
+    qint64 skip = 0;   // the utterance's leading silence, left out
+    qint64 limit = -1; // the end of its last segment; the padding after it is left out
+    qint64 seen = 0;   // samples of the utterance handed over so far, skipped ones included
+    bool marked = false;
+    bool aborted = false;
+
+    bool Mark(qint64 sample, int word) {
+        if (!words || word <= *lastWord)
+            return true;
+        *lastWord = word;
+        if (!queue->AddMark(StreamMark{StreamMark::Kind::Word, sample, word}, generation)) {
+            aborted = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool Push(const short* samples, qsizetype count) {
+        const qsizetype skipped = std::clamp<qsizetype>(skip - seen, 0, count);
+        const qsizetype kept = limit < 0 ? count : std::clamp<qsizetype>(limit - seen, 0, count);
+        seen += count;
+        samples += skipped;
+        count = std::max<qsizetype>(kept - skipped, 0);
+        int16_t block[kBlock];
+        while (count > 0) {
+            const qsizetype n = std::min<qsizetype>(count, kBlock);
+            for (qsizetype i = 0; i < n; ++i)
+                block[i] = int16_t(std::lround(samples[i] * volume));
+            if (!queue->Push(block, n, generation)) {
+                aborted = true;
+                return false;
+            }
+            samples += n;
+            count -= n;
+        }
+        return true;
+    }
+};
+
+// The sample where each word of the utterance starts: the start of the first
+// segment of its first spoken word. A word the voice spoke nothing for (a
+// lone symbol) starts with the next one that it did speak.
+void MarkWords(Delivery& delivery, const cst_utterance* utt) {
+    delivery.marked = true;
+    // The silence an utterance starts with: the pause before the next
+    // sentence is the one the last ended with, and a pause tag's is its own.
+    const cst_item* first = relation_head(utt_relation(utt, "Segment"));
+    if (first && cst_streq(item_feat_string(first, "name"), "pau"))
+        delivery.skip = qint64(std::lround(item_feat_float(first, "end") * kRate));
+    const qint64 origin = delivery.base - delivery.skip;
+    std::map<int, qint64> starts;
+    qint64 end = 0;
+    for (const cst_item* w = relation_head(utt_relation(utt, "Word")); w; w = item_next(w)) {
+        const int word = ffeature_int(w, "R:Token.parent.pv_word");
+        const cst_item* segment = path_to_item(w, "R:SylStructure.daughter1.daughter1.R:Segment");
+        if (!segment)
+            continue;
+        const cst_item* before = item_prev(segment);
+        const double seconds = before ? item_feat_float(before, "end") : 0.0;
+        const qint64 sample = origin + qint64(std::lround(seconds * kRate));
+        starts.emplace(word, std::max(sample, delivery.base));
+    }
+    if (const cst_item* last = relation_tail(utt_relation(utt, "Segment"))) {
+        delivery.limit = qint64(std::lround(item_feat_float(last, "end") * kRate));
+        end = origin + delivery.limit;
+    }
+    // The words holding a letter or a digit, and those the voice found
+    // something to say for (a lone symbol), in order.
+    std::vector<int> words = *delivery.wordStarts;
+    for (const auto& [word, sample] : starts)
+        words.push_back(word);
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    qint64 previous = delivery.base;
+    for (size_t i = 0; i < words.size(); ++i) {
+        qint64 sample = end;
+        for (size_t j = i; j < words.size(); ++j) {
+            if (const auto found = starts.find(words[j]); found != starts.end()) {
+                sample = found->second;
+                break;
+            }
+        }
+        sample = std::max(sample, previous);
+        previous = sample;
+        if (!delivery.Mark(sample, words[i]))
+            return;
+    }
+}
+
+int OnChunk(const cst_wave* w, int start, int size, int, cst_audio_streaming_info* asi) {
+    auto& delivery = *static_cast<Delivery*>(asi->userdata);
+    if (delivery.aborted)
+        return CST_AUDIO_STREAM_STOP;
+    if (!delivery.marked)
+        MarkWords(delivery, asi->utt);
+    if (delivery.aborted || !delivery.Push(w->samples + start, size))
+        return CST_AUDIO_STREAM_STOP;
+    return CST_AUDIO_STREAM_CONT;
+}
+
+// espeak-ng's sound (22050 Hz) brought to the natural voices' rate, by
+// linear interpolation across the blocks it arrives in.
+class Resampler {
+public:
+    explicit Resampler(int from) : m_step(double(from) / kRate) {}
+    void Feed(const short* in, int count, std::vector<int16_t>& out) {
+        if (count <= 0)
+            return;
+        for (;;) {
+            const double x = double(m_produced) * m_step - double(m_consumed);
+            if (x > count - 1)
+                break;
+            const double floor = std::floor(x);
+            const int i = int(floor);
+            const double a = i < 0 ? m_previous : in[i];
+            const double b = in[i + 1];
+            out.push_back(int16_t(std::lround(a + (b - a) * (x - floor))));
+            ++m_produced;
+        }
+        m_previous = in[count - 1];
+        m_consumed += count;
+    }
+    qint64 Out(qint64 in) const { return qint64(std::lround(double(in) / m_step)); }
+
+private:
+    double m_step;
+    qint64 m_produced = 0;
+    qint64 m_consumed = 0;
+    short m_previous = 0;
+};
+
+struct Foreign {
+    Delivery* delivery;
+    Resampler* resampler;
+    const std::vector<qsizetype>* codePoints; // UTF-16 index of each code point
+    qsizetype start;                          // the stretch's first character
+    size_t nextWord = 0;                      // first word of the stretch not marked
+};
+
+thread_local Foreign* t_foreign = nullptr;
+
+int OnForeign(short* wav, int count, espeak_EVENT* events) {
+    Foreign* f = t_foreign;
+    if (!f || f->delivery->aborted)
+        return 1;
+    Delivery& d = *f->delivery;
+    const std::vector<int>& words = *d.wordStarts;
+    for (espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+        if (e->type != espeakEVENT_WORD || e->text_position <= 0)
+            continue;
+        const size_t cp = std::min(size_t(e->text_position - 1), f->codePoints->size() - 1);
+        const qsizetype at = f->start + (*f->codePoints)[cp];
+        const qint64 sample = d.base + f->resampler->Out(e->sample);
+        // Every word up to the one holding `at`, in order.
+        while (f->nextWord < words.size() && words[f->nextWord] <= at) {
+            if (!d.Mark(sample, words[f->nextWord++]))
+                return 1;
+        }
+    }
+    if (wav && count > 0) {
+        std::vector<int16_t> out;
+        out.reserve(size_t(count));
+        f->resampler->Feed(wav, count, out);
+        if (!d.queue->Push(out.data(), qsizetype(out.size()), d.generation)) {
+            d.aborted = true;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+FliteSynthesizer::FliteSynthesizer(SampleQueue& queue, const VoiceMode& mode,
+                                   const NaturalVoice& voice, int speed, int pitch)
+    : m_queue(queue), m_mode(mode), m_voice(voice), m_liveSpeed(speed), m_livePitch(pitch),
+      m_speed(mode.ClampSpeed(speed)), m_pitch(mode.ClampPitch(pitch)) {
+    m_thread = std::thread([this] { Run(); });
+}
+
+FliteSynthesizer::~FliteSynthesizer() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    m_queue.Close();
+    m_thread.join();
+}
+
+void FliteSynthesizer::Speak(const QString& text, bool words) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(Job{text, m_queue.Generation(), words});
+    }
+    m_wake.notify_all();
+}
+
+void FliteSynthesizer::Discard() {
+    std::lock_guard lock(m_mutex);
+    m_jobs.clear();
+}
+
+void FliteSynthesizer::SetSpeed(int wpm) {
+    m_liveSpeed = wpm;
+    ++m_liveVersion;
+}
+
+void FliteSynthesizer::SetPitch(int hertz) {
+    m_livePitch = hertz;
+    ++m_liveVersion;
+}
+
+void FliteSynthesizer::Run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        SpeakJob(job);
+        bool idle = false;
+        {
+            std::lock_guard lock(m_mutex);
+            idle = m_jobs.empty();
+        }
+        if (idle)
+            m_queue.AddMark(StreamMark{StreamMark::Kind::End, m_queue.WritePosition(), 0},
+                            job.generation);
+    }
+}
+
+bool FliteSynthesizer::Current(const Job& job) const {
+    return m_queue.Generation() == job.generation && !m_queue.Closed();
+}
+
+void FliteSynthesizer::ApplyLiveChanges() {
+    const int version = m_liveVersion;
+    if (version == m_appliedVersion)
+        return;
+    m_appliedVersion = version;
+    m_speed = m_mode.ClampSpeed(m_liveSpeed);
+    m_pitch = m_mode.ClampPitch(m_livePitch);
+}
+
+void FliteSynthesizer::SpeakJob(const Job& job) {
+    m_appliedVersion = m_liveVersion;
+    m_speed = m_mode.ClampSpeed(m_liveSpeed);
+    m_pitch = m_mode.ClampPitch(m_livePitch);
+    m_volume = 1.0;
+    m_lastWord = -1;
+    for (const SpeechStep& step : SpeechScript::Parse(job.text)) {
+        bool ok = true;
+        switch (step.kind) {
+        case SpeechStep::Kind::Text:
+            for (const FliteUtterance& utterance :
+                 FliteText::Split(job.text, step.start, step.start + step.length)) {
+                ApplyLiveChanges();
+                ok = Current(job) && (utterance.foreign ? SpeakForeign(job, utterance)
+                                                        : SpeakNatural(job, utterance));
+                if (!ok)
+                    break;
+            }
+            break;
+        case SpeechStep::Kind::Pause:
+            ok = m_queue.PushSilence(qint64(std::min(step.value, 60000)) * kRate / 1000,
+                                     job.generation);
+            break;
+        case SpeechStep::Kind::Speed:
+            m_speed = m_mode.ClampSpeed(step.value);
+            break;
+        case SpeechStep::Kind::Pitch:
+            m_pitch = m_mode.ClampPitch(step.value);
+            break;
+        case SpeechStep::Kind::Volume:
+            m_volume = double(std::min(step.value, 65535)) / 65535.0;
+            break;
+        case SpeechStep::Kind::Reset:
+            m_speed = m_mode.ClampSpeed(m_liveSpeed);
+            m_pitch = m_mode.ClampPitch(m_livePitch);
+            m_volume = 1.0;
+            break;
+        }
+        if (!ok || !Current(job))
+            break;
+    }
+}
+
+bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& utterance) {
+    Delivery delivery{&m_queue,  job.generation, m_queue.WritePosition(), m_volume,
+                      job.words, &m_lastWord,    &utterance.words};
+    if (utterance.tokens.empty()) {
+        for (int word : utterance.words)
+            delivery.Mark(delivery.base, word);
+        return !delivery.aborted;
+    }
+    std::lock_guard lock(FliteVoices::Lock());
+    cst_voice* voice = FliteVoices::Voice(m_voice);
+    if (!voice)
+        return false;
+    // The voices draw their breath noise from the C library's generator:
+    // seeded afresh, an utterance sounds the same each time it is spoken.
+    std::srand(1);
+    cst_utterance* utt = new_utterance();
+    utt_init(utt, voice);
+    feat_set_float(utt->features, "duration_stretch",
+                   float(FliteVoices::Stretch(m_voice, m_speed)));
+    feat_set_float(utt->features, "int_f0_target_mean", float(m_pitch));
+    cst_relation* tokens = utt_relation_create(utt, "Token");
+    for (const FliteToken& token : utterance.tokens) {
+        cst_item* item = relation_append(tokens, nullptr);
+        item_set_string(item, "name", token.name.constData());
+        item_set_string(item, "whitespace", " ");
+        item_set_string(item, "prepunctuation", token.prepunctuation.constData());
+        item_set_string(item, "punc", token.punctuation.constData());
+        item_set_int(item, "pv_word", token.word);
+    }
+    cst_audio_streaming_info* asi = new_audio_streaming_info();
+    asi->asc = OnChunk;
+    asi->min_buffsize = 800;
+    asi->userdata = &delivery;
+    feat_set(utt->features, "streaming_info", audio_streaming_info_val(asi));
+    utt_synth_tokens(utt);
+    // A voice that does not stream hands the whole utterance over at once.
+    if (!delivery.aborted && !delivery.marked) {
+        MarkWords(delivery, utt);
+        if (const cst_wave* wave = utt_wave(utt); wave && !delivery.aborted)
+            delivery.Push(wave->samples, wave->num_samples);
+    }
+    delete_utterance(utt);
+    return !delivery.aborted;
+}
+
+bool FliteSynthesizer::SpeakForeign(const Job& job, const FliteUtterance& utterance) {
+    Delivery delivery{&m_queue,  job.generation, m_queue.WritePosition(), m_volume,
+                      job.words, &m_lastWord,    &utterance.words};
+    if (!Espeak::Available()) {
+        for (int word : utterance.words)
+            delivery.Mark(delivery.base, word);
+        return !delivery.aborted;
+    }
+    // The engine counts code points and skips control characters: they go
+    // to it as spaces so that its positions map back one to one.
+    QString text = job.text.mid(utterance.start, utterance.end - utterance.start);
+    std::vector<qsizetype> codePoints;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        codePoints.push_back(i);
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate() || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format)
+            text[i] = u' ';
+    }
+    const QByteArray utf8 = text.toUtf8();
+    std::lock_guard engine(Espeak::Lock());
+    Resampler resampler(Espeak::SampleRate());
+    Foreign foreign{&delivery, &resampler, &codePoints, utterance.start};
+    Espeak::SetVoice(m_mode.espeakVoice);
+    espeak_SetParameter(espeakRATE, m_speed, 0);
+    espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
+    espeak_SetParameter(espeakVOLUME, int(std::lround(m_volume * 100)), 0);
+    espeak_SetSynthCallback(OnForeign);
+    t_foreign = &foreign;
+    espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                 espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, nullptr);
+    t_foreign = nullptr;
+    espeak_SetSynthCallback(nullptr);
+    // Words after the last one the engine spoke were not heard, and are not
+    // marked.
+    return !delivery.aborted && Current(job);
+}

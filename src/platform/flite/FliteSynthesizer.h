@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/flite/FliteText.h"
+#include "platform/speech/engine/SpeechScript.h"
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+class SampleQueue;
+struct NaturalVoice;
+struct VoiceMode;
+
+// Speaks queued texts in order on its own thread with a natural voice,
+// utterance by utterance, writing the samples and the word marks (the sample
+// where each word's first sound starts, from the utterance's own segment
+// timings) into a SampleQueue at 16 kHz. It waits whenever the queue is
+// full, so a long text never sits in memory as sound. Stretches the voice
+// has no letters for are spoken by espeak-ng with the mode's compact voice.
+class FliteSynthesizer {
+public:
+    FliteSynthesizer(SampleQueue& queue, const VoiceMode& mode, const NaturalVoice& voice,
+                     int speed, int pitch);
+    ~FliteSynthesizer();
+    FliteSynthesizer(const FliteSynthesizer&) = delete;
+    FliteSynthesizer& operator=(const FliteSynthesizer&) = delete;
+
+    void Speak(const QString& text, bool words = true);
+    void Discard();
+    void SetSpeed(int wpm);
+    void SetPitch(int hertz);
+
+    struct Job {
+        QString text;
+        quint64 generation;
+        bool words = true;
+    };
+
+private:
+    void Run();
+    void SpeakJob(const Job& job);
+    bool SpeakNatural(const Job& job, const FliteUtterance& utterance);
+    bool SpeakForeign(const Job& job, const FliteUtterance& utterance);
+    void ApplyLiveChanges();
+    bool Current(const Job& job) const;
+
+    SampleQueue& m_queue;
+    const VoiceMode& m_mode;
+    const NaturalVoice& m_voice;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+
+    std::atomic<int> m_liveSpeed;
+    std::atomic<int> m_livePitch;
+    std::atomic<int> m_liveVersion{0};
+    int m_appliedVersion = 0;
+    // In effect on the synthesis thread (tags change them).
+    int m_speed;
+    int m_pitch;
+    double m_volume = 1.0;
+    // The last word marked in the job being spoken.
+    int m_lastWord = -1;
+
+    std::thread m_thread;
+};

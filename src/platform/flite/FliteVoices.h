@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+struct cst_voice_struct;
+struct VoiceMode;
+
+// The natural voices: Flite's US English voices made from recorded speech,
+// linked into the module. Flite keeps global state, so one synthesis runs at
+// a time, under Lock().
+struct NaturalVoice {
+    const char* mode;  // the engine mode it speaks
+    const char* name;  // Flite's name of the voice
+    double naturalWpm; // words per minute at Flite's own pace
+    cst_voice_struct* (*load)(const char*);
+};
+
+namespace FliteVoices {
+// Flite's sample rate for every voice linked in.
+inline constexpr int kSampleRate = 16000;
+// The natural voice of a mode, or nullptr when it has none.
+const NaturalVoice* ForMode(const VoiceMode& mode);
+// The voice itself, loaded on first use (under Lock()).
+cst_voice_struct* Voice(const NaturalVoice& voice);
+std::mutex& Lock();
+// One line per mode: its name, natural voice and compact voice, parted by tabs.
+QStringList Describe();
+QString Version();
+// The duration stretch that gives `wpm` words per minute.
+double Stretch(const NaturalVoice& voice, int wpm);
+} // namespace FliteVoices
