@@ -388,7 +388,7 @@ private:
 
 void Parser::Run() {
     // Position after "{": the caller has checked the start.
-    while (m_pos < Size() && m_data[m_pos] != '{')
+    while (m_pos < Size() && m_data[static_cast<std::size_t>(m_pos)] != '{')
         ++m_pos;
     m_fonts.reserve(16);
     m_states.reserve(64);
@@ -430,7 +430,7 @@ void Parser::OpenGroup() {
         m_states.push_back(GroupState());
         return;
     }
-    const std::string_view ahead = m_data.substr(m_pos);
+    const std::string_view ahead = m_data.substr(static_cast<std::size_t>(m_pos));
     // In {\upr{ansi text}{\*\ud{unicode text}}} only the Unicode text counts.
     const bool uprAnsi = m_states.size() == m_uprLevel && !ahead.starts_with("\\*\\ud");
     // "{*\" is a broken "{\*\" that some writers produce.
@@ -563,7 +563,8 @@ void Parser::ControlItem() {
         value = -value;
     const int param = static_cast<int>(std::clamp<std::int64_t>(
         value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    const std::string_view word(m_data.data() + start, length > kMaxWordLength ? 0 : length);
+    const std::string_view word(m_data.data() + start,
+                                static_cast<std::size_t>(length > kMaxWordLength ? 0 : length));
 
     if (word == std::string_view("bin")) {
         // Binary data counts as one character where \u fallbacks are skipped.
@@ -698,9 +699,10 @@ std::u16string_view Parser::FontName(int font) const {
 }
 
 bool Parser::ColorAt(int index, Color& color) const {
-    if (index <= 0 || index >= static_cast<int>(m_colors.size()) || !m_colors[index].set)
+    if (index <= 0 || index >= static_cast<int>(m_colors.size()) ||
+        !m_colors[static_cast<std::size_t>(index)].set)
         return false;
-    color = m_colors[index].color;
+    color = m_colors[static_cast<std::size_t>(index)].color;
     return true;
 }
 
@@ -735,9 +737,10 @@ void Parser::Symbol(unsigned char c) {
         // Nested table rows are the exception: some writers put the cells
         // of inner tables into them.
         FlushBytes();
-        const std::string_view ahead = m_data.substr(m_pos);
+        const std::string_view ahead = m_data.substr(static_cast<std::size_t>(m_pos));
         if (ahead.starts_with("\\nesttableprops") ||
-            (ahead.starts_with("\\ud") && (ahead.size() == 3 || !IsLetter(ahead[3]))))
+            (ahead.starts_with("\\ud") &&
+             (ahead.size() == 3 || !IsLetter(static_cast<unsigned char>(ahead[3])))))
             return;
         if (m_states.size() > 1)
             SkipRestOfGroup();
