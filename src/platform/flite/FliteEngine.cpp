@@ -21,7 +21,8 @@ constexpr int kQueueMs = 500;
 constexpr int kFastQueueMs = 4000;
 
 int QueueMs(TTTS::Output output) {
-    const bool fast = output == TTTS::Output::WavFile || output == TTTS::Output::SilentFast;
+    const bool fast = output == TTTS::Output::WavFile || output == TTTS::Output::SilentFast ||
+                      output == TTTS::Output::Sink;
     return fast ? kFastQueueMs : kQueueMs;
 }
 
@@ -87,6 +88,11 @@ bool Session::Open(const SessionRequest& request, const NaturalVoice& voice) {
         if (request.wavPath.isEmpty())
             return false;
         m_output = std::make_unique<WavFileOutput>(m_queue, m_reporter, rate, request.wavPath);
+        break;
+    case TTTS::Output::Sink:
+        if (!request.sink)
+            return false;
+        m_output = std::make_unique<SinkOutput>(m_queue, m_reporter, rate, *request.sink);
         break;
     }
     if (!m_output->Start()) {
