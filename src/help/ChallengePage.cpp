@@ -4,7 +4,7 @@
 #include "areas/DocumentAccess.h"
 #include "platform/base/DurableFile.h"
 #include "platform/richtext/DocumentFile.h"
-#include "platform/richtext/DocumentText.h"
+#include "platform/richtext/text/DocumentText.h"
 
 #include <QFileInfo>
 #include <QTextEdit>
