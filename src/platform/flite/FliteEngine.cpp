@@ -3,13 +3,13 @@
 
 #include "platform/flite/FliteSynthesizer.h"
 #include "platform/flite/FliteVoices.h"
+#include "platform/speech/SpeechEngine.h"
+#include "platform/speech/VoiceModes.h"
 #include "platform/speech/engine/AudioOutput.h"
 #include "platform/speech/engine/Espeak.h"
 #include "platform/speech/engine/EspeakEngine.h"
 #include "platform/speech/engine/PlaybackReporter.h"
 #include "platform/speech/engine/SampleQueue.h"
-#include "platform/speech/SpeechEngine.h"
-#include "platform/speech/VoiceModes.h"
 
 #include <thread>
 

@@ -2,9 +2,9 @@
 #include "platform/flite/FliteSynthesizer.h"
 
 #include "platform/flite/FliteVoices.h"
+#include "platform/speech/VoiceModes.h"
 #include "platform/speech/engine/Espeak.h"
 #include "platform/speech/engine/SampleQueue.h"
-#include "platform/speech/VoiceModes.h"
 
 #include <espeak-ng/speak_lib.h>
 

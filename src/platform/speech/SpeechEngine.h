@@ -58,7 +58,7 @@ struct SessionRequest {
     int speed;  // within the mode's range
     int pitch;
     SampleSink* sink = nullptr; // Output::Sink
-    bool compact = false; // espeak-ng's voice even where a natural one is offered
+    bool compact = false;       // espeak-ng's voice even where a natural one is offered
 };
 
 // The speech engine behind the speech component: espeak-ng and the sound

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/speech/engine/AudioOutput.h"
 
+#include "platform/speech/SampleSink.h"
 #include "platform/speech/engine/PlaybackReporter.h"
 #include "platform/speech/engine/SampleQueue.h"
-#include "platform/speech/SampleSink.h"
 
 #include <QFile>
 #include <QSysInfo>
