@@ -84,14 +84,16 @@ private slots:
         frm().FormActivate();
         ini().SetReadObserver({});
 
+        const QString current = frm().Voices().CurrentVoice();
         QStringList expected = {"Memo/Background",   "Current/cName",      "Startup/StartFile",
                                 "Startup/StartURL",  "Startup/StartProxy", "Startup/StartProxyPort",
                                 "Startup/StartWith", "Current/cVolume",    "Current/cName"};
+        // The voice's engine (natural or compact) is chosen with its mode.
+        expected << current + QStringLiteral("/EngineVoice");
         for (const char* voice : {"Mary", "Mike", "Sam", "Marilyn"})
             for (const char* key :
                  {"MinSpeed", "MaxSpeed", "cSpeed", "MinPitch", "MaxPitch", "cPitch"})
                 expected << QString::fromLatin1(voice) + QLatin1Char('/') + QLatin1String(key);
-        const QString current = frm().Voices().CurrentVoice();
         expected << current + QStringLiteral("/cSpeed") << current + QStringLiteral("/cSpeed")
                  << current + QStringLiteral("/cPitch");
         QCOMPARE(reads, expected);

@@ -224,11 +224,12 @@ private slots:
 void TestAudioExport::eachKindIsWholeForAnotherReader_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("rate");
-    QTest::newRow("wav") << QStringLiteral("walk.wav") << 22050;
-    QTest::newRow("flac") << QStringLiteral("walk.flac") << 22050;
-    QTest::newRow("vorbis") << QStringLiteral("walk.ogg") << 22050;
+    // The natural voices speak at 16 kHz; Opus files are read at 48 kHz.
+    QTest::newRow("wav") << QStringLiteral("walk.wav") << 16000;
+    QTest::newRow("flac") << QStringLiteral("walk.flac") << 16000;
+    QTest::newRow("vorbis") << QStringLiteral("walk.ogg") << 16000;
     QTest::newRow("opus") << QStringLiteral("walk.opus") << 48000;
-    QTest::newRow("mp3") << QStringLiteral("walk.MP3") << 22050;
+    QTest::newRow("mp3") << QStringLiteral("walk.MP3") << 16000;
 }
 
 void TestAudioExport::eachKindIsWholeForAnotherReader() {
