@@ -16,7 +16,7 @@ using ErrorReport::Wire;
 namespace {
 // A choice's handler runs when the choice becomes the selected one; the
 // handlers select their own choice without coming back here.
-void WireChoice(QObject* context, QRadioButton* choice, std::function<void()> handler) {
+void WireChoice(QObject* context, QRadioButton* choice, const std::function<void()>& handler) {
     if (!choice) {
         ErrorReport::MissingSender(QRadioButton::staticMetaObject.className());
         return;

@@ -16,7 +16,7 @@ const QString HelpArea::EmailFile = QStringLiteral("Help\\pvEmail.txt");
 const QString HelpArea::ChildFile = QStringLiteral("Help\\pvChild.rtf");
 const QString HelpArea::WebPageFile = QStringLiteral("cright.rtf");
 
-HelpArea::HelpArea(Parts parts) : m(std::move(parts)) {}
+HelpArea::HelpArea(Parts parts) : m(parts) {}
 
 void HelpArea::Open(const QString& url, TURL::TURLType type) {
     m_url1.URL = url;

@@ -65,7 +65,7 @@ Kind SniffZip(QByteArrayView bytes) {
 
 bool LooksLikeHtml(QByteArrayView bytes, bool htmlName) {
     qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const qsizetype end = std::min<qsizetype>(bytes.size(), 64 * 1024);
+    const qsizetype end = std::min<qsizetype>(bytes.size(), qsizetype{64} * 1024);
     while (at < end) {
         while (at < end && IsSpace(bytes[at]))
             ++at;
@@ -98,7 +98,8 @@ bool LooksLikeHtml(QByteArrayView bytes, bool htmlName) {
 // heading ("# Title") and a list, an emphasis, a link or a fenced block of
 // Markdown's own follows. Plain text rarely starts so.
 bool LooksLikeMarkdown(QByteArrayView bytes) {
-    const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024));
+    const QByteArrayView head =
+        bytes.first(std::min<qsizetype>(bytes.size(), qsizetype{64} * 1024));
     if (head.contains('\0'))
         return false;
     qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;

@@ -60,7 +60,7 @@ QByteArray ZipArchive::Read(const QString& name) {
     QByteArray content;
     // Read in blocks and counted as they come: the sizes in the archive's
     // directory are not trusted.
-    constexpr qint64 kBlock = 64 * 1024;
+    constexpr qint64 kBlock = qint64{64} * 1024;
     for (;;) {
         const qsizetype at = content.size();
         const qint64 want = std::min(kBlock, m_left + 1);

@@ -54,7 +54,8 @@ HttpHeadReader::Step HttpHeadReader::Feed(const char* data, qsizetype len, qsize
     used = 0;
     while (used < len) {
         const char* start = data + used;
-        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', len - used));
+        const auto* newline =
+            static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(len - used)));
         const qsizetype take = newline ? newline - start + 1 : len - used;
         m_headSize += take;
         used += take;
