@@ -7,6 +7,7 @@
 #include "settings/KrIni.h"
 #include "voices/VoiceTable.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFont>
 
@@ -57,6 +58,8 @@ void Build(QWidget* sheet, KrIni& ini) {
                              .arg(QLatin1String(compact ? compact->espeakVoice : "-")),
                          Qt::ToolTipRole);
         box->setAccessibleName(QStringLiteral("%1's engine voice").arg(who.name));
+        // Its drop-down list is read out by name too.
+        box->view()->setAccessibleName(QStringLiteral("%1's engine voices").arg(who.name));
         box->setToolTip(
             QStringLiteral("%1's voice: Natural (Flite's %2) or Compact (espeak-ng's %3)")
                 .arg(who.name, QLatin1String(natural ? natural : "-"),
