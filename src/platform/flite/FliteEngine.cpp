@@ -10,26 +10,16 @@
 #include "platform/speech/engine/EspeakEngine.h"
 #include "platform/speech/engine/PlaybackReporter.h"
 #include "platform/speech/engine/SampleQueue.h"
+#include "platform/speech/engine/SessionOutput.h"
 
 #include <thread>
 
 namespace {
 
-// Sound made ahead of what is heard, in ms: an utterance streams in pieces,
-// so half a second rides over a busy moment; a file takes it as it comes.
-constexpr int kQueueMs = 500;
-constexpr int kFastQueueMs = 4000;
-
-int QueueMs(TTTS::Output output) {
-    const bool fast = output == TTTS::Output::WavFile || output == TTTS::Output::SilentFast ||
-                      output == TTTS::Output::Sink;
-    return fast ? kFastQueueMs : kQueueMs;
-}
-
 class Session final : public SpeechSession {
 public:
     Session(TTTS::Output output, std::function<void(const SpeechEvent&)> post)
-        : m_queue(qsizetype(FliteVoices::kSampleRate) * QueueMs(output) / 1000),
+        : m_queue(SessionOutput::QueueSamples(output, FliteVoices::kSampleRate)),
           m_reporter(FliteVoices::kSampleRate, std::move(post)) {}
     ~Session() override {
         m_synth.reset();
@@ -74,27 +64,9 @@ private:
 
 bool Session::Open(const SessionRequest& request, const NaturalVoice& voice) {
     constexpr int rate = FliteVoices::kSampleRate;
-    switch (request.output) {
-    case TTTS::Output::Device:
-        m_output = std::make_unique<DeviceOutput>(m_queue, m_reporter, rate);
-        break;
-    case TTTS::Output::Silent:
-        m_output = std::make_unique<SilentOutput>(m_queue, m_reporter, rate, true);
-        break;
-    case TTTS::Output::SilentFast:
-        m_output = std::make_unique<SilentOutput>(m_queue, m_reporter, rate, false);
-        break;
-    case TTTS::Output::WavFile:
-        if (request.wavPath.isEmpty())
-            return false;
-        m_output = std::make_unique<WavFileOutput>(m_queue, m_reporter, rate, request.wavPath);
-        break;
-    case TTTS::Output::Sink:
-        if (!request.sink)
-            return false;
-        m_output = std::make_unique<SinkOutput>(m_queue, m_reporter, rate, *request.sink);
-        break;
-    }
+    m_output = SessionOutput::Make(request, m_queue, m_reporter, rate);
+    if (!m_output)
+        return false;
     if (!m_output->Start()) {
         m_output.reset();
         return false;

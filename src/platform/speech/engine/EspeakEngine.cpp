@@ -6,24 +6,10 @@
 #include "platform/speech/engine/Espeak.h"
 #include "platform/speech/engine/PlaybackReporter.h"
 #include "platform/speech/engine/SampleQueue.h"
+#include "platform/speech/engine/SessionOutput.h"
 #include "platform/speech/engine/Synthesizer.h"
 
 namespace {
-
-// Sound synthesised ahead of what is heard, in ms: enough to ride over a busy
-// moment, small enough that a new speed is heard soon.
-constexpr int kQueueMs = 500;
-// Sound synthesised ahead of an output that takes it as fast as it comes (a
-// file): the synthesiser and the output wake each other once per half a
-// queue, and on some machines waking a thread costs as much as a few ms of
-// sound takes to synthesise.
-constexpr int kFastQueueMs = 4000;
-
-int QueueMs(TTTS::Output output) {
-    const bool fast = output == TTTS::Output::WavFile || output == TTTS::Output::SilentFast ||
-                      output == TTTS::Output::Sink;
-    return fast ? kFastQueueMs : kQueueMs;
-}
 
 // espeak-ng always synthesises 16-bit mono at this rate.
 constexpr int kEngineSampleRate = 22050;
@@ -33,7 +19,7 @@ constexpr int kEngineSampleRate = 22050;
 class Session final : public SpeechSession {
 public:
     Session(int rate, TTTS::Output output, std::function<void(const SpeechEvent&)> post)
-        : m_sampleRate(rate), m_queue(qsizetype(rate) * QueueMs(output) / 1000),
+        : m_sampleRate(rate), m_queue(SessionOutput::QueueSamples(output, rate)),
           m_reporter(rate, std::move(post)) {}
     ~Session() override {
         m_synth.reset();
@@ -79,27 +65,9 @@ private:
 
 bool Session::Open(const SessionRequest& request) {
     const int rate = m_sampleRate;
-    switch (request.output) {
-    case TTTS::Output::Device:
-        m_output = std::make_unique<DeviceOutput>(m_queue, m_reporter, rate);
-        break;
-    case TTTS::Output::Silent:
-        m_output = std::make_unique<SilentOutput>(m_queue, m_reporter, rate, true);
-        break;
-    case TTTS::Output::SilentFast:
-        m_output = std::make_unique<SilentOutput>(m_queue, m_reporter, rate, false);
-        break;
-    case TTTS::Output::WavFile:
-        if (request.wavPath.isEmpty())
-            return false;
-        m_output = std::make_unique<WavFileOutput>(m_queue, m_reporter, rate, request.wavPath);
-        break;
-    case TTTS::Output::Sink:
-        if (!request.sink)
-            return false;
-        m_output = std::make_unique<SinkOutput>(m_queue, m_reporter, rate, *request.sink);
-        break;
-    }
+    m_output = SessionOutput::Make(request, m_queue, m_reporter, rate);
+    if (!m_output)
+        return false;
     // The output is open: now wait for the engine.
     if (!m_output->Start() || !Espeak::Available() || Espeak::SampleRate() != rate) {
         m_output.reset();
