@@ -11,6 +11,7 @@
 
 #include "platform/flite/FliteText.h"
 #include "platform/speech/engine/SpeechScript.h"
+#include "platform/speech/synthesis/SpeechWords.h"
 
 #include <QString>
 
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int word : u.words) {
                 if (word < last || word >= end)
                     Fail("words out of order or outside the run");
-                if (word > 0 && !FliteText::BreaksWord(text[word - 1]) && word >= step.start &&
+                if (word > 0 && !SpeechWords::BreaksWord(text[word - 1]) && word >= step.start &&
                     text[word - 1] != u'\\')
                     Fail("a word offset inside a word");
                 last = word;

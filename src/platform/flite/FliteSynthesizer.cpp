@@ -5,6 +5,8 @@
 #include "platform/speech/VoiceModes.h"
 #include "platform/speech/engine/Espeak.h"
 #include "platform/speech/engine/SampleQueue.h"
+#include "platform/speech/engine/SynthesisHooks.h"
+#include "platform/speech/synthesis/SpeechWords.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -207,85 +209,27 @@ int OnForeign(short* wav, int count, espeak_EVENT* events) {
 
 FliteSynthesizer::FliteSynthesizer(SampleQueue& queue, const VoiceMode& mode,
                                    const NaturalVoice& voice, int speed, int pitch)
-    : m_queue(queue), m_mode(mode), m_voice(voice), m_liveSpeed(speed), m_livePitch(pitch),
-      m_speed(mode.ClampSpeed(speed)), m_pitch(mode.ClampPitch(pitch)) {
-    m_thread = std::thread([this] { Run(); });
-}
+    : m_queue(queue), m_mode(mode), m_voice(voice), m_speed(mode.ClampSpeed(speed)),
+      m_pitch(mode.ClampPitch(pitch)),
+      m_worker(SampleQueueHooks(queue, [this](const Job& job) { SpeakJob(job); }), speed, pitch) {}
 
-FliteSynthesizer::~FliteSynthesizer() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        m_jobs.clear();
-    }
-    m_wake.notify_all();
-    m_queue.Close();
-    m_thread.join();
-}
-
-void FliteSynthesizer::Speak(const QString& text, bool words) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(Job{text, m_queue.Generation(), words});
-    }
-    m_wake.notify_all();
-}
-
-void FliteSynthesizer::Discard() {
-    std::lock_guard lock(m_mutex);
-    m_jobs.clear();
-}
-
-void FliteSynthesizer::SetSpeed(int wpm) {
-    m_liveSpeed = wpm;
-    ++m_liveVersion;
-}
-
-void FliteSynthesizer::SetPitch(int hertz) {
-    m_livePitch = hertz;
-    ++m_liveVersion;
-}
-
-void FliteSynthesizer::Run() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping)
-                return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-        }
-        SpeakJob(job);
-        bool idle = false;
-        {
-            std::lock_guard lock(m_mutex);
-            idle = m_jobs.empty();
-        }
-        if (idle)
-            m_queue.AddMark(StreamMark{StreamMark::Kind::End, m_queue.WritePosition(), 0},
-                            job.generation);
-    }
-}
+FliteSynthesizer::~FliteSynthesizer() = default;
 
 bool FliteSynthesizer::Current(const Job& job) const {
     return m_queue.Generation() == job.generation && !m_queue.Closed();
 }
 
 void FliteSynthesizer::ApplyLiveChanges() {
-    const int version = m_liveVersion;
-    if (version == m_appliedVersion)
+    if (!m_worker.TakeLiveChange())
         return;
-    m_appliedVersion = version;
-    m_speed = m_mode.ClampSpeed(m_liveSpeed);
-    m_pitch = m_mode.ClampPitch(m_livePitch);
+    m_speed = m_mode.ClampSpeed(m_worker.LiveSpeed());
+    m_pitch = m_mode.ClampPitch(m_worker.LivePitch());
 }
 
 void FliteSynthesizer::SpeakJob(const Job& job) {
-    m_appliedVersion = m_liveVersion;
-    m_speed = m_mode.ClampSpeed(m_liveSpeed);
-    m_pitch = m_mode.ClampPitch(m_livePitch);
+    m_worker.Settle();
+    m_speed = m_mode.ClampSpeed(m_worker.LiveSpeed());
+    m_pitch = m_mode.ClampPitch(m_worker.LivePitch());
     m_volume = 1.0;
     m_lastWord = -1;
     for (const SpeechStep& step : SpeechScript::Parse(job.text)) {
@@ -315,8 +259,8 @@ void FliteSynthesizer::SpeakJob(const Job& job) {
             m_volume = double(std::min(step.value, 65535)) / 65535.0;
             break;
         case SpeechStep::Kind::Reset:
-            m_speed = m_mode.ClampSpeed(m_liveSpeed);
-            m_pitch = m_mode.ClampPitch(m_livePitch);
+            m_speed = m_mode.ClampSpeed(m_worker.LiveSpeed());
+            m_pitch = m_mode.ClampPitch(m_worker.LivePitch());
             m_volume = 1.0;
             break;
         }
@@ -378,22 +322,13 @@ bool FliteSynthesizer::SpeakForeign(const Job& job, const FliteUtterance& uttera
             delivery.Mark(delivery.base, word);
         return !delivery.aborted;
     }
-    // The engine counts code points and skips control characters: they go
-    // to it as spaces so that its positions map back one to one.
-    QString text = job.text.mid(utterance.start, utterance.end - utterance.start);
     std::vector<qsizetype> codePoints;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        codePoints.push_back(i);
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate() || c.category() == QChar::Other_Control ||
-            c.category() == QChar::Other_Format)
-            text[i] = u' ';
-    }
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 =
+        SpeechWords::EngineText(job.text.mid(utterance.start, utterance.end - utterance.start),
+                                codePoints)
+            .toUtf8();
+    if (codePoints.empty())
+        return true;
     std::lock_guard engine(Espeak::Lock());
     Resampler resampler(Espeak::SampleRate());
     Foreign foreign{&delivery, &resampler, &codePoints, utterance.start};

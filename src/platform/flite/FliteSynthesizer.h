@@ -3,13 +3,9 @@
 
 #include "platform/flite/FliteText.h"
 #include "platform/speech/engine/SpeechScript.h"
+#include "platform/speech/synthesis/SynthesisWorker.h"
 
 #include <QString>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 class SampleQueue;
 struct NaturalVoice;
@@ -29,19 +25,15 @@ public:
     FliteSynthesizer(const FliteSynthesizer&) = delete;
     FliteSynthesizer& operator=(const FliteSynthesizer&) = delete;
 
-    void Speak(const QString& text, bool words = true);
-    void Discard();
-    void SetSpeed(int wpm);
-    void SetPitch(int hertz);
+    // As the compact engine's Synthesizer.
+    void Speak(const QString& text, bool words = true) { m_worker.Speak(text, words); }
+    void Discard() { m_worker.Discard(); }
+    void SetSpeed(int wpm) { m_worker.SetSpeed(wpm); }
+    void SetPitch(int hertz) { m_worker.SetPitch(hertz); }
 
-    struct Job {
-        QString text;
-        quint64 generation;
-        bool words = true;
-    };
+    using Job = SynthesisJob;
 
 private:
-    void Run();
     void SpeakJob(const Job& job);
     bool SpeakNatural(const Job& job, const FliteUtterance& utterance);
     bool SpeakForeign(const Job& job, const FliteUtterance& utterance);
@@ -52,15 +44,6 @@ private:
     const VoiceMode& m_mode;
     const NaturalVoice& m_voice;
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
-    bool m_stopping = false;
-
-    std::atomic<int> m_liveSpeed;
-    std::atomic<int> m_livePitch;
-    std::atomic<int> m_liveVersion{0};
-    int m_appliedVersion = 0;
     // In effect on the synthesis thread (tags change them).
     int m_speed;
     int m_pitch;
@@ -68,5 +51,6 @@ private:
     // The last word marked in the job being spoken.
     int m_lastWord = -1;
 
-    std::thread m_thread;
+    // Last: its thread starts after the members above and stops before them.
+    SynthesisWorker m_worker;
 };

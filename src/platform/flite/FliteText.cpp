@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/flite/FliteText.h"
 
+#include "platform/speech/synthesis/SpeechWords.h"
+
 #include <QList>
 
 namespace {
@@ -281,20 +283,7 @@ bool IsLineEnd(QChar c) {
 
 namespace FliteText {
 
-bool BreaksWord(QChar c) {
-    switch (c.unicode()) {
-    case 0:
-    case u'\n':
-    case u'\r':
-    case u' ':
-    case QChar::Nbsp:
-    case QChar::LineSeparator:
-    case QChar::ParagraphSeparator:
-        return true;
-    default:
-        return false;
-    }
-}
+using SpeechWords::BreaksWord;
 
 std::vector<FliteUtterance> Split(const QString& text, qsizetype start, qsizetype end) {
     std::vector<FliteUtterance> out;

@@ -39,6 +39,4 @@ inline constexpr qsizetype kMaxUtterance = 320;
 
 // Cuts text[start, end) into utterances, in order.
 std::vector<FliteUtterance> Split(const QString& text, qsizetype start, qsizetype end);
-// Whether a word breaks here (as the editor's highlight sees words).
-bool BreaksWord(QChar c);
 } // namespace FliteText

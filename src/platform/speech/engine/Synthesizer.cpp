@@ -4,6 +4,8 @@
 #include "platform/speech/VoiceModes.h"
 #include "platform/speech/engine/Espeak.h"
 #include "platform/speech/engine/SampleQueue.h"
+#include "platform/speech/engine/SynthesisHooks.h"
+#include "platform/speech/synthesis/SpeechWords.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -15,7 +17,7 @@ struct Synthesizer::Context {
     qint64 base;                                   // stream position of the run's first sample
     qsizetype start;                               // the run's first character in the spoken text
     qsizetype length;                              // the run's length in UTF-16 units
-    const std::vector<qsizetype>* codePointStarts; // empty when all are one unit
+    const std::vector<qsizetype>* codePointStarts; // UTF-16 index of each code point
     const QString* text;                           // the whole spoken text
     bool words;                                    // word marks wanted
     qsizetype lastWord = -1;                       // offset of the last word reported
@@ -27,34 +29,6 @@ namespace {
 
 thread_local Synthesizer::Context* t_context = nullptr;
 
-// The engine counts code points and skips control characters; the text it
-// gets has them as spaces so that its positions map back one to one.
-QString EngineText(const QString& run, std::vector<qsizetype>& codePointStarts) {
-    QString text = run;
-    bool wide = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            wide = true;
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate() || c.category() == QChar::Other_Control ||
-            c.category() == QChar::Other_Format) {
-            if (c != u'\t' && c != u'\n' && c != u'\r')
-                text[i] = u' ';
-        }
-    }
-    if (wide) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            codePointStarts.push_back(i);
-            if (text[i].isHighSurrogate())
-                ++i;
-        }
-    }
-    return text;
-}
-
 bool EndsClause(const QString& text, const SpeechStep& step) {
     for (qsizetype i = step.start + step.length - 1; i >= step.start; --i) {
         const QChar c = text[i];
@@ -65,22 +39,7 @@ bool EndsClause(const QString& text, const SpeechStep& step) {
     return false;
 }
 
-// Words are what the editor highlights: runs of characters between spaces
-// and line ends. A tab joins the words on both sides of it.
-bool BreaksWord(QChar c) {
-    switch (c.unicode()) {
-    case 0:
-    case u'\n':
-    case u'\r':
-    case u' ':
-    case QChar::Nbsp:
-    case QChar::LineSeparator:
-    case QChar::ParagraphSeparator:
-        return true;
-    default:
-        return false;
-    }
-}
+using SpeechWords::BreaksWord;
 
 // Starts of the spoken words (holding a letter or digit) lying wholly
 // between the word at `from` and the one at `to`.
@@ -136,10 +95,10 @@ bool Synthesizer::Callback(Context& context, short* wav, int count, espeak_EVENT
         if (e->type != espeakEVENT_WORD || e->length <= 0 || e->text_position <= 0)
             continue;
         qsizetype index = e->text_position - 1;
-        if (!context.codePointStarts->empty()) {
-            index = std::min<qsizetype>(index, qsizetype(context.codePointStarts->size()) - 1);
-            index = (*context.codePointStarts)[size_t(index)];
-        }
+        if (context.codePointStarts->empty())
+            continue;
+        index = std::min<qsizetype>(index, qsizetype(context.codePointStarts->size()) - 1);
+        index = (*context.codePointStarts)[size_t(index)];
         index = std::min(index, context.length - 1);
         const qsizetype offset = WordStartAt(*context.text, context.start, context.start + index);
         if (offset < 0)
@@ -178,73 +137,16 @@ bool Synthesizer::Callback(Context& context, short* wav, int count, espeak_EVENT
 }
 
 Synthesizer::Synthesizer(SampleQueue& queue, const VoiceMode& mode, int speed, int pitch)
-    : m_queue(queue), m_mode(mode), m_liveSpeed(speed), m_livePitch(pitch), m_speed(speed),
-      m_pitch(pitch) {
-    m_thread = std::thread([this] { Run(); });
-}
+    : m_queue(queue), m_mode(mode), m_speed(speed), m_pitch(pitch),
+      m_worker(SampleQueueHooks(queue, [this](const Job& job) { SpeakJob(job); }), speed, pitch) {}
 
-Synthesizer::~Synthesizer() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        m_jobs.clear();
-    }
-    m_wake.notify_all();
-    m_queue.Close();
-    m_thread.join();
-}
-
-void Synthesizer::Speak(const QString& text, bool words) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(Job{text, m_queue.Generation(), words});
-    }
-    m_wake.notify_all();
-}
-
-void Synthesizer::Discard() {
-    std::lock_guard lock(m_mutex);
-    m_jobs.clear();
-}
-
-void Synthesizer::SetSpeed(int wpm) {
-    m_liveSpeed = wpm;
-    ++m_liveVersion;
-}
-
-void Synthesizer::SetPitch(int hertz) {
-    m_livePitch = hertz;
-    ++m_liveVersion;
-}
-
-void Synthesizer::Run() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping)
-                return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-        }
-        SpeakJob(job);
-        bool idle = false;
-        {
-            std::lock_guard lock(m_mutex);
-            idle = m_jobs.empty();
-        }
-        if (idle)
-            m_queue.AddMark(StreamMark{StreamMark::Kind::End, m_queue.WritePosition(), 0},
-                            job.generation);
-    }
-}
+Synthesizer::~Synthesizer() = default;
 
 void Synthesizer::ApplyVoice() {
     Espeak::SetVoice(m_mode.espeakVoice);
-    m_appliedVersion = m_liveVersion;
-    m_speed = m_mode.ClampSpeed(m_liveSpeed);
-    m_pitch = m_mode.ClampPitch(m_livePitch);
+    m_worker.Settle();
+    m_speed = m_mode.ClampSpeed(m_worker.LiveSpeed());
+    m_pitch = m_mode.ClampPitch(m_worker.LivePitch());
     m_volume = 100;
     espeak_SetParameter(espeakRATE, m_speed, 0);
     espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
@@ -252,12 +154,10 @@ void Synthesizer::ApplyVoice() {
 }
 
 void Synthesizer::ApplyLiveChanges() {
-    const int version = m_liveVersion;
-    if (version == m_appliedVersion)
+    if (!m_worker.TakeLiveChange())
         return;
-    m_appliedVersion = version;
-    const int speed = m_mode.ClampSpeed(m_liveSpeed);
-    const int pitch = m_mode.ClampPitch(m_livePitch);
+    const int speed = m_mode.ClampSpeed(m_worker.LiveSpeed());
+    const int pitch = m_mode.ClampPitch(m_worker.LivePitch());
     if (speed != m_speed) {
         m_speed = speed;
         espeak_SetParameter(espeakRATE, m_speed, 0);
@@ -311,7 +211,8 @@ bool Synthesizer::SpeakRun(const Job& job, const SpeechStep& step, bool last) {
     const QString& text = job.text;
     const quint64 generation = job.generation;
     std::vector<qsizetype> codePointStarts;
-    const QByteArray utf8 = EngineText(text.mid(step.start, step.length), codePointStarts).toUtf8();
+    const QByteArray utf8 =
+        SpeechWords::EngineText(text.mid(step.start, step.length), codePointStarts).toUtf8();
     const bool endPause = last || EndsClause(text, step);
     Context context{this,       generation,  m_queue.WritePosition(),
                     step.start, step.length, &codePointStarts,

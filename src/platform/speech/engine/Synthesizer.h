@@ -2,15 +2,10 @@
 #pragma once
 
 #include "platform/speech/engine/SpeechScript.h"
+#include "platform/speech/synthesis/SynthesisWorker.h"
 
 #include <QString>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <espeak-ng/speak_lib.h>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 class SampleQueue;
 struct VoiceMode;
@@ -28,24 +23,19 @@ public:
 
     // Queues a text for the queue's present generation; without `words` it
     // is spoken with no word marks (nobody listens to them).
-    void Speak(const QString& text, bool words = true);
+    void Speak(const QString& text, bool words = true) { m_worker.Speak(text, words); }
     // Drops the texts not yet begun; the queue's Clear() stops the one being
     // spoken.
-    void Discard();
+    void Discard() { m_worker.Discard(); }
     // New speed (wpm) and pitch (Hz) for what is synthesised from now on.
-    void SetSpeed(int wpm);
-    void SetPitch(int hertz);
+    void SetSpeed(int wpm) { m_worker.SetSpeed(wpm); }
+    void SetPitch(int hertz) { m_worker.SetPitch(hertz); }
 
     struct Context; // the synthesis in progress, seen by the engine callback
     static bool Callback(Context& context, short* wav, int count, espeak_EVENT* events);
 
 private:
-    struct Job {
-        QString text;
-        quint64 generation;
-        bool words = true;
-    };
-    void Run();
+    using Job = SynthesisJob;
     void SpeakJob(const Job& job);
     bool SpeakRun(const Job& job, const SpeechStep& step, bool last);
     void ApplyVoice();
@@ -54,20 +44,11 @@ private:
     SampleQueue& m_queue;
     const VoiceMode& m_mode;
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
-    bool m_stopping = false;
-
-    // Live values from the owner, applied by the synthesis thread.
-    std::atomic<int> m_liveSpeed;
-    std::atomic<int> m_livePitch;
-    std::atomic<int> m_liveVersion{0};
-    int m_appliedVersion = 0;
     // Values in effect on the synthesis thread (tags change them).
     int m_speed;
     int m_pitch;
     int m_volume = 100;
 
-    std::thread m_thread;
+    // Last: its thread starts after the members above and stops before them.
+    SynthesisWorker m_worker;
 };
