@@ -32,7 +32,9 @@ namespace {
 //
 // The pitch is the f0 target of each utterance. rms draws its melody from a
 // model of its own that takes no target: Mike speaks at rms's pitch, about
-// 100 Hz, whatever his pitch slider says.
+// 100 Hz, whatever his pitch slider says. Its "f0_shift" does not move it
+// either (103 Hz heard whether 72 or 170 Hz is asked for, set on the
+// utterance or on the voice).
 constexpr NaturalVoice kVoices[] = {
     {"Default", "kal16", 183.0, register_cmu_us_kal16},
     {"Mary", "slt", 168.0, register_cmu_us_slt},
