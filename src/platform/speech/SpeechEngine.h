@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/language/LanguagePlan.h"
 #include "platform/speech/TTTS.h"
 
 #include <QString>
@@ -47,6 +48,9 @@ public:
     virtual qint64 PlayedMs() const noexcept = 0;
     // Events of an older generation belong to sound that was reset.
     virtual quint64 Generation() const noexcept = 0;
+    // The languages a document declares for the texts queued from now on
+    // (offsets into them); an engine that speaks one language ignores them.
+    virtual void SetDocumentLanguages(const LanguagePlan& plan) noexcept { (void)plan; }
 };
 
 // What an activation asks for. `mode` must outlive the session.
@@ -59,6 +63,7 @@ struct SessionRequest {
     int pitch;
     SampleSink* sink = nullptr; // Output::Sink
     bool compact = false;       // espeak-ng's voice even where a natural one is offered
+    QString language = {};      // the character's language; empty: the document's, then detected
 };
 
 // The speech engine behind the speech component: espeak-ng and the sound
@@ -68,7 +73,7 @@ struct SessionRequest {
 class SpeechEngine {
 public:
     static constexpr char kModuleInterface[] = "parlavo.speech-engine";
-    static constexpr std::uint32_t kModuleVersion = 1;
+    static constexpr std::uint32_t kModuleVersion = 2;
 
     // Starts the engine and, for the sound device, the connection to the
     // sound server, each on a thread of its own.

@@ -67,6 +67,8 @@ public:
     int pitch = -1;
     int volume = 255;
     Voices voices = Voices::Natural;
+    QString language;
+    LanguagePlan documentLanguages;
     bool paused = false;
     bool playing = false; // between the audio start and stop raised
     // The sound was heard when it was paused: resuming starts it again.
@@ -106,9 +108,11 @@ void TTTS::Impl::Open(int wpm, int hertz) {
             q, [this, id, event] { Deliver(event, id); }, Qt::QueuedConnection);
     };
     const bool compact = voices == Voices::Compact;
-    session = engine->Open({*activeMode, output, wavPath, volume, wpm, hertz, sink, compact}, post);
+    session = engine->Open(
+        {*activeMode, output, wavPath, volume, wpm, hertz, sink, compact, language}, post);
     if (!session)
         return;
+    session->SetDocumentLanguages(documentLanguages);
     static std::atomic<bool> noticed = false;
     if (const QString missing = EngineModule::NaturalMissing();
         !compact && !missing.isEmpty() && !noticed.exchange(true)) {
@@ -304,6 +308,20 @@ void TTTS::SetPitch(int hertz) {
     d->pitch = hertz;
     if (d->session)
         d->session->SetPitch(hertz);
+}
+
+void TTTS::SetLanguage(const QString& language) {
+    d->language = language;
+}
+
+QString TTTS::Language() const {
+    return d->language;
+}
+
+void TTTS::SetDocumentLanguages(const LanguagePlan& plan) {
+    d->documentLanguages = plan;
+    if (d->session)
+        d->session->SetDocumentLanguages(plan);
 }
 
 void TTTS::Speak(const QString& text) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/speech/engine/LanguageSwitch.h"
 #include "platform/speech/engine/SpeechScript.h"
 
 #include <QString>
@@ -35,6 +36,8 @@ public:
     // New speed (wpm) and pitch (Hz) for what is synthesised from now on.
     void SetSpeed(int wpm);
     void SetPitch(int hertz);
+    // Which voice speaks each language of the texts.
+    LanguageSwitch& Languages() { return m_languages; }
 
     struct Context; // the synthesis in progress, seen by the engine callback
     static bool Callback(Context& context, short* wav, int count, espeak_EVENT* events);
@@ -53,6 +56,7 @@ private:
 
     SampleQueue& m_queue;
     const VoiceMode& m_mode;
+    LanguageSwitch m_languages{m_mode};
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
