@@ -72,8 +72,10 @@ PlanResult Plan(const QString& text, const PlanRequest& request) {
         bool allDeclared = !declared.empty() && declared.front().start == start;
         for (const LanguageStretch& stretch : declared)
             if (!speakable(stretch.language)) {
+                // Text the document says nothing of, or a language without a voice.
                 allDeclared = false;
-                unspeakable(stretch.language);
+                if (!stretch.language.isEmpty())
+                    unspeakable(stretch.language);
             }
 
         if (allDeclared) {
@@ -88,8 +90,9 @@ PlanResult Plan(const QString& text, const PlanRequest& request) {
             Append(result.plan, start, previous);
             // Declared stretches with a voice still hold inside it.
             for (const LanguageStretch& stretch : declared)
-                if (stretch.start > start && speakable(stretch.language))
-                    Append(result.plan, stretch.start, stretch.language);
+                if (stretch.start > start)
+                    Append(result.plan, stretch.start,
+                           speakable(stretch.language) ? stretch.language : previous);
         }
         start = end;
         while (start < text.size() && EndsParagraph(text[start]))

@@ -48,8 +48,8 @@ public:
     virtual qint64 PlayedMs() const noexcept = 0;
     // Events of an older generation belong to sound that was reset.
     virtual quint64 Generation() const noexcept = 0;
-    // The languages a document declares for the texts queued from now on
-    // (offsets into them); an engine that speaks one language ignores them.
+    // The languages a document declares for the next text queued (offsets
+    // into it); an engine that speaks one language ignores them.
     virtual void SetDocumentLanguages(const LanguagePlan& plan) noexcept { (void)plan; }
 };
 

@@ -112,7 +112,6 @@ void TTTS::Impl::Open(int wpm, int hertz) {
         {*activeMode, output, wavPath, volume, wpm, hertz, sink, compact, language}, post);
     if (!session)
         return;
-    session->SetDocumentLanguages(documentLanguages);
     static std::atomic<bool> noticed = false;
     if (const QString missing = EngineModule::NaturalMissing();
         !compact && !missing.isEmpty() && !noticed.exchange(true)) {
@@ -320,13 +319,13 @@ QString TTTS::Language() const {
 
 void TTTS::SetDocumentLanguages(const LanguagePlan& plan) {
     d->documentLanguages = plan;
-    if (d->session)
-        d->session->SetDocumentLanguages(plan);
 }
 
 void TTTS::Speak(const QString& text) {
     if (!d->Resolve())
         throw MustBeActive("Speak");
+    // What the document declares goes with this text only.
+    d->session->SetDocumentLanguages(std::exchange(d->documentLanguages, {}));
     // Words nobody listens to are not marked, so they wake no thread.
     d->session->Speak(text, isSignalConnected(QMetaMethod::fromSignal(&TTTS::OnWordPositionEvent)));
 }

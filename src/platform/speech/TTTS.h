@@ -49,7 +49,7 @@ public:
     // code of espeak-ng's ("fr"). Takes effect at the next activation.
     void SetLanguage(const QString& language);
     QString Language() const;
-    // What the document declares for the texts spoken from now on.
+    // What the document declares for the next text spoken (offsets into it).
     void SetDocumentLanguages(const LanguagePlan& plan);
 
     // Output choice; takes effect at the next activation.

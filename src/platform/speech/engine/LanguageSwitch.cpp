@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -116,13 +117,18 @@ void LanguageSwitch::SetDeclared(const LanguagePlan& plan) {
     m_declared = plan;
 }
 
-void LanguageSwitch::Begin(const QString& text) {
+LanguagePlan LanguageSwitch::TakeDeclared() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_declared, {});
+}
+
+void LanguageSwitch::Begin(const QString& text, const LanguagePlan& declared) {
     Languages::PlanRequest request;
     {
         std::lock_guard lock(m_mutex);
         request.fixed = m_chosen;
-        request.declared = m_declared;
     }
+    request.declared = declared;
     request.speakable = [](const QString& language) { return Has(language); };
     m_plan = Languages::Plan(text, request).plan;
 }

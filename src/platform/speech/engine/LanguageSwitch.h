@@ -22,11 +22,13 @@ public:
 
     // The character's chosen language; empty means Automatic.
     void SetChosen(const QString& language);
-    // What the document declares for the texts spoken from now on.
+    // What the document declares for the next text queued.
     void SetDeclared(const LanguagePlan& plan);
+    // The declared plan for a text being queued (and none for the next).
+    LanguagePlan TakeDeclared();
 
     // The plan for a text about to be spoken (on the synthesis thread).
-    void Begin(const QString& text);
+    void Begin(const QString& text, const LanguagePlan& declared);
     // Speaks the run `step` part by part, choosing each part's voice and then
     // calling `voiceChanged` (to put speed, pitch and volume back) and
     // `speak` (whose `last` is true for the run's last part when `last` is).

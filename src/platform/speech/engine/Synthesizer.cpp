@@ -197,7 +197,7 @@ Synthesizer::~Synthesizer() {
 void Synthesizer::Speak(const QString& text, bool words) {
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back(Job{text, m_queue.Generation(), words});
+        m_jobs.push_back(Job{text, m_queue.Generation(), words, m_languages.TakeDeclared()});
     }
     m_wake.notify_all();
 }
@@ -272,7 +272,7 @@ void Synthesizer::SpeakJob(const Job& job) {
     std::lock_guard engine(Espeak::Lock());
     espeak_SetSynthCallback(OnSynth);
     ApplyVoice();
-    m_languages.Begin(job.text);
+    m_languages.Begin(job.text, job.declared);
     const std::vector<SpeechStep> steps = SpeechScript::Parse(job.text);
     const int rate = Espeak::SampleRate();
     for (size_t i = 0; i < steps.size(); ++i) {

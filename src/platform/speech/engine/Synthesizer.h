@@ -47,6 +47,7 @@ private:
         QString text;
         quint64 generation;
         bool words = true;
+        LanguagePlan declared; // what the document declares for the text
     };
     void Run();
     void SpeakJob(const Job& job);
