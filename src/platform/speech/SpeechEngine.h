@@ -5,6 +5,7 @@
 #include "platform/speech/TTTS.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
@@ -86,6 +87,9 @@ public:
     // start. `post` gets the events on the output's thread.
     virtual std::unique_ptr<SpeechSession>
     Open(const SessionRequest& request, std::function<void(const SpeechEvent&)> post) noexcept = 0;
+    // The languages espeak-ng speaks, each as its code, a tab and its name
+    // ("fr-fr\tFrench (France)"); empty when the engine has none.
+    virtual QStringList Languages() noexcept { return {}; }
 
 protected:
     virtual ~SpeechEngine() = default;

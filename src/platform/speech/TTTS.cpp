@@ -271,6 +271,11 @@ QString TTTS::EngineVersion() {
     return QStringLiteral(PV_ESPEAK_VERSION);
 }
 
+QStringList TTTS::EngineLanguages() {
+    SpeechEngine* engine = EngineModule::Engine();
+    return engine ? engine->Languages() : QStringList();
+}
+
 QStringList TTTS::ModeNames() {
     return VoiceModes::Names();
 }

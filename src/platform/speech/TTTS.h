@@ -49,6 +49,8 @@ public:
     // code of espeak-ng's ("fr"). Takes effect at the next activation.
     void SetLanguage(const QString& language);
     QString Language() const;
+    // espeak-ng's languages as "code\tname" lines (loads the engine).
+    static QStringList EngineLanguages();
     // What the document declares for the next text spoken (offsets into it).
     void SetDocumentLanguages(const LanguagePlan& plan);
 

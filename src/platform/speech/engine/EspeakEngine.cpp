@@ -95,6 +95,7 @@ public:
     }
     bool Available() noexcept override { return Espeak::Available(); }
     QString Version() noexcept override { return Espeak::Version(); }
+    QStringList Languages() noexcept override { return LanguageSwitch::Names(); }
     std::unique_ptr<SpeechSession>
     Open(const SessionRequest& request,
          std::function<void(const SpeechEvent&)> post) noexcept override {

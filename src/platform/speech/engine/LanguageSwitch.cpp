@@ -107,6 +107,17 @@ std::vector<LanguageSwitch::Language> LanguageSwitch::List() {
     return Voices().list;
 }
 
+QStringList LanguageSwitch::Names() noexcept {
+    try {
+        QStringList names;
+        for (const Language& language : List())
+            names << language.code + u'\t' + language.name;
+        return names;
+    } catch (...) {
+        return {};
+    }
+}
+
 void LanguageSwitch::SetChosen(const QString& language) {
     std::lock_guard lock(m_mutex);
     m_chosen = language;

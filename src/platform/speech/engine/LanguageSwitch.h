@@ -5,6 +5,7 @@
 #include "platform/speech/engine/SpeechScript.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -47,6 +48,8 @@ public:
         QString name;
     };
     static std::vector<Language> List();
+    // The same as "code\tname" lines; empty on any failure.
+    static QStringList Names() noexcept;
 
 private:
     const VoiceMode& m_mode;
