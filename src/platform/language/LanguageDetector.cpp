@@ -53,16 +53,17 @@ public:
     Classifier(const Classifier&) = delete;
     Classifier& operator=(const Classifier&) = delete;
 
-    QString Classify(const QByteArray& utf8) {
+    QStringList Classify(const QByteArray& utf8) {
         std::lock_guard lock(m_mutex);
         if (!m_handle || !m_candidates)
             return {};
         const int count =
             textcat_ClassifyFull(m_handle, utf8.constData(), size_t(utf8.size()), m_candidates);
         // The best first; none when the text resembles nothing.
-        if (count < 1 || !m_candidates[0].name)
-            return {};
-        return QString::fromLatin1(m_candidates[0].name);
+        QStringList languages;
+        for (int i = 0; i < count && m_candidates[i].name; ++i)
+            languages << QString::fromLatin1(m_candidates[i].name);
+        return languages;
     }
 
 private:
@@ -80,7 +81,7 @@ Classifier& Instance() {
 
 namespace LanguageDetector {
 
-QString Detect(QStringView text) {
+QStringList Resembled(QStringView text) {
     // Letters only, words apart: digits and symbols say nothing of the
     // language and libexttextcat counts every character.
     QString letters;
@@ -101,6 +102,11 @@ QString Detect(QStringView text) {
         return {};
     // A few hundred characters tell as well as the whole paragraph.
     return Instance().Classify(letters.left(600).toUtf8());
+}
+
+QString Detect(QStringView text) {
+    const QStringList languages = Resembled(text);
+    return languages.isEmpty() ? QString() : languages.front();
 }
 
 QStringList Candidates() {

@@ -16,6 +16,9 @@ inline constexpr int kMinLetters = 12;
 // The language code ("fr"), or empty when the text is too short, holds too
 // few letters, or resembles no language clearly.
 QString Detect(QStringView text);
+// All the languages the text resembles about as well as the best, the best
+// first; empty where Detect is.
+QStringList Resembled(QStringView text);
 
 // The languages Detect can answer.
 QStringList Candidates();

@@ -46,7 +46,7 @@ PlanResult Plan(const QString& text, const PlanRequest& request) {
         return result;
     }
     const auto detect = [&](QStringView paragraph) {
-        return request.detect ? request.detect(paragraph) : LanguageDetector::Detect(paragraph);
+        return request.detect ? request.detect(paragraph) : LanguageDetector::Resembled(paragraph);
     };
     const auto unspeakable = [&](const QString& language) {
         if (!result.unspeakable.contains(language))
@@ -83,9 +83,14 @@ PlanResult Plan(const QString& text, const PlanRequest& request) {
                 Append(result.plan, stretch.start, stretch.language);
             previous = declared.back().language;
         } else {
-            const QString found = detect(paragraph);
-            if (speakable(found))
-                previous = found;
+            // A paragraph that could as well be in the language before stays
+            // in it: a short line in a long text changes no voice by chance.
+            const QStringList resembled = detect(paragraph);
+            if (!resembled.contains(previous)) {
+                const auto found = std::find_if(resembled.begin(), resembled.end(), speakable);
+                if (found != resembled.end())
+                    previous = *found;
+            }
             // Too short to tell, or a language without a voice: as before.
             Append(result.plan, start, previous);
             // Declared stretches with a voice still hold inside it.

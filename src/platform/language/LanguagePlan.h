@@ -32,9 +32,9 @@ struct PlanRequest {
     QString fallback = QStringLiteral("en");
     // Whether a language has a voice; null means every language has.
     std::function<bool(const QString&)> speakable;
-    // Detection of a paragraph's language, empty when it cannot tell; null
-    // means LanguageDetector's.
-    std::function<QString(QStringView)> detect;
+    // The languages a paragraph resembles, the best first, empty when it
+    // cannot tell; null means LanguageDetector::Resembled.
+    std::function<QStringList(QStringView)> detect;
 };
 
 struct PlanResult {
@@ -47,7 +47,8 @@ struct PlanResult {
 // The language of every stretch of `text`: each paragraph takes what the
 // document declares for it, else what detection finds, else the language of
 // the paragraph before (a paragraph too short to tell, or of digits or
-// symbols only), else the character's own language.
+// symbols only, or one that resembles that language about as well as any),
+// else the character's own language.
 PlanResult Plan(const QString& text, const PlanRequest& request);
 
 } // namespace Languages

@@ -141,7 +141,12 @@ void LanguageSwitch::Begin(const QString& text, const LanguagePlan& declared) {
     }
     request.declared = declared;
     request.speakable = [](const QString& language) { return Has(language); };
-    m_plan = Languages::Plan(text, request).plan;
+    // Control tags say nothing of the language: they are blanked, in place.
+    QString spoken(text.size(), u' ');
+    for (const SpeechStep& step : SpeechScript::Parse(text))
+        if (step.kind == SpeechStep::Kind::Text)
+            std::copy_n(text.constData() + step.start, step.length, spoken.data() + step.start);
+    m_plan = Languages::Plan(spoken, request).plan;
 }
 
 bool LanguageSwitch::Speak(const SpeechStep& step, bool last,
