@@ -15,6 +15,10 @@ packages=(
   # the speech engine: library, headers and its voice data; the espeak-ng
   # command is used by the benchmarks to compare timings
   libespeak-ng-dev espeak-ng-data espeak-ng
+  # the language of each paragraph: libexttextcat and its letter statistics
+  libexttextcat-dev libexttextcat-data
+  # cld2, which the language detection benchmark measures side by side
+  libcld2-dev
   # documents of other kinds: PDF through Poppler's Qt 6 binding, EPUB, DOCX
   # and ODT through libzip and libxml2, HTML through libxml2; pandoc is the
   # reference converter of the formats benchmark (with pdftotext, below)

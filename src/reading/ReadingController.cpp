@@ -2,6 +2,7 @@
 #include "reading/ReadingController.h"
 
 #include "areas/WebDownload.h"
+#include "platform/richtext/DocumentLanguages.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
 
@@ -77,7 +78,7 @@ void ReadingController::btnPlayClick() {
         m.tts.AudioReset();
         if (TextBytes(m.memo.toPlainText()) > ReadingLimit)
             m.tts.Speak(TooLongNotice);
-        m.tts.Speak(m.memo.toPlainText());
+        SpeakDocument();
     }
     FocusEditor();
 }
@@ -130,6 +131,12 @@ void ReadingController::PastePlay() {
     SetSuppressHighlight(false);
     ReplaceByClipboard();
     FocusEditor();
+    SpeakDocument();
+}
+
+void ReadingController::SpeakDocument() {
+    // The languages the document declares go with its text.
+    m.tts.SetDocumentLanguages(DocumentLanguages::Declared(*m.memo.document()));
     m.tts.Speak(m.memo.toPlainText());
 }
 

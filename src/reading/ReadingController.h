@@ -110,6 +110,8 @@ public:
     static qsizetype TextBytes(const QString& plainText);
 
 private:
+    // Speaks the editor's text with the languages its document declares.
+    void SpeakDocument();
     void FocusEditor();
     void ElasticRefresh(QWidget* control);
     void SetMenuTitlesEnabled(bool enabled);

@@ -5,6 +5,7 @@
 #include "platform/shell/ErrorReport.h"
 #include "platform/speech/VoiceModes.h"
 #include "settings/KrIni.h"
+#include "voices/LanguageChoice.h"
 #include "voices/VoiceTable.h"
 
 #include <QAbstractItemView>
@@ -33,6 +34,8 @@ void Apply(KrIni& ini, TTTS& tts, const QString& character) {
     const int index = VoiceTable::IndexOf(character);
     if (index >= 0)
         tts.SetVoices(Read(ini, VoiceTable::At(index).section));
+    // The character's language goes wherever its voice does.
+    LanguageChoice::Apply(ini, tts, character);
 }
 
 void Build(QWidget* sheet, KrIni& ini) {

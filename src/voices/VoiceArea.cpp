@@ -8,6 +8,7 @@
 #include "platform/widgets/TSlideBar.h"
 #include "settings/KrIni.h"
 #include "voices/EngineVoiceChoice.h"
+#include "voices/LanguageChoice.h"
 #include "voices/VoiceTable.h"
 
 #include <QLabel>
@@ -40,6 +41,7 @@ VoiceArea::VoiceArea(Parts parts)
     BuildVoiceTuning(&parts.tuningPage, m_tab);
     m_tab.memTest->setPlainText(VoiceTuning::TestText);
     EngineVoiceChoice::Build(&parts.tuningPage, parts.ini);
+    LanguageChoice::Build(&parts.tuningPage, parts.ini);
 
     Name(c.imgFace, QStringLiteral("Voice"), QStringLiteral("Click for the next voice"));
     c.imgFace->setCursor(Qt::PointingHandCursor);

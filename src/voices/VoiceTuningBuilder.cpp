@@ -111,7 +111,7 @@ void BuildVoiceTuning(QWidget* sheet, VoiceTuningControls& t) {
         BuildRow(sheet, i, t.rows[size_t(i)]);
 
     t.memTest =
-        Named(new QPlainTextEdit(sheet), QStringLiteral("memTest"), QRect(220, 9, 135, 180));
+        Named(new QPlainTextEdit(sheet), QStringLiteral("memTest"), QRect(220, 9, 135, 132));
     t.memTest->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t.memTest->setFont(Arial(11));
     // A line to speak needs no tabs: Tab moves on to the next control.

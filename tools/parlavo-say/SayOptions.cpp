@@ -17,6 +17,7 @@ QString SayOptions::Usage() {
     return QStringLiteral(
                "usage: parlavo-say [--mode NAME] [--speed WPM] [--pitch HZ] [--wav FILE] "
                "[--words] [--engine flite|espeak-ng] [--list-voices]\n"
+               "                   [--lang auto|CODE] [--list-languages]\n"
                "                   [--out FILE [--subtitles srt|vtt|lrc]] [FILE|-]\n"
                "Speaks a text file (UTF-8), or standard input, through the sound device.\n"
                "  --mode NAME   engine mode: %1\n"
@@ -28,7 +29,12 @@ QString SayOptions::Usage() {
                "  --subtitles K with --out, subtitles beside it: srt, vtt or lrc\n"
                "  --engine E    flite: the natural voices (the default); espeak-ng: the "
                "compact ones\n"
-               "  --list-voices print each mode's natural and compact voice\n")
+               "  --list-voices print each mode's natural and compact voice\n"
+               "  --lang L      auto (the default): each paragraph in the language found in "
+               "it;\n"
+               "                CODE: all in that language; with --words, each word's "
+               "language too\n"
+               "  --list-languages print the languages of the compact voices\n")
         .arg(TTTS::ModeNames().join(QStringLiteral(", ")));
 }
 
@@ -86,6 +92,14 @@ std::optional<SayOptions> SayOptions::Parse(const QStringList& arguments, QStrin
             options.words = true;
         } else if (argument == u"--list-voices") {
             options.listVoices = true;
+        } else if (argument == u"--list-languages") {
+            options.listLanguages = true;
+        } else if (argument == u"--lang") {
+            const auto language = value();
+            if (!language)
+                return std::nullopt;
+            options.languageGiven = true;
+            options.language = *language == u"auto" ? QString() : language->toLower();
         } else if (argument == u"--engine") {
             const auto engine = value();
             if (!engine)

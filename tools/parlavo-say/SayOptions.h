@@ -16,6 +16,9 @@ struct SayOptions {
     QString subtitles;                   // with --out: "srt", "vtt" or "lrc" beside it
     bool compact = false;                // --engine espeak-ng: the compact voices
     bool listVoices = false;             // --list-voices
+    bool listLanguages = false;          // --list-languages
+    QString language;                    // --lang CODE; empty: auto
+    bool languageGiven = false;          // --lang given: --words adds each word's language
     QString input = QStringLiteral("-"); // a file, or "-" for standard input
 
     // Parses the arguments after the program name; on a mistake returns

@@ -13,6 +13,7 @@
 #include "platform/speech/EngineModule.h"
 #include "platform/speech/TTTS.h"
 #include "platform/speech/engine/EspeakEngine.h"
+#include "platform/speech/engine/LanguageSwitch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,6 +175,17 @@ int main(int argc, char* argv[]) {
             std::fputs(qPrintable(line + u'\n'), stdout);
         return 0;
     }
+    // The voices' table is read before anything speaks (LanguageSwitch::Has).
+    const std::vector<LanguageSwitch::Language> languages = LanguageSwitch::List();
+    if (options->listLanguages) {
+        for (const LanguageSwitch::Language& language : languages)
+            std::fputs(qPrintable(language.code + u'\t' + language.name + u'\n'), stdout);
+        return 0;
+    }
+    if (!options->language.isEmpty() && !LanguageSwitch::Has(options->language))
+        return Fail(kBadUse, QStringLiteral("no voice speaks the language \"%1\" (see "
+                                            "--list-languages)")
+                                 .arg(options->language));
     QString text;
     if (!ReadText(options->input, text, error))
         return Fail(kBadUse, error);
@@ -210,6 +222,7 @@ int main(int argc, char* argv[]) {
     tts.SetWavFile(sound);
     tts.SetModeName(options->mode);
     tts.SetVoices(options->compact ? TTTS::Voices::Compact : TTTS::Voices::Natural);
+    tts.SetLanguage(options->language);
     tts.SetActive(true);
     if (!tts.Active()) {
         if (toFile)
@@ -251,11 +264,23 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer clock;
     QTextStream out(stdout);
+    // The language of each word: the compact voices follow the same plan
+    // as the engine; the natural voices speak English.
+    LanguagePlan plan{{0, QStringLiteral("en")}};
+    if (options->compact) {
+        Languages::PlanRequest request;
+        request.fixed = options->language;
+        request.speakable = [](const QString& language) { return LanguageSwitch::Has(language); };
+        plan = Languages::Plan(text, request).plan;
+    }
     if (options->words) {
         QObject::connect(&tts, &TTTS::OnWordPositionEvent, &app, [&](qint64, int offset) {
             const qsizetype length = WordLength(text, offset);
             out << offset << '\t' << length << '\t' << clock.elapsed() << '\t'
-                << text.mid(offset, length) << Qt::endl;
+                << text.mid(offset, length);
+            if (options->languageGiven)
+                out << '\t' << Languages::At(plan, offset);
+            out << Qt::endl;
         });
     }
     QObject::connect(&tts, &TTTS::OnAudioStopEvent, &app, [&](qint64) {

@@ -110,10 +110,15 @@ public:
     }
     bool Available() noexcept override { return true; }
     QString Version() noexcept override { return Espeak::Version(); }
+    QStringList Languages() noexcept override { return EspeakEngine::Instance().Languages(); }
     std::unique_ptr<SpeechSession>
     Open(const SessionRequest& request,
          std::function<void(const SpeechEvent&)> post) noexcept override {
-        const NaturalVoice* voice = request.compact ? nullptr : FliteVoices::ForMode(request.mode);
+        // The natural voices speak English: a character given another
+        // language speaks with espeak-ng's voice for it.
+        const bool english = request.language.isEmpty() || request.language.startsWith(u"en");
+        const NaturalVoice* voice =
+            request.compact || !english ? nullptr : FliteVoices::ForMode(request.mode);
         if (!voice)
             return EspeakEngine::Instance().Open(request, std::move(post));
         try {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richtext/RtfReader.h"
 
+#include "platform/language/WindowsLanguages.h"
+#include "platform/richtext/DocumentLanguages.h"
 #include "platform/richtext/text/RtfParse.h"
 
 #include <QColor>
@@ -103,6 +105,8 @@ private:
             f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (p.valign == 2)
             f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        if (const QString language = WindowsLanguages::Code(p.lang); !language.isEmpty())
+            f.setProperty(DocumentLanguages::kProperty, language);
         m_cachedProps = p;
         m_cachedFormat = f;
         m_cacheValid = true;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/language/LanguagePlan.h"
 #include "platform/speech/TTTS.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
@@ -47,6 +49,9 @@ public:
     virtual qint64 PlayedMs() const noexcept = 0;
     // Events of an older generation belong to sound that was reset.
     virtual quint64 Generation() const noexcept = 0;
+    // The languages a document declares for the next text queued (offsets
+    // into it); an engine that speaks one language ignores them.
+    virtual void SetDocumentLanguages(const LanguagePlan& plan) noexcept { (void)plan; }
 };
 
 // What an activation asks for. `mode` must outlive the session.
@@ -59,6 +64,7 @@ struct SessionRequest {
     int pitch;
     SampleSink* sink = nullptr; // Output::Sink
     bool compact = false;       // espeak-ng's voice even where a natural one is offered
+    QString language = {};      // the character's language; empty: the document's, then detected
 };
 
 // The speech engine behind the speech component: espeak-ng and the sound
@@ -68,7 +74,7 @@ struct SessionRequest {
 class SpeechEngine {
 public:
     static constexpr char kModuleInterface[] = "parlavo.speech-engine";
-    static constexpr std::uint32_t kModuleVersion = 1;
+    static constexpr std::uint32_t kModuleVersion = 2;
 
     // Starts the engine and, for the sound device, the connection to the
     // sound server, each on a thread of its own.
@@ -81,6 +87,9 @@ public:
     // start. `post` gets the events on the output's thread.
     virtual std::unique_ptr<SpeechSession>
     Open(const SessionRequest& request, std::function<void(const SpeechEvent&)> post) noexcept = 0;
+    // The languages espeak-ng speaks, each as its code, a tab and its name
+    // ("fr-fr\tFrench (France)"); empty when the engine has none.
+    virtual QStringList Languages() noexcept { return {}; }
 
 protected:
     virtual ~SpeechEngine() = default;

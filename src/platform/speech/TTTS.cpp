@@ -67,6 +67,8 @@ public:
     int pitch = -1;
     int volume = 255;
     Voices voices = Voices::Natural;
+    QString language;
+    LanguagePlan documentLanguages;
     bool paused = false;
     bool playing = false; // between the audio start and stop raised
     // The sound was heard when it was paused: resuming starts it again.
@@ -106,7 +108,8 @@ void TTTS::Impl::Open(int wpm, int hertz) {
             q, [this, id, event] { Deliver(event, id); }, Qt::QueuedConnection);
     };
     const bool compact = voices == Voices::Compact;
-    session = engine->Open({*activeMode, output, wavPath, volume, wpm, hertz, sink, compact}, post);
+    session = engine->Open(
+        {*activeMode, output, wavPath, volume, wpm, hertz, sink, compact, language}, post);
     if (!session)
         return;
     static std::atomic<bool> noticed = false;
@@ -268,6 +271,11 @@ QString TTTS::EngineVersion() {
     return QStringLiteral(PV_ESPEAK_VERSION);
 }
 
+QStringList TTTS::EngineLanguages() {
+    SpeechEngine* engine = EngineModule::Engine();
+    return engine ? engine->Languages() : QStringList();
+}
+
 QStringList TTTS::ModeNames() {
     return VoiceModes::Names();
 }
@@ -306,9 +314,23 @@ void TTTS::SetPitch(int hertz) {
         d->session->SetPitch(hertz);
 }
 
+void TTTS::SetLanguage(const QString& language) {
+    d->language = language;
+}
+
+QString TTTS::Language() const {
+    return d->language;
+}
+
+void TTTS::SetDocumentLanguages(const LanguagePlan& plan) {
+    d->documentLanguages = plan;
+}
+
 void TTTS::Speak(const QString& text) {
     if (!d->Resolve())
         throw MustBeActive("Speak");
+    // What the document declares goes with this text only.
+    d->session->SetDocumentLanguages(std::exchange(d->documentLanguages, {}));
     // Words nobody listens to are not marked, so they wake no thread.
     d->session->Speak(text, isSignalConnected(QMetaMethod::fromSignal(&TTTS::OnWordPositionEvent)));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/language/LanguagePlan.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,16 @@ public:
     enum class Voices { Natural, Compact };
     void SetVoices(Voices voices);
     Voices GetVoices() const;
+
+    // The language the character speaks: empty for Automatic (what the
+    // document declares, then what detection finds, per paragraph), else a
+    // code of espeak-ng's ("fr"). Takes effect at the next activation.
+    void SetLanguage(const QString& language);
+    QString Language() const;
+    // espeak-ng's languages as "code\tname" lines (loads the engine).
+    static QStringList EngineLanguages();
+    // What the document declares for the next text spoken (offsets into it).
+    void SetDocumentLanguages(const LanguagePlan& plan);
 
     // Output choice; takes effect at the next activation.
     void SetOutput(Output output);

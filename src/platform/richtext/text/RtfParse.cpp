@@ -112,6 +112,8 @@ enum class Kw : unsigned char {
     Ri,
     Fi,
     Cell,
+    Lang,
+    DefLang,
     Char
 };
 
@@ -215,7 +217,9 @@ Keyword Lookup(std::string_view word) {
                                                     {"ri", Kw::Ri},
                                                     {"fi", Kw::Fi},
                                                     {"cell", Kw::Cell},
-                                                    {"nestcell", Kw::Cell}};
+                                                    {"nestcell", Kw::Cell},
+                                                    {"lang", Kw::Lang},
+                                                    {"deflang", Kw::DefLang}};
         for (const auto& [w, k] : words)
             t.emplace(w, Keyword{k});
         const std::pair<const char*, char16_t> chars[] = {
@@ -371,6 +375,7 @@ private:
 
     int m_docCodePage = 1252;
     int m_defaultFont = 0;
+    int m_defaultLang = 0; // \deflang
     std::unordered_map<int, FontEntry> m_fonts;
     int m_currentFont = -1; // entry being read in the font table
     std::vector<ColorEntry> m_colors;
@@ -868,6 +873,15 @@ void Parser::Word(std::string_view w, bool hasParam, int param) {
         break;
     case Kw::Plain:
         s.chr = CharProps();
+        s.chr.lang = m_defaultLang;
+        break;
+    case Kw::Lang:
+        s.chr.lang = std::max(0, param);
+        break;
+    case Kw::DefLang:
+        m_defaultLang = std::max(0, param);
+        if (s.chr.lang == 0)
+            s.chr.lang = m_defaultLang;
         break;
     case Kw::Ansi:
         m_docCodePage = 1252;

@@ -42,6 +42,9 @@ struct CharProps {
     bool underline = false;
     bool strike = false;
     bool hidden = false;
+    // The Windows language number (\lang, else the document's \deflang); 0
+    // when the document names none.
+    int lang = 0;
 
     bool operator==(const CharProps&) const = default;
 };

@@ -33,6 +33,9 @@ public:
     bool Open(const SessionRequest& request);
 
     void Speak(const QString& text, bool words) noexcept override { m_synth->Speak(text, words); }
+    void SetDocumentLanguages(const LanguagePlan& plan) noexcept override {
+        m_synth->Languages().SetDeclared(plan);
+    }
     void Reset() noexcept override {
         m_queue.Clear();
         m_synth->Discard();
@@ -75,6 +78,7 @@ bool Session::Open(const SessionRequest& request) {
     }
     m_output->SetVolume(request.volume);
     m_synth = std::make_unique<Synthesizer>(m_queue, request.mode, request.speed, request.pitch);
+    m_synth->Languages().SetChosen(request.language);
     return true;
 }
 
@@ -91,6 +95,7 @@ public:
     }
     bool Available() noexcept override { return Espeak::Available(); }
     QString Version() noexcept override { return Espeak::Version(); }
+    QStringList Languages() noexcept override { return LanguageSwitch::Names(); }
     std::unique_ptr<SpeechSession>
     Open(const SessionRequest& request,
          std::function<void(const SpeechEvent&)> post) noexcept override {

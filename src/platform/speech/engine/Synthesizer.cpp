@@ -172,6 +172,7 @@ void Synthesizer::SpeakJob(const Job& job) {
     std::lock_guard engine(Espeak::Lock());
     espeak_SetSynthCallback(OnSynth);
     ApplyVoice();
+    m_languages.Begin(job.text, job.declared);
     const std::vector<SpeechStep> steps = SpeechScript::Parse(job.text);
     const int rate = Espeak::SampleRate();
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -179,7 +180,14 @@ void Synthesizer::SpeakJob(const Job& job) {
         bool ok = true;
         switch (step.kind) {
         case SpeechStep::Kind::Text:
-            ok = SpeakRun(job, step, i + 1 == steps.size());
+            ok = m_languages.Speak(
+                step, i + 1 == steps.size(),
+                [this] {
+                    espeak_SetParameter(espeakRATE, m_speed, 0);
+                    espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
+                    espeak_SetParameter(espeakVOLUME, m_volume, 0);
+                },
+                [&](const SpeechStep& part, bool last) { return SpeakRun(job, part, last); });
             break;
         case SpeechStep::Kind::Pause:
             ok = m_queue.PushSilence(qint64(std::min(step.value, 60000)) * rate / 1000,

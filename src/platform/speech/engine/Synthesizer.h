@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/speech/engine/LanguageSwitch.h"
 #include "platform/speech/engine/SpeechScript.h"
 #include "platform/speech/synthesis/SynthesisWorker.h"
 
@@ -23,13 +24,17 @@ public:
 
     // Queues a text for the queue's present generation; without `words` it
     // is spoken with no word marks (nobody listens to them).
-    void Speak(const QString& text, bool words = true) { m_worker.Speak(text, words); }
+    void Speak(const QString& text, bool words = true) {
+        m_worker.Speak(text, words, m_languages.TakeDeclared());
+    }
     // Drops the texts not yet begun; the queue's Clear() stops the one being
     // spoken.
     void Discard() { m_worker.Discard(); }
     // New speed (wpm) and pitch (Hz) for what is synthesised from now on.
     void SetSpeed(int wpm) { m_worker.SetSpeed(wpm); }
     void SetPitch(int hertz) { m_worker.SetPitch(hertz); }
+    // Which voice speaks each language of the texts.
+    LanguageSwitch& Languages() { return m_languages; }
 
     struct Context; // the synthesis in progress, seen by the engine callback
     static bool Callback(Context& context, short* wav, int count, espeak_EVENT* events);
@@ -43,6 +48,7 @@ private:
 
     SampleQueue& m_queue;
     const VoiceMode& m_mode;
+    LanguageSwitch m_languages{m_mode};
 
     // Values in effect on the synthesis thread (tags change them).
     int m_speed;

@@ -19,11 +19,11 @@ SynthesisWorker::~SynthesisWorker() {
     m_thread.join();
 }
 
-void SynthesisWorker::Speak(const QString& text, bool words) {
+void SynthesisWorker::Speak(const QString& text, bool words, LanguagePlan declared) {
     const quint64 generation = m_hooks.generation();
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back(SynthesisJob{text, generation, words});
+        m_jobs.push_back(SynthesisJob{text, generation, words, std::move(declared)});
     }
     m_wake.notify_all();
 }

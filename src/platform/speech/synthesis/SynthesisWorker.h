@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/language/LanguagePlan.h"
+
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -14,6 +16,7 @@ struct SynthesisJob {
     QString text;
     quint64 generation = 0;
     bool words = true; // word marks wanted
+    LanguagePlan declared; // the languages the document declares for the text
 };
 
 // The thread a speech engine synthesises on: it takes the queued texts in
@@ -40,7 +43,7 @@ public:
     SynthesisWorker& operator=(const SynthesisWorker&) = delete;
 
     // Queues a text; without `words` it is spoken with no word marks.
-    void Speak(const QString& text, bool words = true);
+    void Speak(const QString& text, bool words = true, LanguagePlan declared = {});
     // Drops the texts not yet begun.
     void Discard();
 

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/speech/engine/LanguageSwitch.h"
+
+#include "platform/speech/VoiceModes.h"
+#include "platform/speech/engine/Espeak.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+struct VoiceTable {
+    std::map<QString, std::string> voiceOf; // language code -> voice identifier
+    std::vector<LanguageSwitch::Language> list;
+};
+
+// espeak-ng's voices, read once; the caller holds the engine's lock.
+const VoiceTable& Voices() {
+    static const VoiceTable table = [] {
+        VoiceTable t;
+        const espeak_VOICE** voices = espeak_ListVoices(nullptr);
+        for (; voices && *voices; ++voices) {
+            const espeak_VOICE& v = **voices;
+            if (!v.languages || !v.identifier || std::string_view(v.identifier).starts_with("mb/"))
+                continue;
+            bool first = true;
+            // Languages: a priority byte and a name, repeatedly, up to a zero byte.
+            for (const char* p = v.languages; *p; p += std::strlen(p + 1) + 2) {
+                const QString code = QString::fromUtf8(p + 1).toLower();
+                if (first)
+                    t.list.push_back({code, QString::fromUtf8(v.name)});
+                first = false;
+                t.voiceOf.try_emplace(code, v.identifier);
+            }
+        }
+        std::sort(t.list.begin(), t.list.end(),
+                  [](const auto& a, const auto& b) { return a.code < b.code; });
+        return t;
+    }();
+    return table;
+}
+
+QString Known(const QString& language) {
+    static const std::map<QString, QString> kAlias{
+        {QStringLiteral("zh"), QStringLiteral("cmn")},
+        {QStringLiteral("nn"), QStringLiteral("nb")},
+        {QStringLiteral("no"), QStringLiteral("nb")},
+        {QStringLiteral("iw"), QStringLiteral("he")},
+        {QStringLiteral("in"), QStringLiteral("id")},
+        {QStringLiteral("fil"), QStringLiteral("tl")},
+    };
+    const auto& voices = Voices().voiceOf;
+    QString code = language.toLower().replace(u'_', u'-');
+    for (int tries = 0; tries < 3 && !code.isEmpty(); ++tries) {
+        if (voices.contains(code))
+            return code;
+        if (const auto alias = kAlias.find(code); alias != kAlias.end()) {
+            code = alias->second;
+            continue;
+        }
+        // "fr-ca" is spoken by the French voice when there is no Canadian one.
+        const qsizetype dash = code.indexOf(u'-');
+        if (dash < 0)
+            break;
+        code.truncate(dash);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string LanguageSwitch::VoiceFor(const QString& language) const {
+    // The mode's own voice speaks its own language; another language's voice
+    // takes the mode's variant (its gender and timbre).
+    const std::string_view own(m_mode.espeakVoice);
+    const size_t plus = own.find('+');
+    const std::string_view ownVoice = own.substr(0, plus);
+    const auto primary = [](QStringView code) { return code.left(code.indexOf(u'-')); };
+    const QString ownLanguage = QString::fromLatin1(ownVoice.data(), qsizetype(ownVoice.size()));
+    if (primary(language).compare(primary(ownLanguage), Qt::CaseInsensitive) == 0)
+        return std::string(own);
+    const std::string voice = VoiceName(language);
+    if (voice.empty())
+        return std::string(own);
+    return voice +
+           std::string(plus == std::string_view::npos ? std::string_view() : own.substr(plus));
+}
+
+bool LanguageSwitch::Has(const QString& language) {
+    return !Known(language).isEmpty();
+}
+
+std::string LanguageSwitch::VoiceName(const QString& language) {
+    const QString code = Known(language);
+    return code.isEmpty() ? std::string() : Voices().voiceOf.at(code);
+}
+
+std::vector<LanguageSwitch::Language> LanguageSwitch::List() {
+    if (!Espeak::Available())
+        return {};
+    std::lock_guard engine(Espeak::Lock());
+    return Voices().list;
+}
+
+QStringList LanguageSwitch::Names() noexcept {
+    try {
+        QStringList names;
+        for (const Language& language : List())
+            names << language.code + u'\t' + language.name;
+        return names;
+    } catch (...) {
+        return {};
+    }
+}
+
+void LanguageSwitch::SetChosen(const QString& language) {
+    std::lock_guard lock(m_mutex);
+    m_chosen = language;
+}
+
+void LanguageSwitch::SetDeclared(const LanguagePlan& plan) {
+    std::lock_guard lock(m_mutex);
+    m_declared = plan;
+}
+
+LanguagePlan LanguageSwitch::TakeDeclared() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_declared, {});
+}
+
+void LanguageSwitch::Begin(const QString& text, const LanguagePlan& declared) {
+    Languages::PlanRequest request;
+    {
+        std::lock_guard lock(m_mutex);
+        request.fixed = m_chosen;
+    }
+    request.declared = declared;
+    request.speakable = [](const QString& language) { return Has(language); };
+    // Control tags say nothing of the language: they are blanked, in place.
+    QString spoken(text.size(), u' ');
+    for (const SpeechStep& step : SpeechScript::Parse(text))
+        if (step.kind == SpeechStep::Kind::Text)
+            std::copy_n(text.constData() + step.start, step.length, spoken.data() + step.start);
+    m_plan = Languages::Plan(spoken, request).plan;
+}
+
+bool LanguageSwitch::Speak(const SpeechStep& step, bool last,
+                           const std::function<void()>& voiceChanged,
+                           const std::function<bool(const SpeechStep&, bool)>& speak) {
+    qsizetype at = step.start;
+    const qsizetype end = step.start + step.length;
+    while (at < end) {
+        const auto next = std::upper_bound(m_plan.begin(), m_plan.end(), at,
+                                           [](qsizetype offset, const LanguageStretch& stretch) {
+                                               return offset < stretch.start;
+                                           });
+        const qsizetype partEnd = next == m_plan.end() ? end : std::min(end, next->start);
+        const QString language = Languages::At(m_plan, at);
+        if (!language.isEmpty()) {
+            // Setting the voice already set costs nothing (Espeak::SetVoice).
+            Espeak::SetVoice(VoiceFor(language).c_str());
+            voiceChanged();
+        }
+        SpeechStep part = step;
+        part.start = at;
+        part.length = partEnd - at;
+        if (!speak(part, last && partEnd == end))
+            return false;
+        at = partEnd;
+    }
+    return true;
+}
