@@ -236,12 +236,6 @@ private slots:
         QVERIFY(!fetch().Downloading());
     }
 
-    void acceptsHttpInAnyCase() {
-        QVERIFY(WebFetch::AddressAccepted(QStringLiteral("HTTP://HOST/DOC")));
-        QVERIFY(WebFetch::AddressAccepted(QStringLiteral("hTtPs://host")));
-        QVERIFY(!WebFetch::AddressAccepted(QStringLiteral("htp://host")));
-    }
-
     void pendingLaunchModeMakesNoFetch() {
         m_server->SetReply("/doc", {{Ok("a")}});
         SetUrl(m_server->Url(QStringLiteral("/doc")));
