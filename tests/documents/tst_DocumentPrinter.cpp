@@ -102,7 +102,9 @@ public:
 
     // Adds the queue and makes it the default.
     bool AddDefaultQueue() {
-        return Admin({"-p", "Parlavo", "-E", "-v", "keep:" + Out()}) && Admin({"-d", "Parlavo"});
+        return Admin({QStringLiteral("-p"), QStringLiteral("Parlavo"), QStringLiteral("-E"),
+                      QStringLiteral("-v"), QStringLiteral("keep:") + Out()}) &&
+               Admin({QStringLiteral("-d"), QStringLiteral("Parlavo")});
     }
 
     QString Socket() const { return m_dir.path() + QStringLiteral("/cups.sock"); }

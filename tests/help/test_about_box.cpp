@@ -1,13 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/Credits.h"
 #include "help/TAboutBox.h"
+#include "help/TURL.h"
 #include "help/TfrmSplash.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TBevelPanel.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+
+// Records the addresses handed to the desktop instead of opening them.
+class AddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 class TestAboutBox : public QObject {
     Q_OBJECT
@@ -142,6 +153,39 @@ private slots:
         QCOMPARE(splash.imgPVLogo->pixmap().size(), QSize(269, 57));
         QCOMPARE(splash.lblTitleSplasy->text(), QStringLiteral("www.parlavo-reader.example"));
         QCOMPARE(splash.panSplash->geometry(), splash.rect());
+    }
+
+    // A link's address by its kind: a file is a local path, spaces and all.
+    void linkTargets_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QUrl>("target");
+        QTest::newRow("web") << int(TURL::utHttp) << "www.example.org/a b"
+                             << QUrl(QStringLiteral("http://www.example.org/a%20b"));
+        QTest::newRow("mail") << int(TURL::utMailto) << "someone@example.org"
+                              << QUrl(QStringLiteral("mailto:someone@example.org"));
+        QTest::newRow("file with spaces")
+            << int(TURL::utFile) << "/opt/Parlavo 2000/help/pvHelp.rtf"
+            << QUrl::fromLocalFile(QStringLiteral("/opt/Parlavo 2000/help/pvHelp.rtf"));
+    }
+    void linkTargets() {
+        QFETCH(int, type);
+        QFETCH(QString, url);
+        QFETCH(QUrl, target);
+        QCOMPARE(TURL::Target(url, static_cast<TURL::TURLType>(type)), target);
+    }
+
+    // A link with no address opens nothing on the desktop.
+    void emptyAddressOpensNothing() {
+        AddressCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        TURL url;
+        url.URLType = TURL::utHttp;
+        url.Execute();
+        url.URL = QStringLiteral("www.example.org");
+        url.Execute();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("http://www.example.org"))});
     }
 };
 

@@ -139,13 +139,6 @@ private slots:
         QCOMPARE(c().Memo1->toPlainText(), QStringLiteral("unchanged"));
     }
 
-    void emptyAddressOpensNothing() {
-        TURL url;
-        url.URLType = TURL::utHttp;
-        url.Execute();
-        QVERIFY(m_catcher.opened.isEmpty());
-    }
-
     void contentsOpensTheHelpPage() {
         c().options.tabOptions->setCurrentWidget(c().options.tabSamples);
         c().mnuHelpContents->trigger();

@@ -162,12 +162,21 @@ struct Rig {
         return QTest::qWaitFor([&] { return audioStarts > 0 && audioStops >= audioStarts; },
                                SpeechTimeout);
     }
-    // True when no word is reported during a short while (used only to show
-    // that something stays silent; never to measure speed).
+    // True when no word is reported while a second engine, speaking at the
+    // same real-time pace, is heard saying two words: as long as a reading
+    // takes to move on by a word, however busy the machine is.
     bool StaysSilent() {
         const qsizetype seen = words.size();
-        QTest::qWait(400);
-        return words.size() == seen;
+        TTTS witness;
+        witness.SetOutput(TTTS::Output::Silent);
+        witness.SetVoices(TTTS::Voices::Compact);
+        witness.SetActive(true);
+        int heard = 0;
+        QObject::connect(&witness, &TTTS::OnWordPositionEvent, [&heard](qint64, int) { ++heard; });
+        witness.Speak(Words(8));
+        const bool paced = QTest::qWaitFor([&] { return heard >= 2; }, SpeechTimeout);
+        witness.AudioReset();
+        return paced && words.size() == seen;
     }
 
     void Select(int start, int end) {

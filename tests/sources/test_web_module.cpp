@@ -133,6 +133,22 @@ private slots:
         QVERIFY(!client.Busy());
         client.Abort(); // nothing runs: nothing happens
     }
+
+    // The fetch takes an address whose scheme starts with http, in any case.
+    void addressAccepted_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("upper case") << "HTTP://HOST/DOC" << true;
+        QTest::newRow("mixed case, https") << "hTtPs://host" << true;
+        QTest::newRow("misspelt scheme") << "htp://host" << false;
+        QTest::newRow("another scheme") << "ftp://host/doc" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void addressAccepted() {
+        QFETCH(QString, address);
+        QFETCH(bool, accepted);
+        QCOMPARE(WebFetch::AddressAccepted(address), accepted);
+    }
 };
 
 QTEST_MAIN(TestWebModule)

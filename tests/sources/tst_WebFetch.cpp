@@ -30,6 +30,8 @@
 #include <optional>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QByteArray kRtfBody =
@@ -236,12 +238,6 @@ private slots:
         QVERIFY(!fetch().Downloading());
     }
 
-    void acceptsHttpInAnyCase() {
-        QVERIFY(WebFetch::AddressAccepted(QStringLiteral("HTTP://HOST/DOC")));
-        QVERIFY(WebFetch::AddressAccepted(QStringLiteral("hTtPs://host")));
-        QVERIFY(!WebFetch::AddressAccepted(QStringLiteral("htp://host")));
-    }
-
     void pendingLaunchModeMakesNoFetch() {
         m_server->SetReply("/doc", {{Ok("a")}});
         SetUrl(m_server->Url(QStringLiteral("/doc")));
@@ -409,9 +405,10 @@ private slots:
         const QString key = dir.filePath(QStringLiteral("key.pem"));
         const QString cert = dir.filePath(QStringLiteral("cert.pem"));
         QProcess process;
-        process.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                "subjectAltName=IP:127.0.0.1"});
+        process.start(openssl,
+                      {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s,
+                       key, u"-out"_s, cert, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s,
+                       u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s});
         QVERIFY(process.waitForFinished(60000) && process.exitCode() == 0);
         QFile keyFile(key);
         QFile certFile(cert);

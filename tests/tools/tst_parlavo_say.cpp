@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run {
@@ -244,24 +246,27 @@ void TestParlavoSay::soundFileDestinations_data() {
 
     const QString out = QStringLiteral("--out");
     const QString subs = QStringLiteral("--subtitles");
-    QTest::newRow("ogg with srt") << QStringList{out, "%1/walk.ogg", subs, "srt"} << qint64(-1) << 0
-                                  << "" << QStringList{"walk.ogg", "walk.srt"};
-    QTest::newRow("mp3 with lrc") << QStringList{out, "%1/walk.mp3", subs, "lrc"} << qint64(-1) << 0
-                                  << "" << QStringList{"walk.lrc", "walk.mp3"};
-    QTest::newRow("unknown kind") << QStringList{out, "%1/walk.aac"} << qint64(-1) << 2
+    QTest::newRow("ogg with srt") << QStringList{out, u"%1/walk.ogg"_s, subs, u"srt"_s}
+                                  << qint64(-1) << 0 << ""
+                                  << QStringList{u"walk.ogg"_s, u"walk.srt"_s};
+    QTest::newRow("mp3 with lrc") << QStringList{out, u"%1/walk.mp3"_s, subs, u"lrc"_s}
+                                  << qint64(-1) << 0 << ""
+                                  << QStringList{u"walk.lrc"_s, u"walk.mp3"_s};
+    QTest::newRow("unknown kind") << QStringList{out, u"%1/walk.aac"_s} << qint64(-1) << 2
                                   << "parlavo-say: Cannot save \"walk.aac\" as audio"
                                   << QStringList{};
-    QTest::newRow("full disk") << QStringList{out, "%1/walk.flac", subs, "vtt"} << qint64(12000)
-                               << 1 << "parlavo-say: Cannot create file %1/walk.flac: the sound"
+    QTest::newRow("full disk") << QStringList{out, u"%1/walk.flac"_s, subs, u"vtt"_s}
+                               << qint64(12000) << 1
+                               << "parlavo-say: Cannot create file %1/walk.flac: the sound"
                                << QStringList{};
-    QTest::newRow("wav and out") << QStringList{"--wav", "%1/a.wav", out, "%1/walk.ogg"}
+    QTest::newRow("wav and out") << QStringList{u"--wav"_s, u"%1/a.wav"_s, out, u"%1/walk.ogg"_s}
                                  << qint64(-1) << 2
                                  << "parlavo-say: --wav and --out cannot be used together"
                                  << QStringList{};
-    QTest::newRow("subtitles alone") << QStringList{subs, "srt"} << qint64(-1) << 2
+    QTest::newRow("subtitles alone") << QStringList{subs, u"srt"_s} << qint64(-1) << 2
                                      << "parlavo-say: --subtitles needs --out" << QStringList{};
     QTest::newRow("unknown subtitles")
-        << QStringList{out, "%1/walk.ogg", subs, "ass"} << qint64(-1) << 2
+        << QStringList{out, u"%1/walk.ogg"_s, subs, u"ass"_s} << qint64(-1) << 2
         << "parlavo-say: --subtitles takes srt, vtt or lrc" << QStringList{};
 }
 

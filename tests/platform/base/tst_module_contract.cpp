@@ -154,10 +154,13 @@ private slots:
             << "libQt6Network.so.6: cannot open shared object file: No such file or directory"
             << "libQt6Network.so.6 could not be loaded. Install the libqt6network6 package.";
         QTest::newRow("the module unreadable")
-            << module + ": cannot open shared object file: Permission denied"
-            << module + " could not be read (Permission denied). Reinstall Parlavo 2000.";
+            << QString(module +
+                       QStringLiteral(": cannot open shared object file: Permission denied"))
+            << QString(module +
+                       QStringLiteral(
+                           " could not be read (Permission denied). Reinstall Parlavo 2000."));
         QTest::newRow("a newer library needed")
-            << module + ": undefined symbol: espeak_ng_Something"
+            << QString(module + QStringLiteral(": undefined symbol: espeak_ng_Something"))
             << "parlavo-speech.so does not fit the libraries installed (undefined symbol: "
                "espeak_ng_Something). Reinstall Parlavo 2000.";
     }
