@@ -39,6 +39,8 @@ packages=(
   xvfb xauth x11-utils imagemagick sox xdotool
   # puts text on the X clipboard for the second-launch benchmark (-clip)
   xclip
+  # the desktop's media controls in the end-to-end tests (MPRIS)
+  playerctl
   # interop checks of saved documents (those tests skip when it is absent)
   unrtf
   # printing: the print test runs a private CUPS scheduler with a queue of its
