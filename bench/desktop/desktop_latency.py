@@ -71,10 +71,22 @@ class Ctx:
         self.artefacts = artefacts
 
 
+_bus = None
+
+
 def play_pause(env):
-    subprocess.run(["dbus-send", "--session", "--type=method_call",
-                    "--dest=org.mpris.MediaPlayer2.Parlavo2000", "/org/mpris/MediaPlayer2",
-                    "org.mpris.MediaPlayer2.Player.PlayPause"], env=env, check=True)
+    """The call a media key makes, sent from this process (no process is
+    started between the time stamp and the call)."""
+    global _bus
+    from gi.repository import Gio
+    if _bus is None:
+        _bus = Gio.DBusConnection.new_for_address_sync(
+            env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    _bus.call_sync("org.mpris.MediaPlayer2.Parlavo2000", "/org/mpris/MediaPlayer2",
+                   "org.mpris.MediaPlayer2.Player", "PlayPause", None, None,
+                   Gio.DBusCallFlags.NONE, 5000, None)
 
 
 def status(env):
@@ -123,7 +135,7 @@ def main():
 
         ours, anchor, sel, clip, espeak_first = [], [], [], [], []
         for _ in range(args.rounds):
-            # Pause: ours.
+            # Pause: ours, the long document reading.
             recording = Recording(Ctx(ctx.env, artefacts), "pause").start()
             time.sleep(1.0)
             t0 = recording.now()
@@ -132,11 +144,9 @@ def main():
             heard = recording.stop()
             end = stop_after(heard, t0)
             ours.append(None if end is None else end - t0)
-            play_pause(ctx.env)  # resume
-            # Pause: espeak-ng stopped.
+            # Pause: espeak-ng stopped, while ours is paused.
             espeak = subprocess.Popen(["espeak-ng", TEXT], env=ctx.env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            play_pause(ctx.env)  # our reading pauses meanwhile
             recording = Recording(Ctx(ctx.env, artefacts), "anchor").start()
             time.sleep(1.5)
             t0 = recording.now()
@@ -147,29 +157,39 @@ def main():
             anchor.append(None if end is None else end - t0)
             espeak.kill()
             espeak.wait()
-            # First sound: -sel, -clip, espeak-ng.
-            owners = [own(ctx.env, "primary", SHORT), own(ctx.env, "clipboard", SHORT)]
-            for option, into in (("-sel", sel), ("-clip", clip)):
-                time.sleep(0.5)
-                recording = Recording(Ctx(ctx.env, artefacts), "first").start()
+            play_pause(ctx.env)  # ours resumes for the next round
+            wait_until("the reading", lambda: status(ctx.env) == "Playing", 10, 0.05)
+        play_pause(ctx.env)
+        wait_until("the reading paused", lambda: status(ctx.env) == "Paused", 10, 0.05)
+
+        stop = ["dbus-send", "--session", "--type=method_call",
+                "--dest=org.mpris.MediaPlayer2.Parlavo2000", "/org/mpris/MediaPlayer2",
+                "org.mpris.MediaPlayer2.Player.Stop"]
+        owners = [own(ctx.env, "primary", SHORT), own(ctx.env, "clipboard", SHORT)]
+        try:
+            for _ in range(args.rounds):
+                for option, into in (("-sel", sel), ("-clip", clip)):
+                    subprocess.run(stop, env=ctx.env, check=True)
+                    time.sleep(0.8)
+                    recording = Recording(Ctx(ctx.env, artefacts), "first").start()
+                    t0 = recording.now()
+                    program.launch_again(option)
+                    time.sleep(1.5)
+                    heard = recording.stop()
+                    start = first_after(heard, t0)
+                    into.append(None if start is None else start - t0)
+                subprocess.run(stop, env=ctx.env, check=True)
+                time.sleep(0.8)
+                recording = Recording(Ctx(ctx.env, artefacts), "espeak").start()
                 t0 = recording.now()
-                program.launch_again(option)
-                time.sleep(2.0)
+                subprocess.run(["espeak-ng", SHORT], env=ctx.env)
                 heard = recording.stop()
                 start = first_after(heard, t0)
-                into.append(None if start is None else start - t0)
-                play_pause(ctx.env)
+                espeak_first.append(None if start is None else start - t0)
+        finally:
             for owner in owners:
                 owner.terminate()
                 owner.wait()
-            recording = Recording(Ctx(ctx.env, artefacts), "espeak").start()
-            t0 = recording.now()
-            subprocess.run(["espeak-ng", SHORT], env=ctx.env)
-            heard = recording.stop()
-            start = first_after(heard, t0)
-            espeak_first.append(None if start is None else start - t0)
-            play_pause(ctx.env)  # the long reading plays again for the next round
-            wait_until("the reading", lambda: status(ctx.env) == "Playing", 10, 0.05)
         program.stop()
 
     rows = [("PlayPause to the voice stopping", ours, anchor, "espeak-ng SIGSTOP"),
@@ -179,8 +199,11 @@ def main():
     for what, a, b, name in rows:
         ma, na = median_ms(a)
         mb, nb = median_ms(b)
-        print(f"{what:36} {ma:9.1f} {mb:10.1f} {ma / mb:6.2f}  {name} "
+        ratio = ma / mb if mb else float("nan")
+        print(f"{what:36} {ma:9.1f} {mb:10.1f} {ratio:6.2f}  {name} "
               f"(rounds {na}/{nb})")
+    print("all (ms):", {"pause": ours, "espeak-stop": anchor, "sel": sel, "clip": clip,
+                        "espeak-first": espeak_first})
 
 
 if __name__ == "__main__":
