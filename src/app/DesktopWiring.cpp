@@ -13,6 +13,9 @@
 #include "voices/VoiceArea.h"
 
 #include <QDBusConnection>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -48,10 +51,41 @@ std::function<void()> Safe(std::function<void()> f) {
     return [f = std::move(f)] { ErrorReport::Guard(f); };
 }
 
+// On Wayland the compositor decides which window gets the focus, and may
+// give none to a window that was not started from a user's action (or has
+// no keyboard to give): the window can stay inactive, so the first
+// activation, which restores the saved state and reads what the launch
+// asked for, is made once the window has been shown for a while without it.
+class ActivationWithoutFocus : public QObject {
+public:
+    static constexpr int WaitMs = 1000;
+
+    ActivationWithoutFocus(TfrmMain& frm, QObject* parent) : QObject(parent), m_frm(frm) {
+        frm.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_frm && event->type() == QEvent::Show && !m_frm.ActivatedOnce) {
+            TfrmMain* w = &m_frm;
+            QTimer::singleShot(WaitMs, this, [w] {
+                if (!w->ActivatedOnce && w->isVisible())
+                    ErrorReport::Guard([w] { w->FormActivate(); });
+            });
+        }
+        return false;
+    }
+
+private:
+    TfrmMain& m_frm;
+};
+
 } // namespace
 
 std::unique_ptr<QObject> WireDesktop(TfrmMain& frm) {
     auto holder = std::make_unique<QObject>();
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
+        new ActivationWithoutFocus(frm, holder.get());
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         // No bus to join (and none is started for us).
         Complain(u"no session bus (DBUS_SESSION_BUS_ADDRESS is not set): no media controls or desktop actions"_s);
