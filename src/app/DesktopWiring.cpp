@@ -14,12 +14,12 @@
 
 #include <QDBusConnection>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -88,7 +88,8 @@ std::unique_ptr<QObject> WireDesktop(TfrmMain& frm) {
         new ActivationWithoutFocus(frm, holder.get());
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         // No bus to join (and none is started for us).
-        Complain(u"no session bus (DBUS_SESSION_BUS_ADDRESS is not set): no media controls or desktop actions"_s);
+        Complain(
+            u"no session bus (DBUS_SESSION_BUS_ADDRESS is not set): no media controls or desktop actions"_s);
         return holder;
     }
     TfrmMain* w = &frm;

@@ -107,8 +107,7 @@ void ApplicationActions::ActivateAction(const QString& name, const QVariantList&
     QStringList names;
     for (const Action& action : std::as_const(m.actions))
         names << action.first;
-    Refuse(u"No action named \""_s + name + u"\" (the actions: "_s + names.join(u", "_s) +
-           u')');
+    Refuse(u"No action named \""_s + name + u"\" (the actions: "_s + names.join(u", "_s) + u')');
 }
 
 void ApplicationActions::Refuse(const QString& message) {

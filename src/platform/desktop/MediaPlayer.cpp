@@ -71,8 +71,7 @@ class PlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanPause READ Yes)
     Q_PROPERTY(bool CanControl READ Yes)
 public:
-    explicit PlayerAdaptor(MediaPlayer* player)
-        : QDBusAbstractAdaptor(player), m_player(player) {}
+    explicit PlayerAdaptor(MediaPlayer* player) : QDBusAbstractAdaptor(player), m_player(player) {}
 
     QString PlaybackStatus() const { return MediaPlayer::StatusName(m_player->GetStatus()); }
     double One() const { return 1.0; }

@@ -15,9 +15,9 @@ Text Bounded(const QString& text) {
         const qsizetype bytes = text.toUtf8().size();
         if (bytes > MaxBytes) {
             const QString size = QString::number(double(bytes) / (1024 * 1024), 'f', 1);
-            return {QString(), u"The selection is too large to read (%1 MiB; at most %2 MiB)"_s
-                                   .arg(size)
-                                   .arg(MaxBytes / (1024 * 1024)),
+            return {QString(),
+                    u"The selection is too large to read (%1 MiB; at most %2 MiB)"_s.arg(size).arg(
+                        MaxBytes / (1024 * 1024)),
                     true};
         }
     }

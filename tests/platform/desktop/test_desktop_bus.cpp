@@ -61,8 +61,7 @@ void TestDesktopBus::initTestCase() {
     const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
     if (daemon.isEmpty())
         QSKIP("dbus-daemon is not installed (Debian package dbus-daemon)");
-    m_daemon.start(daemon, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s,
-                            u"--print-address"_s});
+    m_daemon.start(daemon, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address"_s});
     QVERIFY(m_daemon.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 10000);
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
@@ -90,7 +89,12 @@ QDBusMessage TestDesktopBus::Call(const QString& service, const QString& path,
 
 void TestDesktopBus::playerStatusIsSignalledOncePerChange() {
     QString artist = u"Mary"_s;
-    MediaPlayer player({{}, {}, {}, {}, [] { return u"letter"_s; }, [&] { return artist; },
+    MediaPlayer player({{},
+                        {},
+                        {},
+                        {},
+                        [] { return u"letter"_s; },
+                        [&] { return artist; },
                         u"org.parlavo2000.Parlavo2000"_s});
     QString why;
     QVERIFY2(player.Register(QDBusConnection(u"program"_s), &why), qPrintable(why));
@@ -116,11 +120,9 @@ void TestDesktopBus::playerStatusIsSignalledOncePerChange() {
     const QDBusMessage status = Call(player.BusName(), MediaPlayer::ObjectPath, kProperties,
                                      u"Get"_s, {kPlayer, u"PlaybackStatus"_s});
     QCOMPARE(status.type(), QDBusMessage::ReplyMessage);
-    QCOMPARE(status.arguments().value(0).value<QDBusVariant>().variant().toString(),
-             u"Stopped"_s);
-    const QDBusMessage identity =
-        Call(player.BusName(), MediaPlayer::ObjectPath, kProperties, u"Get"_s,
-             {u"org.mpris.MediaPlayer2"_s, u"Identity"_s});
+    QCOMPARE(status.arguments().value(0).value<QDBusVariant>().variant().toString(), u"Stopped"_s);
+    const QDBusMessage identity = Call(player.BusName(), MediaPlayer::ObjectPath, kProperties,
+                                       u"Get"_s, {u"org.mpris.MediaPlayer2"_s, u"Identity"_s});
     QCOMPARE(identity.arguments().value(0).value<QDBusVariant>().variant().toString(),
              u"Parlavo 2000"_s);
     const QVariantMap metadata = player.Metadata();
@@ -133,9 +135,12 @@ void TestDesktopBus::playerCommandsFollowTheStatus_data() {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("command"); // the reading command run, "" for none
     using S = MediaPlayer::Status;
-    QTest::newRow("PlayPause while playing pauses") << int(S::Playing) << u"PlayPause"_s << u"pause"_s;
-    QTest::newRow("PlayPause while paused resumes") << int(S::Paused) << u"PlayPause"_s << u"play"_s;
-    QTest::newRow("PlayPause while stopped plays") << int(S::Stopped) << u"PlayPause"_s << u"play"_s;
+    QTest::newRow("PlayPause while playing pauses")
+        << int(S::Playing) << u"PlayPause"_s << u"pause"_s;
+    QTest::newRow("PlayPause while paused resumes")
+        << int(S::Paused) << u"PlayPause"_s << u"play"_s;
+    QTest::newRow("PlayPause while stopped plays")
+        << int(S::Stopped) << u"PlayPause"_s << u"play"_s;
     QTest::newRow("Play while playing goes on") << int(S::Playing) << u"Play"_s << QString();
     QTest::newRow("Play while paused resumes") << int(S::Paused) << u"Play"_s << u"play"_s;
     QTest::newRow("Pause while paused stays paused") << int(S::Paused) << u"Pause"_s << QString();
@@ -149,8 +154,13 @@ void TestDesktopBus::playerCommandsFollowTheStatus() {
     QFETCH(QString, method);
     QFETCH(QString, command);
     QStringList run;
-    MediaPlayer player({[&] { run << u"play"_s; }, [&] { run << u"pause"_s; },
-                        [&] { run << u"rewind"_s; }, {}, {}, {}, QString()});
+    MediaPlayer player({[&] { run << u"play"_s; },
+                        [&] { run << u"pause"_s; },
+                        [&] { run << u"rewind"_s; },
+                        {},
+                        {},
+                        {},
+                        QString()});
     QString why;
     QVERIFY2(player.Register(QDBusConnection(u"program"_s), &why), qPrintable(why));
     player.SetStatus(MediaPlayer::Status(status));
@@ -179,22 +189,20 @@ void TestDesktopBus::actionsRunOrAnswerWithAnError_data() {
     const auto action = [&](const QString& name, const QVariantList& parameter = {}) {
         return QVariantList{name, QVariant::fromValue(parameter), none};
     };
-    QTest::newRow("read-selection") << u"ActivateAction"_s << action(u"read-selection"_s)
-                                    << QString() << u"read-selection"_s;
+    QTest::newRow("read-selection")
+        << u"ActivateAction"_s << action(u"read-selection"_s) << QString() << u"read-selection"_s;
     QTest::newRow("pause") << u"ActivateAction"_s << action(u"pause"_s) << QString() << u"pause"_s;
     QTest::newRow("unknown action") << u"ActivateAction"_s << action(u"format-disk"_s)
                                     << ApplicationActions::InvalidArgs << QString();
     QTest::newRow("a parameter to an action that takes none")
-        << u"ActivateAction"_s
-        << action(u"stop"_s, {QVariant::fromValue(QDBusVariant(u"x"_s))})
+        << u"ActivateAction"_s << action(u"stop"_s, {QVariant::fromValue(QDBusVariant(u"x"_s))})
         << ApplicationActions::InvalidArgs << QString();
-    QTest::newRow("wrong types")
-        << u"ActivateAction"_s << QVariantList{42, u"x"_s}
-        << u"org.freedesktop.DBus.Error.UnknownMethod"_s << QString();
+    QTest::newRow("wrong types") << u"ActivateAction"_s << QVariantList{42, u"x"_s}
+                                 << u"org.freedesktop.DBus.Error.UnknownMethod"_s << QString();
     QTest::newRow("no arguments") << u"ActivateAction"_s << QVariantList{}
                                   << u"org.freedesktop.DBus.Error.UnknownMethod"_s << QString();
-    QTest::newRow("Activate shows") << u"Activate"_s << QVariantList{none} << QString()
-                                    << u"show"_s;
+    QTest::newRow("Activate shows")
+        << u"Activate"_s << QVariantList{none} << QString() << u"show"_s;
     QTest::newRow("Open a local file")
         << u"Open"_s << QVariantList{QStringList{u"file:///tmp/a%20b.txt"_s}, none} << QString()
         << u"open /tmp/a b.txt"_s;
@@ -218,9 +226,8 @@ void TestDesktopBus::actionsRunOrAnswerWithAnError() {
                                 [&](const QString& path) { ran << u"open "_s + path; }});
     QString why;
     QVERIFY2(actions.Register(QDBusConnection(u"program"_s), &why), qPrintable(why));
-    const QDBusMessage reply =
-        Call(kAppId, ApplicationActions::ObjectPathFor(kAppId), u"org.freedesktop.Application"_s,
-             method, args);
+    const QDBusMessage reply = Call(kAppId, ApplicationActions::ObjectPathFor(kAppId),
+                                    u"org.freedesktop.Application"_s, method, args);
     if (error.isEmpty()) {
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
     } else {
