@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/ApplicationActions.h"
+#include "platform/desktop/ApplicationAdaptor.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
@@ -8,31 +9,6 @@
 using namespace Qt::StringLiterals;
 
 const QString ApplicationActions::InvalidArgs = u"org.freedesktop.DBus.Error.InvalidArgs"_s;
-
-namespace {
-
-class ApplicationAdaptor : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
-public:
-    explicit ApplicationAdaptor(ApplicationActions* actions)
-        : QDBusAbstractAdaptor(actions), m_actions(actions) {}
-
-public slots:
-    void Activate(const QVariantMap& platformData) { m_actions->Activate(platformData); }
-    void Open(const QStringList& uris, const QVariantMap& platformData) {
-        m_actions->Open(uris, platformData);
-    }
-    void ActivateAction(const QString& name, const QVariantList& parameter,
-                        const QVariantMap& platformData) {
-        m_actions->ActivateAction(name, parameter, platformData);
-    }
-
-private:
-    ApplicationActions* m_actions;
-};
-
-} // namespace
 
 ApplicationActions::ApplicationActions(Parts parts, QObject* parent)
     : QObject(parent), m(std::move(parts)), m_bus(QString()),
@@ -114,5 +90,3 @@ void ApplicationActions::Refuse(const QString& message) {
     if (calledFromDBus())
         sendErrorReply(InvalidArgs, message);
 }
-
-#include "ApplicationActions.moc"

@@ -9,15 +9,19 @@ using namespace Qt::StringLiterals;
 
 namespace PrimarySelection {
 
+namespace {
+constexpr qsizetype kMiB = qsizetype{1024} * 1024;
+} // namespace
+
 Text Bounded(const QString& text) {
     // UTF-8 takes at least one byte a UTF-16 unit and at most three.
     if (text.size() * 3 > MaxBytes) {
         const qsizetype bytes = text.toUtf8().size();
         if (bytes > MaxBytes) {
-            const QString size = QString::number(double(bytes) / (1024 * 1024), 'f', 1);
+            const QString size = QString::number(double(bytes) / double(kMiB), 'f', 1);
             return {QString(),
                     u"The selection is too large to read (%1 MiB; at most %2 MiB)"_s.arg(size).arg(
-                        MaxBytes / (1024 * 1024)),
+                        MaxBytes / kMiB),
                     true};
         }
     }

@@ -9,7 +9,7 @@ namespace PrimarySelection {
 
 // Larger selections are refused rather than read: a selection that big is
 // almost always a "select all" by mistake, and would fill the editor.
-constexpr qsizetype MaxBytes = 4 * 1024 * 1024;
+constexpr qsizetype MaxBytes = qsizetype{4} * 1024 * 1024;
 
 struct Text {
     QString text;    // empty when there is nothing to read
