@@ -27,6 +27,12 @@ echo "check-deb: built $(basename "$deb")"
 dpkg-deb --field "$deb" Package Version Architecture Depends
 
 fail=0
+# The program runs on X11 and Wayland and talks to the session bus.
+for dep in libqt6dbus6 qt6-wayland; do
+  if ! dpkg-deb --field "$deb" Depends | grep -qw "$dep"; then
+    echo "check-deb: the package does not depend on $dep"; fail=1
+  fi
+done
 # What Debian's policy asks of the package, as lintian reads it.
 if ! lintian --fail-on error --tag-display-limit 0 "$deb"; then
   echo "check-deb: lintian reports errors"; fail=1

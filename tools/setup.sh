@@ -12,6 +12,10 @@ packages=(
   # plugins (offscreen for the tests, xcb for the desktop)
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   libqt6svg6 qt6-qpa-plugins
+  # the desktop: Qt D-Bus (in qt6-base-dev), Qt's Wayland platform, and a
+  # headless Weston for the Wayland session test; the tests' private
+  # session buses
+  qt6-wayland weston dbus-daemon
   # the speech engine: library, headers and its voice data; the espeak-ng
   # command is used by the benchmarks to compare timings
   libespeak-ng-dev espeak-ng-data espeak-ng
@@ -43,6 +47,8 @@ packages=(
   xvfb xauth x11-utils imagemagick sox xdotool
   # puts text on the X clipboard for the second-launch benchmark (-clip)
   xclip
+  # the desktop's media controls in the end-to-end tests (MPRIS)
+  playerctl
   # interop checks of saved documents (those tests skip when it is absent)
   unrtf
   # printing: the print test runs a private CUPS scheduler with a queue of its

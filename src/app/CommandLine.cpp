@@ -4,6 +4,7 @@
 #include "areas/LaunchRequest.h"
 
 #include "documents/DocumentArea.h"
+#include "platform/desktop/PrimarySelection.h"
 #include "platform/speech/TTTS.h"
 #include "reading/ReadingController.h"
 
@@ -14,6 +15,7 @@ namespace {
 const QString kClip = QStringLiteral("-clip");
 const QString kClipMode = QStringLiteral("clip");
 const QString kFileMode = QStringLiteral("File");
+const QString kSelectionMode = QStringLiteral("sel");
 // Loaded before the clipboard is pasted, so the pasted text starts from the
 // editor's plain formatting.
 const QString kClearingPage = QStringLiteral("help\\pvClear.rtf");
@@ -24,6 +26,8 @@ QStringList& LaunchArguments() {
 }
 
 } // namespace
+
+const QString CommandLine::SelectionOption = QStringLiteral("-sel");
 
 CommandLine::CommandLine(Parts parts) : m(std::move(parts)) {}
 
@@ -63,6 +67,8 @@ QString CommandLine::ReadCommandLine(const QStringList& arguments) {
     QString text = Text(arguments, &clip);
     if (clip)
         m.launch.Set(kClipMode);
+    else if (arguments.contains(SelectionOption))
+        m.launch.Set(kSelectionMode);
     return text;
 }
 
@@ -79,7 +85,7 @@ void CommandLine::ReadAtCreation(const QStringList& arguments) {
 }
 
 void CommandLine::LoadLaunchFile(const QString& path) {
-    if (m.launch.Mode() == kClipMode)
+    if (m.launch.Mode() == kClipMode || m.launch.Mode() == kSelectionMode)
         return;
     m.memo.clear();
     m.documents.LoadFile(path);
@@ -104,7 +110,10 @@ void CommandLine::WMHandOff(const QString& text) {
             m.showMainWindow();
         return;
     }
-    if (path != kClip) {
+    if (path == SelectionOption) {
+        RestoreForReading();
+        ReadSelection();
+    } else if (path != kClip) {
         LoadLaunchFile(path);
         RestoreForReading();
         Speak();
@@ -141,7 +150,32 @@ void CommandLine::ServeLaunchMode() {
             m.reading.SpeakNoClipboardText();
         }
         m.launch.Clear();
+    } else if (m.launch.Mode() == kSelectionMode) {
+        m.tts.EnsureActive();
+        m.reading.SetSuppressHighlight(false);
+        m.memo.setFocus();
+        ReadSelection();
+        m.launch.Clear();
     }
+}
+
+void CommandLine::ReadSelection() {
+    const PrimarySelection::Text selection = PrimarySelection::Read();
+    if (!selection.problem.isEmpty())
+        m.documents.ShowStatus(selection.problem);
+    if (selection.tooLarge)
+        return; // more than the user can have meant: nothing is read
+    if (selection.text.isEmpty()) {
+        m.reading.SpeakNoClipboardText();
+        return;
+    }
+    m.memo.clear();
+    m.memo.insertPlainText(selection.text);
+    // The editor no longer holds the document it was opened from.
+    m.documents.SetUntitled();
+    if (m.elasticRefresh)
+        m.elasticRefresh(&m.memo);
+    Speak();
 }
 
 void CommandLine::Speak() {

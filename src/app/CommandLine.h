@@ -15,8 +15,9 @@ class TTTS;
 
 // The program's command line and the hand-off from a second launch.
 //
-// A launch names nothing, a document (Open With) or "-clip" (read the
-// clipboard aloud). The document is loaded when the main window is created
+// A launch names nothing, a document (Open With), "-clip" (read the
+// clipboard aloud) or "-sel" (read the primary selection aloud, by the
+// clipboard's rules). The document is loaded when the main window is created
 // and both are read at the first activation (ServeLaunchMode). A later launch
 // while this instance runs hands its command-line text over (WMHandOff): the
 // window comes back and reads the document or the clipboard. A clipboard
@@ -39,6 +40,9 @@ public:
     };
 
     explicit CommandLine(Parts parts);
+
+    // "-sel": read the primary selection.
+    static const QString SelectionOption;
 
     // The arguments (without the program itself) the program was started
     // with; set by the program entry, empty for a window made by a test.
@@ -70,6 +74,10 @@ public:
     void ServeLaunchMode();
 
 private:
+    // Reads the primary selection aloud in place of the editor's text; an
+    // empty one is answered as an empty clipboard, one too large only in
+    // the status bar.
+    void ReadSelection();
     void Speak();
 
     Parts m;

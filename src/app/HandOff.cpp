@@ -27,7 +27,8 @@ QString HandOff::HandOffText(const QStringList& arguments, const QString& workin
     QString text = CommandLine::TrimEnd(CommandLine::Text(arguments, &clip));
     // The running instance works in a folder of its own: a document named
     // relative to this launch's folder is named in full before it goes.
-    if (clip || text.isEmpty() || !QDir::isRelativePath(text))
+    if (clip || text == CommandLine::SelectionOption || text.isEmpty() ||
+        !QDir::isRelativePath(text))
         return text;
     return QDir(workingFolder).absoluteFilePath(text);
 }

@@ -23,11 +23,13 @@ Request Classify(const QStringList& arguments) {
 
 QString Usage() {
     return QStringLiteral(
-        "usage: Parlavo2000 [-clip | FILE]\n"
-        "Reads text aloud: the document FILE, or with -clip what is on the clipboard.\n"
+        "usage: Parlavo2000 [-clip | -sel | FILE]\n"
+        "Reads text aloud: the document FILE, or with -clip what is on the clipboard\n"
+        "(with -sel the text last selected in any program).\n"
         "When Parlavo 2000 already runs, the running program is handed the request.\n"
         "\n"
         "  -clip        read the clipboard aloud\n"
+        "  -sel         read the primary selection aloud\n"
         "  -h, --help   show this help and exit\n"
         "  --version    show the version and exit\n");
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Program.h"
 
+#include "app/DesktopWiring.h"
 #include "app/HandOff.h"
 #include "app/TfrmMain.h"
 #include "help/TAboutBox.h"
@@ -73,6 +74,8 @@ int Program::Run(QApplication& app, TMainInstance* instance) {
     StartUp start;
     if (instance)
         HandOff::Serve(*instance, start.MainWindow());
+    // The media controls and desktop actions go before the window.
+    const std::unique_ptr<QObject> desktop = WireDesktop(start.MainWindow());
     start.ScheduleFirstShow();
     return app.exec();
 }

@@ -47,6 +47,9 @@ private slots:
             << QStringList{"-clip", "{docs}/plain.txt"} << "clip" << none << none;
         QTest::newRow("a file then -clip")
             << QStringList{"{docs}/plain.txt", "-clip"} << "clip" << none << none;
+        QTest::newRow("-sel") << QStringList{"-sel"} << "sel" << none << none;
+        QTest::newRow("-sel then a file")
+            << QStringList{"-sel", "{docs}/plain.txt"} << "sel" << none << none;
         QTest::newRow("a file") << QStringList{"{docs}/plain.txt"} << "File"
                                 << "Text of plain.txt" << none;
         QTest::newRow("-CLIP is a file name")

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/DesktopWiring.h"
+
+#include "app/CommandLine.h"
+#include "app/TfrmMain.h"
+#include "app/TrayMode.h"
+#include "documents/DocumentArea.h"
+#include "platform/desktop/ApplicationActions.h"
+#include "platform/desktop/MediaPlayer.h"
+#include "platform/shell/ErrorReport.h"
+#include "platform/speech/TTTS.h"
+#include "reading/ReadingController.h"
+#include "voices/VoiceArea.h"
+
+#include <QDBusConnection>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using ErrorReport::Guarded;
+
+namespace {
+
+// The desktop entry's name, which names the program on the bus too.
+const QString kApplicationId = u"org.parlavo2000.Parlavo2000"_s;
+
+// What is read: the document's name, or the first line of an untitled text.
+QString Title(const DocumentArea& documents, const QTextEdit* editor) {
+    if (!documents.CurrentFileName().isEmpty())
+        return QFileInfo(documents.CurrentFileName()).completeBaseName();
+    if (!editor)
+        return QString();
+    return editor->document()->firstBlock().text().simplified().left(60);
+}
+
+void Complain(const QString& text) {
+    std::fprintf(stderr, "Parlavo 2000: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+// A call from the bus runs as a click does: a failure is shown, never
+// thrown into Qt D-Bus.
+std::function<void()> Safe(std::function<void()> f) {
+    return [f = std::move(f)] { ErrorReport::Guard(f); };
+}
+
+// On Wayland the compositor decides which window gets the focus, and may
+// give none to a window that was not started from a user's action (or has
+// no keyboard to give): the window can stay inactive, so the first
+// activation, which restores the saved state and reads what the launch
+// asked for, is made once the window has been shown for a while without it.
+class ActivationWithoutFocus : public QObject {
+public:
+    static constexpr int WaitMs = 1000;
+
+    ActivationWithoutFocus(TfrmMain& frm, QObject* parent) : QObject(parent), m_frm(frm) {
+        frm.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_frm && event->type() == QEvent::Show && !m_frm.ActivatedOnce) {
+            TfrmMain* w = &m_frm;
+            QTimer::singleShot(WaitMs, this, [w] {
+                if (!w->ActivatedOnce && w->isVisible())
+                    ErrorReport::Guard([w] { w->FormActivate(); });
+            });
+        }
+        return false;
+    }
+
+private:
+    TfrmMain& m_frm;
+};
+
+} // namespace
+
+std::unique_ptr<QObject> WireDesktop(TfrmMain& frm) {
+    auto holder = std::make_unique<QObject>();
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
+        new ActivationWithoutFocus(frm, holder.get());
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        // No bus to join (and none is started for us).
+        Complain(
+            u"no session bus (DBUS_SESSION_BUS_ADDRESS is not set): no media controls or desktop actions"_s);
+        return holder;
+    }
+    TfrmMain* w = &frm;
+    ReadingController* reading = &frm.Reading();
+    TTTS* tts = frm.TTS1;
+    const auto show = Safe([w] { w->Tray().oxForm1TrayClick(); });
+    const QTextEdit* editor = frm.findChild<QTextEdit*>(u"Memo1"_s);
+
+    auto* player = new MediaPlayer(
+        MediaPlayer::Parts{Safe([reading] { reading->btnPlayClick(); }),
+                           Safe([reading] { reading->btnPauseClick(); }),
+                           Safe([reading] { reading->Rewind(); }), show,
+                           [w, editor] { return Title(w->Documents(), editor); },
+                           [w] { return w->Voices().CurrentVoice(); }, kApplicationId},
+        holder.get());
+
+    // The status follows the sound: audio start is Playing; a pause is
+    // Paused at once (its audio stop comes later); audio stop is Stopped
+    // unless paused.
+    auto sounding = std::make_shared<bool>(false);
+    const auto refresh = [player, tts, sounding] {
+        if (tts->AudioPaused())
+            player->SetStatus(MediaPlayer::Status::Paused);
+        else
+            player->SetStatus(*sounding ? MediaPlayer::Status::Playing
+                                        : MediaPlayer::Status::Stopped);
+    };
+    QObject::connect(tts, &TTTS::OnAudioStartEvent, player, [refresh, sounding] {
+        *sounding = true;
+        refresh();
+    });
+    QObject::connect(tts, &TTTS::OnAudioStopEvent, player, [refresh, sounding] {
+        *sounding = false;
+        refresh();
+    });
+    QObject::connect(tts, &TTTS::OnOutputLost, player, [refresh, sounding] {
+        *sounding = false;
+        refresh();
+    });
+
+    CommandLine* launch = &frm.Launch();
+    const auto afterCommand = [refresh](std::function<void()> command) {
+        return Safe([command = std::move(command), refresh] {
+            command();
+            refresh();
+        });
+    };
+    auto* actions = new ApplicationActions(
+        ApplicationActions::Parts{
+            kApplicationId,
+            {
+                {u"read-clipboard"_s, afterCommand([launch] { launch->WMHandOff(u"-clip"_s); })},
+                {u"read-selection"_s,
+                 afterCommand([launch] { launch->WMHandOff(CommandLine::SelectionOption); })},
+                {u"pause"_s, afterCommand([reading] { reading->btnPauseClick(); })},
+                {u"stop"_s, afterCommand([reading] { reading->Rewind(); })},
+                {u"show"_s, show},
+            },
+            show,
+            // Open: as File > Open, then Play.
+            [w, reading, refresh](const QString& path) {
+                ErrorReport::Guard([&] {
+                    w->Tray().oxForm1TrayClick();
+                    w->Documents().OpenFile(path);
+                    reading->btnPlayClick();
+                    refresh();
+                });
+            }},
+        holder.get());
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString why;
+    if (!player->Register(bus, &why))
+        Complain(u"no media controls: "_s + why);
+    if (!actions->Register(bus, &why))
+        Complain(u"no desktop actions: "_s + why);
+    return holder;
+}
