@@ -19,6 +19,7 @@
 #include "help/HelpTabs.h"
 #include "help/TAboutBox.h"
 #include "options/OptionsArea.h"
+#include "options/ReadingTab.h"
 #include "options/StartupSource.h"
 #include "platform/base/AppFiles.h"
 #include "platform/base/Failure.h"
@@ -33,6 +34,7 @@
 #include "platform/widgets/TExtPageControlTag.h"
 #include "platform/widgets/THemisphereButton.h"
 #include "platform/widgets/ToxMenu.h"
+#include "reading/ReadingAids.h"
 #include "reading/ReadingController.h"
 #include "settings/KrIni.h"
 #include "sources/WebFetch.h"
@@ -221,6 +223,14 @@ void TfrmMain::BuildAreas() {
         // Text pasted over the whole editor is a new document: saving it
         // asks for a name instead of overwriting the file that was open.
         [this] { m_documents->SetUntitled(); }});
+    m_aids = new ReadingAids(ReadingAids::Parts{
+        *TTS1, *c.Memo1, m_highlighting, *c.popMemo, c.popPlaySelection, *c.popTray,
+        c.popTrayRewind, [this] { return m_documents->CurrentFileName(); },
+        [this](const QString& message) { m_documents->ShowStatus(message); },
+        ReadingPlaces::DefaultFile()});
+    m_reading->SetPlayFromPlace([this] { return m_aids->PlayFromKeptPlace(); });
+    (new ReadingTab(ReadingTab::Parts{*c.options.tabOptions, *m_ini, *m_aids, *c.Memo1}))
+        ->Restore();
     m_help = std::make_unique<HelpArea>(
         HelpArea::Parts{*m_documents, *m_reading, *m_options, *c.options.tabSheet3});
     m_tray = std::make_unique<TrayMode>(
