@@ -89,8 +89,9 @@ int main(int argc, char* argv[]) {
         ++starts;
     });
     QObject::connect(&tts, &TTTS::OnWordPositionEvent, [&] { ++words; });
-    QObject::connect(&tts, &TTTS::OnWordPositionEvent,
-                     [&](qint64 stamp, int offset) { reading.TTS1WordPositionEvent(stamp, offset); });
+    QObject::connect(&tts, &TTTS::OnWordPositionEvent, [&](qint64 stamp, int offset) {
+        reading.TTS1WordPositionEvent(stamp, offset);
+    });
     const auto measure = [&](const std::function<void()>& action) {
         const int before = starts;
         delay = -1;

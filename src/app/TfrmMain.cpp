@@ -33,6 +33,7 @@
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TExtPageControlTag.h"
 #include "platform/widgets/THemisphereButton.h"
+#include "platform/widgets/TKITTScanner.h"
 #include "platform/widgets/ToxMenu.h"
 #include "reading/ReadingAids.h"
 #include "reading/ReadingController.h"
@@ -227,7 +228,7 @@ void TfrmMain::BuildAreas() {
         *TTS1, *c.Memo1, m_highlighting, *c.popMemo, c.popPlaySelection, *c.popTray,
         c.popTrayRewind, [this] { return m_documents->CurrentFileName(); },
         [this](const QString& message) { m_documents->ShowStatus(message); },
-        ReadingPlaces::DefaultFile()});
+        ReadingPlaces::DefaultFile(), c.KITTScanner1});
     m_reading->SetPlayFromPlace([this] { return m_aids->PlayFromKeptPlace(); });
     (new ReadingTab(ReadingTab::Parts{*c.options.tabOptions, *m_ini, *m_aids, *c.Memo1}))
         ->Restore();
@@ -246,6 +247,7 @@ void TfrmMain::WireAreas() {
     WireHandlers();
     WireSession();
     WireReading(*m_reading, *TTS1, c, this);
+    m_aids->ConnectFollowing();
     WireDocuments(*m_documents, *m_saveAudio, c, this);
     WireHelp(*m_help, *m_helpPages, c, this);
     WireOptions(*m_options, *m_startup, c, this);

@@ -18,8 +18,7 @@ double Linear(int channel) {
 
 double RelativeLuminance(const QColor& colour) {
     const QColor rgb = colour.toRgb();
-    return 0.2126 * Linear(rgb.red()) + 0.7152 * Linear(rgb.green()) +
-           0.0722 * Linear(rgb.blue());
+    return 0.2126 * Linear(rgb.red()) + 0.7152 * Linear(rgb.green()) + 0.0722 * Linear(rgb.blue());
 }
 
 double ContrastRatio(const QColor& a, const QColor& b) {

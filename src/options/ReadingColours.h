@@ -21,9 +21,9 @@ double ContrastRatio(const QColor& a, const QColor& b);
 bool Readable(const QColor& text, const QColor& background);
 
 struct Choice {
-    QString name;       // shown in the list and kept in pv.ini
-    QColor background;  // invalid: the editor's own
-    QColor text;        // the word's text on it; invalid for a sentence
+    QString name;      // shown in the list and kept in pv.ini
+    QColor background; // invalid: the editor's own
+    QColor text;       // the word's text on it; invalid for a sentence
 };
 
 // The sentence's soft backgrounds, the default first; the editor's text is

@@ -8,10 +8,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -66,8 +68,7 @@ ReadingAids::ReadingAids(Parts parts) : QObject(&parts.memo), m(std::move(parts)
     m_traySentenceBack = new QAction(QStringLiteral("Back a Sentence"), this);
     m_traySentenceBack->setObjectName(QStringLiteral("popTrayBackASentence"));
     m_traySentenceBack->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-    ErrorReport::Wire(this, m_traySentenceBack, &QAction::triggered,
-                      [this] { SkipSentences(-1); });
+    ErrorReport::Wire(this, m_traySentenceBack, &QAction::triggered, [this] { SkipSentences(-1); });
     InsertAfter(m.trayMenu, m.trayAfter, m_traySentenceBack);
 
     connect(m.memo.document(), &QTextDocument::contentsChanged, this, [this] {
@@ -78,6 +79,23 @@ ReadingAids::ReadingAids(Parts parts) : QObject(&parts.memo), m(std::move(parts)
     });
     m.memo.viewport()->installEventFilter(this);
     m.memo.installEventFilter(this);
+    if (m.scanner)
+        m.scanner->installEventFilter(this);
+    // The reader moving the view (the wheel, the scroll bar) while a
+    // reading is heard stops the view following the voice; the scroll bar
+    // tells its action before it moves.
+    QScrollBar* bar = m.memo.verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar] {
+        if (!m_reading || m_scrolling)
+            return;
+        m_following = false;
+        m_userMoving = true;
+        m_userScroll = bar->value();
+    });
+    connect(bar, &QAbstractSlider::valueChanged, this, [this](int value) {
+        if (std::exchange(m_userMoving, false))
+            m_userScroll = value;
+    });
     // A reading heard when the program ends keeps its place.
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
@@ -136,6 +154,7 @@ void ReadingAids::PlayFromSentence(int index) {
     m.highlighting.SetFrom(start);
     m_reading = true;
     m_heard = start;
+    m_following = true;
     m_readingFile = m.currentFile ? m.currentFile() : QString();
     Light(index);
     m.memo.setFocus();
@@ -188,6 +207,8 @@ void ReadingAids::AudioStarted() {
     m_ignoreStop = false;
     m_reading = !m.highlighting.Suppressed();
     m_heard = m.highlighting.From(); // no word heard yet
+    if (m_reading && m_heard == 0)   // a new reading from the top
+        m_following = true;
     if (m_reading) {
         m_readingFile = m.currentFile ? m.currentFile() : QString();
         m_offered = -1;
@@ -312,7 +333,35 @@ void ReadingAids::Unlight() {
     m.memo.setExtraSelections({});
 }
 
+void ReadingAids::ConnectFollowing() {
+    connect(&m.tts, &TTTS::OnWordPositionEvent, this, [this] { FollowTheVoice(); });
+}
+
+void ReadingAids::FollowTheVoice() {
+    if (m.highlighting.Suppressed())
+        return;
+    QScrollBar* bar = m.memo.verticalScrollBar();
+    const QScopedValueRollback moving(m_scrolling, true);
+    if (!m_following) {
+        // The reader's view stays where they put it.
+        bar->setValue(m_userScroll);
+        return;
+    }
+    const int height = m.memo.viewport()->height();
+    const int line = m.memo.cursorRect().center().y();
+    if (line < height / 3 || line > height * 2 / 3)
+        bar->setValue(bar->value() + line - height / 2);
+}
+
 bool ReadingAids::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m.scanner) {
+        if (event->type() == QEvent::MouseButtonPress && !m_following) {
+            m_following = true;
+            FollowTheVoice();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
     if (watched == &m.memo) {
         if (event->type() == QEvent::KeyPress && m_offered >= 0 &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

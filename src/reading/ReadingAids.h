@@ -30,8 +30,8 @@ class TTTS;
 //
 // A document left in the middle of a reading (the reading stopped, or the
 // program ended) is offered to be read on from that sentence when it is
-// opened again: Play then reads from there, Esc in the editor starts over. Handlers may throw Failure (the
-// speech component's messages) and run inside the error report's guard.
+// opened again: Play then reads from there, Esc in the editor starts over. Handlers may throw
+// Failure (the speech component's messages) and run inside the error report's guard.
 class ReadingAids : public QObject, public ReadingLook {
     Q_OBJECT
 public:
@@ -52,6 +52,9 @@ public:
         // Where the places of readings are kept (ReadingPlaces); empty:
         // nowhere, no reading is offered to go on.
         QString placesFile;
+        // The LED scanner: a click on it makes the view follow the voice
+        // again. May be null.
+        QWidget* scanner = nullptr;
     };
 
     static inline const QString ResumeOffer =
@@ -95,6 +98,14 @@ public:
     QAction* PlayFromHereAction() const { return m_playFromHere; }
     QAction* BackASentenceAction() const { return m_traySentenceBack; }
 
+    // Keeps the word heard in the middle third of the editor, unless the
+    // reader scrolled away during this reading. Connect it to the word
+    // events after the reading controller's handler, which selects the word
+    // (see ConnectFollowing).
+    void FollowTheVoice();
+    void ConnectFollowing();
+    bool Following() const { return m_following; }
+
     // The speech component's notifications (connected by the constructor).
     void WordHeard(int offset);
     void AudioStarted();
@@ -128,6 +139,10 @@ private:
     QString m_readingFile; // the file of the reading heard
     QString m_shownFile;   // the file last seen in the editor
     int m_offered = -1;
+    bool m_following = true;
+    int m_userScroll = 0;      // where the reader scrolled to
+    bool m_scrolling = false;  // the view is being moved by us
+    bool m_userMoving = false; // the reader's scroll bar action under way
     // The editor's own selection colours while the word has others.
     std::optional<QPalette> m_ownWordColours;
 };

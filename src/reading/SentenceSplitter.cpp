@@ -15,8 +15,7 @@ bool IsBreak(char16_t c) {
 
 bool IsSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == QChar::Nbsp || c == 0x2007 || c == 0x202f ||
-           c == 0x3000 || IsBreak(c) || (c >= 0x2000 && c <= 0x200a) || c == u'\f' ||
-           c == u'\v';
+           c == 0x3000 || IsBreak(c) || (c >= 0x2000 && c <= 0x200a) || c == u'\f' || c == u'\v';
 }
 
 bool IsStop(char16_t c) {
@@ -32,8 +31,8 @@ bool IsCloser(char16_t c) {
 // Words that end in a full stop without ending a sentence, lower case,
 // without their last stop.
 constexpr std::array<std::u16string_view, 22> kAbbreviations = {
-    u"e.g", u"i.e", u"dr",  u"mr",   u"mrs", u"ms",  u"st", u"prof", u"sr",  u"jr",   u"vs",
-    u"cf",  u"fig", u"vol", u"approx", u"mt", u"gen", u"col", u"lt",  u"sgt", u"capt", u"rev"};
+    u"e.g", u"i.e", u"dr",  u"mr",     u"mrs", u"ms",  u"st",  u"prof", u"sr",  u"jr",   u"vs",
+    u"cf",  u"fig", u"vol", u"approx", u"mt",  u"gen", u"col", u"lt",   u"sgt", u"capt", u"rev"};
 
 constexpr int kLongestAbbreviation = 6;
 
@@ -129,9 +128,8 @@ std::vector<Sentence> Split(QStringView text) {
 int IndexAt(const std::vector<Sentence>& sentences, int position) {
     if (sentences.empty())
         return -1;
-    const auto after = std::upper_bound(
-        sentences.begin(), sentences.end(), position,
-        [](int p, const Sentence& s) { return p < s.start; });
+    const auto after = std::upper_bound(sentences.begin(), sentences.end(), position,
+                                        [](int p, const Sentence& s) { return p < s.start; });
     if (after == sentences.begin())
         return 0;
     return static_cast<int>(after - sentences.begin()) - 1;

@@ -19,7 +19,7 @@
 // One pass over the text, each character looked at a bounded number of
 // times: the cost is linear in the text's length.
 struct Sentence {
-    int start = 0;              // first character (never white space)
+    int start = 0;               // first character (never white space)
     bool opensParagraph = false; // first of the text or first after a line break
 };
 

@@ -15,8 +15,10 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -32,8 +34,8 @@ QStringList Texts(const QString& text) {
     QStringList out;
     for (size_t i = 0; i < sentences.size(); ++i) {
         const int start = sentences[i].start;
-        const int end = i + 1 < sentences.size() ? sentences[i + 1].start
-                                                  : static_cast<int>(text.size());
+        const int end =
+            i + 1 < sentences.size() ? sentences[i + 1].start : static_cast<int>(text.size());
         out << (sentences[i].opensParagraph ? QStringLiteral("¶") : QString()) +
                    text.mid(start, end - start).trimmed();
     }
@@ -67,6 +69,7 @@ struct Rig {
     ReadingAids* aids = nullptr;
     QList<int> heard;
     QStringList selections;
+    QList<int> lines; // where the word heard is in the editor's view
     QTemporaryDir places;
     QString file; // the editor's document's file
     QString status;
@@ -77,11 +80,12 @@ struct Rig {
         layout->addWidget(memo);
         layout->addWidget(scanner);
         tts.SetOutput(output);
-        reading = std::make_unique<ReadingController>(ReadingController::Parts{
-            tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
+        reading = std::make_unique<ReadingController>(
+            ReadingController::Parts{tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
         aids = new ReadingAids(ReadingAids::Parts{
             tts, *memo, highlighting, editorMenu, play, trayMenu, rewind, [this] { return file; },
-            [this](const QString& message) { status = message; }, places.filePath(QStringLiteral("places"))});
+            [this](const QString& message) { status = message; },
+            places.filePath(QStringLiteral("places")), scanner});
         reading->SetPlayFromPlace([this] { return aids->PlayFromKeptPlace(); });
         ReadingController* r = reading.get();
         QObject::connect(&tts, &TTTS::OnWordPositionEvent,
@@ -92,8 +96,10 @@ struct Rig {
                          ErrorReport::Guarded([r](qint64 s) { r->TTS1AudioStartEvent(s); }));
         QObject::connect(&tts, &TTTS::OnAudioStopEvent,
                          ErrorReport::Guarded([r](qint64 s) { r->TTS1AudioStopEvent(s); }));
+        aids->ConnectFollowing();
         QObject::connect(&tts, &TTTS::OnWordPositionEvent, [this](qint64, int) {
             heard << memo->textCursor().selectionStart();
+            lines << memo->cursorRect().center().y();
             selections << memo->textCursor().selectedText();
         });
         memo->setPlainText(text);
@@ -152,6 +158,8 @@ private slots:
     void readToTheEndOffersNothing();
     void escapeStartsOver();
     void placesKeepTheMostRecent();
+    void viewFollowsTheVoice();
+    void scrollingAwayStopsFollowingUntilTheScanner();
 };
 
 void tst_ReadingAids::splitter_data() {
@@ -225,13 +233,13 @@ void tst_ReadingAids::splitterBoundsLongText() {
     QVERIFY(!sentences.empty());
     QCOMPARE(sentences.front().start, 0);
     for (size_t i = 0; i < sentences.size(); ++i) {
-        const int end = i + 1 < sentences.size() ? sentences[i + 1].start
-                                                  : static_cast<int>(text.size());
+        const int end =
+            i + 1 < sentences.size() ? sentences[i + 1].start : static_cast<int>(text.size());
         QVERIFY2(end > sentences[i].start, "sentences move forward");
-        QVERIFY2(end - sentences[i].start <= SentenceSplitter::MaxLength + 1,
-                 qPrintable(QStringLiteral("sentence %1 is %2 long")
-                                .arg(i)
-                                .arg(end - sentences[i].start)));
+        QVERIFY2(
+            end - sentences[i].start <= SentenceSplitter::MaxLength + 1,
+            qPrintable(
+                QStringLiteral("sentence %1 is %2 long").arg(i).arg(end - sentences[i].start)));
         if (cutAtSpaces && i > 0)
             QCOMPARE(text[sentences[i].start - 1], QLatin1Char(' '));
     }
@@ -243,7 +251,8 @@ void tst_ReadingAids::indexAt() {
     const struct {
         int position;
         int index;
-    } cases[] = {{0, 0}, {5, 0}, {14, 0}, {15, 1}, {30, 1}, {31, 2}, {51, 2}, {52, 3}, {9999, 3}, {-3, 0}};
+    } cases[] = {{0, 0},  {5, 0},  {14, 0}, {15, 1},   {30, 1},
+                 {31, 2}, {51, 2}, {52, 3}, {9999, 3}, {-3, 0}};
     for (const auto& c : cases)
         QCOMPARE(SentenceSplitter::IndexAt(sentences, c.position), c.index);
     QCOMPARE(SentenceSplitter::IndexAt({}, 0), -1);
@@ -256,8 +265,8 @@ void tst_ReadingAids::playFromHere_data() {
     QTest::newRow("first sentence, its start") << 0 << 0 << QStringLiteral("The");
     QTest::newRow("first sentence, inside") << 6 << 0 << QStringLiteral("The");
     QTest::newRow("middle sentence, inside a word") << 36 << 2 << QStringLiteral("Third");
-    QTest::newRow("last sentence, at its end") << int(Story.size()) << 3
-                                               << QStringLiteral("Fourth");
+    QTest::newRow("last sentence, at its end")
+        << int(Story.size()) << 3 << QStringLiteral("Fourth");
 }
 
 void tst_ReadingAids::playFromHere() {
@@ -272,8 +281,8 @@ void tst_ReadingAids::playFromHere() {
     QVERIFY(rig.WaitForWords(0));
     QVERIFY(QTest::qWaitFor([&] { return !rig.aids->Reading(); }, SpeechTimeout));
     const int start = rig.SentenceStart(sentence);
-    QVERIFY2(rig.HeardFrom(0, start), qPrintable(QStringLiteral("heard at %1")
-                                                     .arg(QString::number(rig.heard.first()))));
+    QVERIFY2(rig.HeardFrom(0, start),
+             qPrintable(QStringLiteral("heard at %1").arg(QString::number(rig.heard.first()))));
     QCOMPARE(rig.selections.first(), firstWord);
     // Read to the end: the last word of the text is heard and selected.
     QCOMPARE(rig.selections.last(), QStringLiteral("sentence."));
@@ -453,8 +462,8 @@ void tst_ReadingAids::resume_data() {
     QTest::newRow("changed before the place") << StoryFile << before + Story << 20;
     QTest::newRow("shorter than the place") << StoryFile << QStringLiteral("Short now.") << -1;
     QTest::newRow("renamed, same text") << QStringLiteral("/elsewhere/copy.txt") << Story << 31;
-    QTest::newRow("another document") << QStringLiteral("/elsewhere/copy.txt") << before + Story
-                                      << -1;
+    QTest::newRow("another document")
+        << QStringLiteral("/elsewhere/copy.txt") << before + Story << -1;
 }
 
 void tst_ReadingAids::resume() {
@@ -525,7 +534,71 @@ void tst_ReadingAids::placesKeepTheMostRecent() {
     QCOMPARE(places.Recall(QStringLiteral("/doc/new"), text), 9);
     // The default file follows XDG_STATE_HOME.
     qputenv("XDG_STATE_HOME", "/state/home");
-    QCOMPARE(ReadingPlaces::DefaultFile(), QStringLiteral("/state/home/Parlavo2000/reading-places"));
+    QCOMPARE(ReadingPlaces::DefaultFile(),
+             QStringLiteral("/state/home/Parlavo2000/reading-places"));
+}
+
+namespace {
+
+QString Lines(int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("Line %1 goes by.").arg(i + 1);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool InMiddleThird(const Rig& rig, int y) {
+    const int height = rig.memo->viewport()->height();
+    return y >= height / 3 && y <= height * 2 / 3;
+}
+
+} // namespace
+
+void tst_ReadingAids::viewFollowsTheVoice() {
+    Rig rig(TTTS::Output::SilentFast, Lines(80));
+    QScrollBar* bar = rig.memo->verticalScrollBar();
+    rig.aids->PlayFromSentence(10);
+    QVERIFY(QTest::qWaitFor([&] { return !rig.aids->Reading(); }, SpeechTimeout));
+    QVERIFY(rig.heard.size() > 100);
+    // Every word heard stood in the middle third of the view, until the
+    // view could go no further down.
+    int checked = 0;
+    for (qsizetype i = 0; i < rig.lines.size(); ++i) {
+        if (rig.heard[i] >= rig.memo->document()->findBlockByNumber(70).position())
+            break;
+        QVERIFY2(InMiddleThird(rig, rig.lines[i]),
+                 qPrintable(QStringLiteral("word %1 at y %2").arg(i).arg(rig.lines[i])));
+        ++checked;
+    }
+    QVERIFY(checked > 100);
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void tst_ReadingAids::scrollingAwayStopsFollowingUntilTheScanner() {
+    Rig rig(TTTS::Output::Silent, Lines(80));
+    QScrollBar* bar = rig.memo->verticalScrollBar();
+    rig.aids->PlayFromSentence(30);
+    QVERIFY(rig.WaitForWords(0, 2));
+    QVERIFY(bar->value() > 0);
+    // The reader drags the view to the top: it stays there while the words
+    // go on, out of sight.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QVERIFY(!rig.aids->Following());
+    qsizetype seen = rig.heard.size();
+    QVERIFY(rig.WaitForWords(seen, 3));
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(rig.lines.last() > rig.memo->viewport()->height());
+    // A click on the scanner brings the voice back into the middle.
+    QTest::mouseClick(rig.scanner, Qt::LeftButton);
+    QVERIFY(rig.aids->Following());
+    seen = rig.heard.size();
+    QVERIFY(rig.WaitForWords(seen));
+    QVERIFY(InMiddleThird(rig, rig.lines.last()));
+    // So does a skip, after scrolling away again.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QVERIFY(!rig.aids->Following());
+    rig.aids->SkipSentences(1);
+    QVERIFY(rig.aids->Following());
 }
 
 QTEST_MAIN(tst_ReadingAids)
