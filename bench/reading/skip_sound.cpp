@@ -73,7 +73,8 @@ int main(int argc, char* argv[]) {
     QMenu editorMenu;
     QMenu trayMenu;
     ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
-    ReadingAids aids({tts, *memo, highlighting, editorMenu, nullptr, trayMenu, nullptr});
+    ReadingAids aids(
+        {tts, *memo, highlighting, editorMenu, nullptr, trayMenu, nullptr, {}, {}, {}});
     QString text;
     for (int i = 0; i < 60; ++i)
         text += QStringLiteral("Sentence number %1 is read aloud now. ").arg(i + 1);
