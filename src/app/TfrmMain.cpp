@@ -224,10 +224,15 @@ void TfrmMain::BuildAreas() {
         // Text pasted over the whole editor is a new document: saving it
         // asks for a name instead of overwriting the file that was open.
         [this] { m_documents->SetUntitled(); }});
+    // The reading aids' messages stand over the document's name, as the
+    // reading's own do.
+    const auto overName = [this](const QString& message) {
+        c.StatusBar1->showMessage(message);
+        c.StatusBar1->setAccessibleDescription(message);
+    };
     m_aids = new ReadingAids(ReadingAids::Parts{
         *TTS1, *c.Memo1, m_highlighting, *c.popMemo, c.popPlaySelection, *c.popTray,
-        c.popTrayRewind, [this] { return m_documents->CurrentFileName(); },
-        [this](const QString& message) { m_documents->ShowStatus(message); },
+        c.popTrayRewind, [this] { return m_documents->CurrentFileName(); }, overName,
         ReadingPlaces::DefaultFile(), c.KITTScanner1});
     m_reading->SetPlayFromPlace([this] { return m_aids->PlayFromKeptPlace(); });
     (new ReadingTab(ReadingTab::Parts{*c.options.tabOptions, *m_ini, *m_aids, *c.Memo1}))

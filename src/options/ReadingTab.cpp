@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QFormLayout>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -50,9 +51,11 @@ ReadingTab::ReadingTab(Parts parts)
     cmbSentenceColour = ColourList(this, ReadingColours::SentenceChoices());
     cmbSentenceColour->setObjectName(QStringLiteral("cmbSentenceColour"));
     cmbSentenceColour->setAccessibleName(QStringLiteral("Sentence colour"));
+    cmbSentenceColour->view()->setAccessibleName(QStringLiteral("Sentence colours"));
     cmbWordColour = ColourList(this, ReadingColours::WordChoices());
     cmbWordColour->setObjectName(QStringLiteral("cmbWordColour"));
     cmbWordColour->setAccessibleName(QStringLiteral("Word colour"));
+    cmbWordColour->view()->setAccessibleName(QStringLiteral("Word colours"));
 
     auto* form = new QFormLayout(this);
     form->addRow(chkSentence);

@@ -9,11 +9,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -382,12 +384,17 @@ bool ReadingAids::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         // A click stops the reading (the controller's part) and leaves the
         // place: the sentence goes dark.
-        m_pressWhileReading = std::exchange(m_reading, false);
+        if (std::exchange(m_reading, false))
+            m_stoppedByClick.start();
         Unlight();
-    } else if (event->type() == QEvent::MouseButtonDblClick && !m_pressWhileReading) {
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
         // A double-click while silent reads from the word clicked, once the
-        // editor has put its caret there.
-        QTimer::singleShot(0, this, ErrorReport::Guarded([this] { PlayFromHere(); }));
+        // editor has put its caret there; one whose first click stopped a
+        // reading only stops it.
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        const bool stopped = m_stoppedByClick.isValid() && m_stoppedByClick.elapsed() <= interval;
+        if (!m_reading && !stopped)
+            QTimer::singleShot(0, this, ErrorReport::Guarded([this] { PlayFromHere(); }));
     }
     return QObject::eventFilter(watched, event);
 }

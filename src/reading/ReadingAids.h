@@ -6,6 +6,7 @@
 #include "reading/SentenceSplitter.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPalette>
 
@@ -131,7 +132,7 @@ private:
     int m_heard = -1;
     bool m_reading = false;
     bool m_ignoreStop = false; // the stop of the reading a skip cut off
-    bool m_pressWhileReading = false;
+    QElapsedTimer m_stoppedByClick; // since a click stopped a reading
     std::pair<int, int> m_lit{-1, -1};
     QAction* m_playFromHere = nullptr;
     QAction* m_traySentenceBack = nullptr;

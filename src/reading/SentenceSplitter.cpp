@@ -66,6 +66,7 @@ namespace SentenceSplitter {
 std::vector<Sentence> Split(QStringView text) {
     std::vector<Sentence> sentences;
     const auto n = text.size();
+    sentences.reserve(static_cast<size_t>(n / 64)); // about one in prose
     qsizetype i = 0;
     bool paragraph = true;
     while (i < n) {

@@ -149,6 +149,7 @@ private slots:
     void playFromHere();
     void skip_data();
     void skip();
+    void doubleClickWhileSilentReadsFromThere();
     void pauseAndResumeKeepThePlace();
     void playAfterPlayFromHereReadsFromTheStart();
     void sentenceLitBesideTheWord();
@@ -274,10 +275,14 @@ void tst_ReadingAids::playFromHere() {
     QFETCH(int, sentence);
     QFETCH(QString, firstWord);
     Rig rig(TTTS::Output::SilentFast, Story);
+    QVERIFY(rig.active);
     QTextCursor c = rig.memo->textCursor();
     c.setPosition(caret);
     rig.memo->setTextCursor(c);
-    rig.aids->PlayFromHereAction()->trigger();
+    // Ctrl+Return in the editor: the window's key, which types nothing.
+    rig.memo->setFocus();
+    QTest::keyClick(rig.memo, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(rig.memo->toPlainText(), Story);
     QVERIFY(rig.WaitForWords(0));
     QVERIFY(QTest::qWaitFor([&] { return !rig.aids->Reading(); }, SpeechTimeout));
     const int start = rig.SentenceStart(sentence);
@@ -337,6 +342,25 @@ void tst_ReadingAids::skip() {
     const qsizetype at = rig.heard.indexOf(rig.SentenceStart(to), before);
     QVERIFY(rig.HeardFrom(at, rig.SentenceStart(to)));
     QCOMPARE(rig.aids->LitSentence().first, rig.SentenceStart(to));
+}
+
+void tst_ReadingAids::doubleClickWhileSilentReadsFromThere() {
+    Rig rig(TTTS::Output::SilentFast, Story);
+    QTextCursor word(rig.memo->document());
+    word.setPosition(rig.SentenceStart(2) + 8); // in "sentence"
+    const QPoint at = rig.memo->cursorRect(word).center();
+    QTest::mouseDClick(rig.memo->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(rig.WaitForWords(0));
+    QVERIFY(rig.HeardFrom(0, rig.SentenceStart(2)));
+    QVERIFY(QTest::qWaitFor([&] { return !rig.aids->Reading(); }, SpeechTimeout));
+    // While a reading is heard, a double-click starts nothing (the click
+    // stops the reading: the controller's part, not wired here).
+    Rig reading(TTTS::Output::Silent, Story);
+    reading.aids->PlayFromSentence(0);
+    QVERIFY(reading.WaitForWords(0));
+    QTest::mouseDClick(reading.memo->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(reading.WaitForWords(1, 3));
+    QVERIFY(!reading.heard.contains(reading.SentenceStart(2)));
 }
 
 void tst_ReadingAids::pauseAndResumeKeepThePlace() {
