@@ -6,9 +6,9 @@
 #include "platform/shell/ErrorReport.h"
 #include "settings/KrIni.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QFormLayout>
 #include <QStandardItemModel>
 #include <QTabWidget>

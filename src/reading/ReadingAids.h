@@ -131,7 +131,7 @@ private:
     QColor m_sentenceColour = DefaultSentenceColour;
     int m_heard = -1;
     bool m_reading = false;
-    bool m_ignoreStop = false; // the stop of the reading a skip cut off
+    bool m_ignoreStop = false;      // the stop of the reading a skip cut off
     QElapsedTimer m_stoppedByClick; // since a click stopped a reading
     std::pair<int, int> m_lit{-1, -1};
     QAction* m_playFromHere = nullptr;
