@@ -384,8 +384,11 @@ bool ReadingAids::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         // A click stops the reading (the controller's part) and leaves the
         // place: the sentence goes dark.
-        if (std::exchange(m_reading, false))
+        if (m_reading) {
+            KeepPlace();
+            m_reading = false;
             m_stoppedByClick.start();
+        }
         Unlight();
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         // A double-click while silent reads from the word clicked, once the

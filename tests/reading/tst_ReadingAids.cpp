@@ -458,6 +458,9 @@ bool LeaveInTheMiddle(Rig& rig) {
     rig.aids->PlayFromSentence(2);
     if (!rig.WaitForWords(0))
         return false;
+    // The click as the program wires it: the editor's press, then the
+    // controller's stop.
+    QTest::mouseClick(rig.memo->viewport(), Qt::LeftButton);
     rig.reading->Memo1MouseDown();
     return QTest::qWaitFor([&] { return !rig.aids->Reading(); }, SpeechTimeout);
 }
