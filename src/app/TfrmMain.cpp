@@ -58,6 +58,7 @@
 #include <QTimer>
 #include <qdrawutil.h>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -224,11 +225,16 @@ void TfrmMain::BuildAreas() {
         // Text pasted over the whole editor is a new document: saving it
         // asks for a name instead of overwriting the file that was open.
         [this] { m_documents->SetUntitled(); }});
-    // The reading aids' messages stand over the document's name, as the
-    // reading's own do.
-    const auto overName = [this](const QString& message) {
-        c.StatusBar1->showMessage(message);
-        c.StatusBar1->setAccessibleDescription(message);
+    // The reading aids' message is the status bar's text until taken back;
+    // what it stood over then comes back, unless something else was shown
+    // meanwhile.
+    const auto overName = [this, under = std::make_shared<QString>()](const QString& message) {
+        if (!message.isEmpty()) {
+            *under = c.StatusBar1Text->text();
+            m_documents->ShowStatus(message);
+        } else if (c.StatusBar1Text->text() == ReadingAids::ResumeOffer) {
+            m_documents->ShowStatus(*under);
+        }
     };
     m_aids = new ReadingAids(ReadingAids::Parts{
         *TTS1, *c.Memo1, m_highlighting, *c.popMemo, c.popPlaySelection, *c.popTray,

@@ -147,7 +147,7 @@ void ReadingAids::PlayFromSentence(int index) {
     if (index < 0 || static_cast<size_t>(index) >= sentences.size())
         return;
     const int start = sentences[static_cast<size_t>(index)].start;
-    m_offered = -1;
+    Withdraw();
     m.tts.EnsureActive();
     m.tts.AudioReset();
     // The stop of the reading cut off arrives later; it ends nothing.
@@ -213,7 +213,7 @@ void ReadingAids::AudioStarted() {
         m_following = true;
     if (m_reading) {
         m_readingFile = m.currentFile ? m.currentFile() : QString();
-        m_offered = -1;
+        Withdraw();
     }
 }
 
@@ -267,11 +267,13 @@ bool ReadingAids::PlayFromKeptPlace() {
     if (m_offered < 0)
         return false;
     const int index = SentenceSplitter::IndexAt(Sentences(), m_offered);
-    m_offered = -1;
-    if (m.showStatus)
-        m.showStatus(QString());
     PlayFromSentence(index);
     return true;
+}
+
+void ReadingAids::Withdraw() {
+    if (std::exchange(m_offered, -1) >= 0 && m.showStatus)
+        m.showStatus(QString());
 }
 
 void ReadingAids::SetSentenceHighlight(bool on) {
@@ -368,15 +370,13 @@ bool ReadingAids::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress && m_offered >= 0 &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             // Start over: the next Play reads from the top.
-            m_offered = -1;
+            Withdraw();
             try {
                 if (m_places && !m_shownFile.isEmpty())
                     m_places->Forget(m_shownFile);
             } catch (const Failure& failure) {
                 std::fprintf(stderr, "Parlavo 2000: %s\n", qPrintable(failure.message()));
             }
-            if (m.showStatus)
-                m.showStatus(QString());
             return true;
         }
         return QObject::eventFilter(watched, event);

@@ -48,7 +48,7 @@ public:
         QAction* trayAfter = nullptr;
         // The file the editor's text was opened from (empty: none).
         std::function<QString()> currentFile;
-        // Shows a message in the status bar; an empty one clears it.
+        // Shows a message in the status bar; an empty one takes it back.
         std::function<void(const QString&)> showStatus;
         // Where the places of readings are kept (ReadingPlaces); empty:
         // nowhere, no reading is offered to go on.
@@ -122,6 +122,8 @@ private:
     void Unlight();
     int Current();
     void KeepPlace();
+    // No longer offers to read on; the status bar's offer goes.
+    void Withdraw();
     void DocumentShown();
 
     Parts m;

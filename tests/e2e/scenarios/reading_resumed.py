@@ -2,7 +2,8 @@
 """A document left in the middle of a reading: opened with Ctrl+O, Play,
 stopped by a click in the editor at the third sentence, and the program
 ended (Ctrl+Q). Started again and the document opened again, the status bar
-offers to go on, and Play reads on from that sentence, not from the top."""
+offers to go on, and Play reads on from that sentence, not from the top; the
+status bar then shows the document's name again."""
 
 import os
 import time
@@ -78,3 +79,7 @@ def run(ctx):
     ctx.log(f"read on from {first}")
     if not third <= first[0] < fourth:
         raise Failed(f"Play read on from {first}, not from the third sentence ({third})")
+    # The offer is taken back and the document's name shown again.
+    wait_until("the document's name back in the status bar",
+               lambda: OFFER not in status_text(window) and "story.txt" in status_text(window),
+               10)
