@@ -90,6 +90,8 @@ void WireKeyboard(QWidget* window, const MainControls& c) {
         r.tray->setShortcut(QKeySequence(r.key));
         window->addAction(r.pop);
     }
+    c.popPlaySelection->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    window->addAction(c.popPlaySelection);
 
     const auto step = [](TSpeedButton* arrow) {
         return [arrow] {

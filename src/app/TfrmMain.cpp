@@ -19,6 +19,7 @@
 #include "help/HelpTabs.h"
 #include "help/TAboutBox.h"
 #include "options/OptionsArea.h"
+#include "options/ReadingTab.h"
 #include "options/StartupSource.h"
 #include "platform/base/AppFiles.h"
 #include "platform/base/Failure.h"
@@ -32,7 +33,9 @@
 #include "platform/widgets/TAbClock.h"
 #include "platform/widgets/TExtPageControlTag.h"
 #include "platform/widgets/THemisphereButton.h"
+#include "platform/widgets/TKITTScanner.h"
 #include "platform/widgets/ToxMenu.h"
+#include "reading/ReadingAids.h"
 #include "reading/ReadingController.h"
 #include "settings/KrIni.h"
 #include "sources/WebFetch.h"
@@ -55,6 +58,7 @@
 #include <QTimer>
 #include <qdrawutil.h>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -221,6 +225,24 @@ void TfrmMain::BuildAreas() {
         // Text pasted over the whole editor is a new document: saving it
         // asks for a name instead of overwriting the file that was open.
         [this] { m_documents->SetUntitled(); }});
+    // The reading aids' message is the status bar's text until taken back;
+    // what it stood over then comes back, unless something else was shown
+    // meanwhile.
+    const auto overName = [this, under = std::make_shared<QString>()](const QString& message) {
+        if (!message.isEmpty()) {
+            *under = c.StatusBar1Text->text();
+            m_documents->ShowStatus(message);
+        } else if (c.StatusBar1Text->text() == ReadingAids::ResumeOffer) {
+            m_documents->ShowStatus(*under);
+        }
+    };
+    m_aids = new ReadingAids(ReadingAids::Parts{
+        *TTS1, *c.Memo1, m_highlighting, *c.popMemo, c.popPlaySelection, *c.popTray,
+        c.popTrayRewind, [this] { return m_documents->CurrentFileName(); }, overName,
+        ReadingPlaces::DefaultFile(), c.KITTScanner1});
+    m_reading->SetPlayFromPlace([this] { return m_aids->PlayFromKeptPlace(); });
+    (new ReadingTab(ReadingTab::Parts{*c.options.tabOptions, *m_ini, *m_aids, *c.Memo1}))
+        ->Restore();
     m_help = std::make_unique<HelpArea>(
         HelpArea::Parts{*m_documents, *m_reading, *m_options, *c.options.tabSheet3});
     m_tray = std::make_unique<TrayMode>(
@@ -236,6 +258,7 @@ void TfrmMain::WireAreas() {
     WireHandlers();
     WireSession();
     WireReading(*m_reading, *TTS1, c, this);
+    m_aids->ConnectFollowing();
     WireDocuments(*m_documents, *m_saveAudio, c, this);
     WireHelp(*m_help, *m_helpPages, c, this);
     WireOptions(*m_options, *m_startup, c, this);

@@ -24,6 +24,7 @@ class KrIni;
 class OptionsArea;
 class StartupSource;
 class QSessionManager;
+class ReadingAids;
 class ReadingController;
 class SaveAudio;
 class TTTS;
@@ -173,6 +174,7 @@ private:
     std::unique_ptr<FirstActivation> m_activation;
     QPointer<TAboutBox> m_aboutBox;
     std::unique_ptr<ReadingController> m_reading;
+    ReadingAids* m_aids = nullptr; // the editor's
     std::unique_ptr<WebFetch> m_fetch;
     std::unique_ptr<HelpControls> m_helpPages;
     std::unique_ptr<HelpArea> m_help;

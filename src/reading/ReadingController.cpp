@@ -70,11 +70,12 @@ void ReadingController::btnPlayClick() {
         m.download.CancelDownload();
         return;
     }
-    SetSuppressHighlight(false);
+    m.highlighting.Resume();
     m.tts.EnsureActive();
     if (m.tts.AudioPaused()) {
         m.tts.SetAudioPaused(false);
-    } else {
+    } else if (!(m_playFromPlace && m_playFromPlace())) {
+        SetSuppressHighlight(false);
         m.tts.AudioReset();
         if (TextBytes(m.memo.toPlainText()) > ReadingLimit)
             m.tts.Speak(TooLongNotice);
@@ -86,7 +87,7 @@ void ReadingController::btnPlayClick() {
 void ReadingController::btnPauseClick() {
     if (!m.tts.Active())
         return;
-    SetSuppressHighlight(false);
+    m.highlighting.Resume();
     m.tts.SetAudioPaused(!m.tts.AudioPaused());
     FocusEditor();
 }
@@ -177,6 +178,7 @@ void ReadingController::mnuFileClick() {
 void ReadingController::TTS1WordPositionEvent(qint64 /*speechTimeStamp*/, int byteOffset) {
     if (SuppressHighlight())
         return;
+    byteOffset += m.highlighting.From(); // a reading from a sentence on
     QTextDocument* document = m.memo.document();
     const int end = PlainTextLength(*document);
     const int start = std::clamp(byteOffset, 0, end);

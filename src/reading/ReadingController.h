@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <utility>
 
 class QAction;
 class QTextEdit;
@@ -56,6 +57,10 @@ public:
     };
 
     explicit ReadingController(Parts parts);
+
+    // Asked by Play before it reads the text from its start: true when it
+    // read on from a place of its own instead.
+    void SetPlayFromPlace(std::function<bool()> ask) { m_playFromPlace = std::move(ask); }
 
     bool SuppressHighlight() const { return m.highlighting.Suppressed(); }
     void SetSuppressHighlight(bool suppress) { m.highlighting.SetSuppressed(suppress); }
@@ -118,5 +123,6 @@ private:
     void ShowStatus(const QString& message);
 
     Parts m;
+    std::function<bool()> m_playFromPlace;
     QString m_notice; // shown at the next audio start instead of clearing the status
 };

@@ -429,7 +429,13 @@ private slots:
         row("mnuHelpContents", "&Contents", none, 12);
         row("mnuHelpAbout", "&About", none, 11);
         row("popPastePlay", "Paste && Play", QKeySequence(Qt::Key_F8), 13);
-        row("popPlaySelection", "Play Selection", none, 17);
+        row("popPlaySelection", "Play Selection", QKeySequence(Qt::SHIFT | Qt::Key_F5), 17);
+        row("popPlayfromHere", "Play from Here", QKeySequence(Qt::CTRL | Qt::Key_Return), -1);
+        row("popNextSentence", "Next Sentence", QKeySequence(Qt::ALT | Qt::Key_Right), -1);
+        row("popBackaSentence", "Back a Sentence", QKeySequence(Qt::ALT | Qt::Key_Left), -1);
+        row("popNextParagraph", "Next Paragraph", QKeySequence(Qt::ALT | Qt::Key_Down), -1);
+        row("popBackaParagraph", "Back a Paragraph", QKeySequence(Qt::ALT | Qt::Key_Up), -1);
+        row("popTrayBackASentence", "Back a Sentence", QKeySequence(Qt::ALT | Qt::Key_Left), -1);
         row("OptionsSettings1", "Options && Settings", none, -1);
         row("TermintateParlavo1", "Terminate Parlavo", none, -1);
         row("popTrayActivate", "Activate", none, 21);
@@ -463,8 +469,8 @@ private slots:
                  QStringList({"mnuHelpContents", "mnuHelpHome", "mnuMail", "mnuHelpAbout"}));
         QCOMPARE(names(c.popTray),
                  QStringList({"TermintateParlavo1", "popTrayPlay", "popTrayPause", "popTrayRewind",
-                              "popTrayActivate", "popTrayPastePlay"}));
-        QCOMPARE(c.popMemo->actions().size(), 11);
+                              "popTrayBackASentence", "popTrayActivate", "popTrayPastePlay"}));
+        QCOMPARE(c.popMemo->actions().size(), 16);
         QCOMPARE(c.mnuFile->title(), QStringLiteral("&File"));
         QCOMPARE(c.mnuEdit->title(), QStringLiteral("&Edit"));
         QCOMPARE(c.mnuHelp->title(), QStringLiteral("&Help"));
