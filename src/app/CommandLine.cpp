@@ -4,6 +4,7 @@
 #include "areas/LaunchRequest.h"
 
 #include "documents/DocumentArea.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/speech/TTTS.h"
 #include "reading/ReadingController.h"
 
@@ -145,5 +146,5 @@ void CommandLine::ServeLaunchMode() {
 }
 
 void CommandLine::Speak() {
-    m.tts.Speak(m.memo.toPlainText());
+    m.tts.Speak(DocumentFeed::PlainText(*m.memo.document()));
 }

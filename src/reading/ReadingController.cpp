@@ -2,6 +2,7 @@
 #include "reading/ReadingController.h"
 
 #include "areas/WebDownload.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
 
@@ -75,9 +76,11 @@ void ReadingController::btnPlayClick() {
         m.tts.SetAudioPaused(false);
     } else {
         m.tts.AudioReset();
-        if (TextBytes(m.memo.toPlainText()) > ReadingLimit)
+        // Converted once, the part of a document still loading included.
+        const QString text = DocumentFeed::PlainText(*m.memo.document());
+        if (TextBytes(text) > ReadingLimit)
             m.tts.Speak(TooLongNotice);
-        m.tts.Speak(m.memo.toPlainText());
+        m.tts.Speak(text);
     }
     FocusEditor();
 }

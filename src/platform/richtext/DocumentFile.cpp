@@ -4,21 +4,32 @@
 #include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
 #include "platform/formats/DocumentFormats.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/text/DocumentText.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <malloc.h>
 
 namespace DocumentFile {
 
 namespace {
 
 const QString kFailedToSave = QStringLiteral("Failed to Save Stream");
+
+QTextCharFormat PlainTextFormat() {
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{QString::fromLatin1(kPlainTextFamily)});
+    format.setProperty(QTextFormat::FontPixelSize, kPlainTextPixelSize);
+    return format;
+}
 
 QString DecodePlainText(QByteArrayView bytes) {
     const std::u16string text = DocumentText::DecodePlainText(
@@ -41,31 +52,44 @@ Form FormForSaveAs(const QString& path, bool textChosen, const Form& current) {
     return current.plainText ? current : Form{true, {}};
 }
 
-Form LoadBytes(QByteArrayView bytes, QTextDocument& doc) {
-    if (RtfReader::Read(bytes, doc))
-        return Form{};
+Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
+    {
+        const DocumentFeed::LayoutAfterwards later(doc);
+        if (RtfReader::Read(bytes, doc))
+            return Form{};
+    }
+    const Form form{true, DocumentText::PlainFormOf(
+                              std::string_view(bytes.data(), static_cast<size_t>(bytes.size())))};
+    if (inPieces && bytes.size() > DocumentFeed::kPieceChars) {
+        // Decoded on a worker thread, the window answering meanwhile.
+        DocumentFeed& feed = DocumentFeed::Start(doc, PlainTextFormat());
+        feed.AppendMade(
+            [bytes = QByteArray(bytes.data(), bytes.size())] { return DecodePlainText(bytes); });
+        feed.End();
+        return form;
+    }
     const QString text = DecodePlainText(bytes);
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{QString::fromLatin1(kPlainTextFamily)});
-    format.setProperty(QTextFormat::FontPixelSize, kPlainTextPixelSize);
+    const QTextCharFormat format = PlainTextFormat();
     QTextCursor cursor(&doc);
     cursor.setBlockCharFormat(format);
     cursor.insertText(text, format);
     doc.setUndoRedoEnabled(undo);
-    return Form{true, DocumentText::PlainFormOf(
-                          std::string_view(bytes.data(), static_cast<size_t>(bytes.size())))};
+    return form;
 }
 
-Form Load(const QString& path, QTextDocument& doc, bool webPage) {
+Form Load(const QString& path, QTextDocument& doc, bool webPage, bool inPieces) {
     const QByteArray bytes = DurableFile::Read(path, kMaxLoadBytes);
     const DocumentFormats::Kind kind =
         RtfReader::IsRtf(bytes) ? DocumentFormats::Kind::None : DocumentFormats::Sniff(bytes, path);
+    // The document replaced leaves its memory to the system again.
+    const auto trim = qScopeGuard([] { malloc_trim(0); });
     if (kind == DocumentFormats::Kind::None)
-        return LoadBytes(bytes, doc);
+        return LoadBytes(bytes, doc, inPieces);
     try {
+        const DocumentFeed::LayoutAfterwards later(doc);
         DocumentFormats::Read(kind, bytes, doc, DocumentFormats::Options{webPage});
     } catch (const DocumentFormats::Unreadable& unreadable) {
         QString reason = unreadable.message();
