@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <malloc.h>
+
 namespace {
 
 // A format by its properties, so formats of two documents compare.
@@ -71,6 +73,10 @@ class TestDocumentFeed : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024); // as the program sets it
+    }
+
     void piecesMakeTheSameDocument_data() {
         QTest::addColumn<QByteArray>("bytes");
         const qsizetype piece = DocumentFeed::kPieceChars;
