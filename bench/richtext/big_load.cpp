@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     QTextEdit editor;
     editor.resize(800, 600);
     editor.show();
-    QTest::qWaitForWindowExposed(&editor);
+    if (!QTest::qWaitForWindowExposed(&editor))
+        return 1;
     std::printf("%-9s %5s %9s %9s %8s %9s %13s\n", "way", "round", "call ms", "first ms", "all ms",
                 "stall ms", "memory after");
     for (int round = 1; round <= rounds; ++round) {

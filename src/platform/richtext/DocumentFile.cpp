@@ -31,6 +31,11 @@ QTextCharFormat PlainTextFormat() {
     return format;
 }
 
+QString ToQString(const std::u16string& text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
 QString DecodePlainText(QByteArrayView bytes) {
     const std::u16string text = DocumentText::DecodePlainText(
         std::string_view(bytes.data(), static_cast<size_t>(bytes.size())));
@@ -60,11 +65,20 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
     }
     const Form form{true, DocumentText::PlainFormOf(
                               std::string_view(bytes.data(), static_cast<size_t>(bytes.size())))};
-    if (inPieces && bytes.size() > DocumentFeed::kPieceChars) {
-        // Decoded on a worker thread, the window answering meanwhile.
+    const std::string_view all(bytes.data(), static_cast<size_t>(bytes.size()));
+    const size_t cut = all.find('\n', static_cast<size_t>(DocumentFeed::kPieceChars));
+    if (inPieces && cut != std::string_view::npos) {
+        // The first lines at once, the rest decoded on a worker thread while
+        // the window answers.
+        const auto encoding = form.plain.encoding;
         DocumentFeed& feed = DocumentFeed::Start(doc, PlainTextFormat());
-        feed.AppendMade(
-            [bytes = QByteArray(bytes.data(), bytes.size())] { return DecodePlainText(bytes); });
+        feed.Append(
+            ToQString(DocumentText::DecodePlainPart(all.substr(0, cut + 1), encoding, true)));
+        feed.AppendMade([rest = bytes.sliced(static_cast<qsizetype>(cut + 1)).toByteArray(),
+                         encoding] {
+            return ToQString(DocumentText::DecodePlainPart(
+                std::string_view(rest.data(), static_cast<size_t>(rest.size())), encoding, false));
+        });
         feed.End();
         return form;
     }

@@ -81,8 +81,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         const qsizetype piece = DocumentFeed::kPieceChars;
         QTest::newRow("prose, many pieces") << Prose(piece * 5 + 123);
-        // One paragraph longer than a piece: cut mid-line.
-        QTest::newRow("one long line") << QByteArray(piece * 3 + 7, 'a');
+        // Paragraphs longer than a piece: cut mid-line.
+        QTest::newRow("long lines")
+            << QByteArray(piece * 3 + 7, 'a') + '\n' + QByteArray(piece * 2 + 3, 'e');
         // CR LF pairs and a character outside the BMP (a surrogate pair in
         // the editor) on a piece's edge.
         QByteArray edges(piece - 1, 'b');
@@ -108,10 +109,10 @@ private slots:
         editor.show();
         QTextDocument& fed = *editor.document();
         const DocumentFile::Form form = DocumentFile::LoadBytes(bytes, fed, true);
+        QVERIFY(DocumentFeed::Running(fed));
         DocumentFeed::Running(fed)->OnFirstText(
             [&editor] { editor.moveCursor(QTextCursor::Start); });
         QCOMPARE(form, DocumentFile::LoadBytes(bytes, once));
-        QVERIFY(DocumentFeed::Running(fed));
         // The whole text to read is there before the document holds it all.
         QCOMPARE(DocumentFeed::PlainText(fed), once.toPlainText());
         QVERIFY(fed.characterCount() < once.characterCount());

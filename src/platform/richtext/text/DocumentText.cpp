@@ -126,8 +126,13 @@ std::string_view WithoutMarks(std::string_view bytes) {
 } // namespace
 
 std::u16string DecodePlainText(std::string_view bytes) {
+    return DecodePlainPart(bytes, PlainFormOf(bytes).encoding, true);
+}
+
+std::u16string DecodePlainPart(std::string_view bytes, PlainForm::Encoding encoding, bool first) {
     std::u16string text;
-    if (!DecodeUtf8(WithoutMarks(bytes), &text)) {
+    if (encoding != PlainForm::Encoding::Utf8 ||
+        !DecodeUtf8(first ? WithoutMarks(bytes) : bytes, &text)) {
         text.clear();
         text.reserve(bytes.size());
         for (const char c : bytes)
