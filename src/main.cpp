@@ -7,7 +7,12 @@
 #include "platform/shell/GuardedApplication.h"
 #include "platform/shell/TMainInstance.h"
 
+#include <malloc.h>
+
 int main(int argc, char* argv[]) {
+    // Big blocks (a document's text and layout) are mapped on their own:
+    // they grow without being copied and go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     // --help and --version are answered on the terminal, before any window
     // and before a running instance is looked for (they need no display).
     QStringList arguments;

@@ -14,16 +14,21 @@
 set -euo pipefail
 program=${1:?usage: second-launch.sh PARLAVO2000 [MONITOR-SOURCE] [ROUNDS]}
 source=${2:-$(pactl get-default-sink).monitor}
-rounds=${3:-5}
+rounds=${3:-15}
 sentence="The quick brown fox jumps over the lazy dog, and then it rests."
 work=$(mktemp -d)
 first=
+clip=
 cleanup() {
   [ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
+  # xclip serves the clipboard until it is ended.
+  [ -n "$clip" ] && kill "$clip" 2>/dev/null && wait "$clip" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-now() { python3 -c 'import time; print(time.monotonic())'; }
+# Stamped by the shell itself: a process started for each stamp would add its
+# own start to every launch.
+now() { local t=$EPOCHREALTIME; echo "${t/,/.}"; }
 
 # The program's own folder, copied so that its settings stay untouched; the
 # instances meet in a private runtime folder (the sound server is named
@@ -34,7 +39,10 @@ mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR=$work/run
 app="$work/app/$(basename "$program")"
 
-printf '%s' "$sentence" | xclip -selection clipboard
+# In the foreground of its own job (-quiet), away from the caller's output:
+# a pipeline through this script ends when the script does.
+printf '%s' "$sentence" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
+clip=$!
 "$app" >"$work/first.log" 2>&1 &
 first=$!
 for _ in $(seq 100); do [ -S "$work/run/Parlavo 2000" ] && break; sleep 0.1; done

@@ -5,6 +5,7 @@
 
 #include "documents/DocumentArea.h"
 #include "platform/desktop/PrimarySelection.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/speech/TTTS.h"
 #include "reading/ReadingController.h"
 
@@ -179,5 +180,5 @@ void CommandLine::ReadSelection() {
 }
 
 void CommandLine::Speak() {
-    m.tts.Speak(m.memo.toPlainText());
+    m.tts.Speak(DocumentFeed::PlainText(*m.memo.document()));
 }

@@ -5,6 +5,7 @@
 #include "documents/DocumentPrinter.h"
 #include "documents/FindDialog.h"
 #include "platform/base/AppFiles.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/ErrorReport.h"
@@ -80,9 +81,12 @@ DocumentFile::Form DocumentArea::LoadWebPage(const QString& path) {
 }
 
 DocumentFile::Form DocumentArea::Load(const QString& path, bool webPage) {
-    DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document(), webPage);
+    // A big plain text goes in piece by piece, the window answering meanwhile.
+    DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document(), webPage, true);
     // A loaded document is read and searched from its start.
     m.memo.moveCursor(QTextCursor::Start);
+    if (DocumentFeed* feed = DocumentFeed::Running(*m.memo.document()))
+        feed->OnFirstText([this] { m.memo.moveCursor(QTextCursor::Start); });
     // The current file read again (the start file): Save writes it alike,
     // or asks for a name when it came from another kind of document.
     if (path == m_currentFileName) {
@@ -168,6 +172,7 @@ void DocumentArea::Saveas1Click() {
 }
 
 void DocumentArea::SaveTo(const QString& path, const DocumentFile::Form& form) {
+    DocumentFeed::Finish(*m.memo.document()); // all of a document still loading
     // Written beside the file and put in its place only when complete: a
     // failed save leaves the old file as it was.
     const DocumentFile::Form written = DocumentFile::Save(*m.memo.document(), path, form);
@@ -181,10 +186,12 @@ void DocumentArea::SaveTo(const QString& path, const DocumentFile::Form& form) {
 }
 
 void DocumentArea::mnuFilePrintClick() {
+    DocumentFeed::Finish(*m.memo.document());
     m_printer->Print(*m.memo.document(), PrintTitle);
 }
 
 void DocumentArea::mnuFilePrintDialogClick() {
+    DocumentFeed::Finish(*m.memo.document());
     m_printer->PrintWithDialog(*m.memo.document(), PrintTitle, m.memo.window());
 }
 
@@ -251,6 +258,7 @@ void DocumentArea::findDialogFind() {
     const QString what = findDialog().FindText();
     if (what.isEmpty())
         return;
+    DocumentFeed::Finish(*m.memo.document());
     const QTextCursor selection = m.memo.textCursor();
     const int start = selection.selectionEnd();
     // The editor's plain text has one character per document position.

@@ -2,6 +2,7 @@
 #include "reading/ReadingController.h"
 
 #include "areas/WebDownload.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentLanguages.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
@@ -77,9 +78,11 @@ void ReadingController::btnPlayClick() {
     } else if (!(m_playFromPlace && m_playFromPlace())) {
         SetSuppressHighlight(false);
         m.tts.AudioReset();
-        if (TextBytes(m.memo.toPlainText()) > ReadingLimit)
+        // Converted once, the part of a document still loading included.
+        const QString text = DocumentFeed::PlainText(*m.memo.document());
+        if (TextBytes(text) > ReadingLimit)
             m.tts.Speak(TooLongNotice);
-        SpeakDocument();
+        SpeakDocument(text);
     }
     FocusEditor();
 }
@@ -132,13 +135,13 @@ void ReadingController::PastePlay() {
     SetSuppressHighlight(false);
     ReplaceByClipboard();
     FocusEditor();
-    SpeakDocument();
+    SpeakDocument(DocumentFeed::PlainText(*m.memo.document()));
 }
 
-void ReadingController::SpeakDocument() {
+void ReadingController::SpeakDocument(const QString& text) {
     // The languages the document declares go with its text.
     m.tts.SetDocumentLanguages(DocumentLanguages::Declared(*m.memo.document()));
-    m.tts.Speak(m.memo.toPlainText());
+    m.tts.Speak(text);
 }
 
 bool ReadingController::ClipboardHasText() {

@@ -116,7 +116,7 @@ public:
 
 private:
     // Speaks the editor's text with the languages its document declares.
-    void SpeakDocument();
+    void SpeakDocument(const QString& text);
     void FocusEditor();
     void ElasticRefresh(QWidget* control);
     void SetMenuTitlesEnabled(bool enabled);

@@ -4,21 +4,37 @@
 #include "platform/base/DurableFile.h"
 #include "platform/base/Failure.h"
 #include "platform/formats/DocumentFormats.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/richtext/text/DocumentText.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <malloc.h>
 
 namespace DocumentFile {
 
 namespace {
 
 const QString kFailedToSave = QStringLiteral("Failed to Save Stream");
+
+QTextCharFormat PlainTextFormat() {
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{QString::fromLatin1(kPlainTextFamily)});
+    format.setProperty(QTextFormat::FontPixelSize, kPlainTextPixelSize);
+    return format;
+}
+
+QString ToQString(const std::u16string& text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
 
 QString DecodePlainText(QByteArrayView bytes) {
     const std::u16string text = DocumentText::DecodePlainText(
@@ -41,31 +57,53 @@ Form FormForSaveAs(const QString& path, bool textChosen, const Form& current) {
     return current.plainText ? current : Form{true, {}};
 }
 
-Form LoadBytes(QByteArrayView bytes, QTextDocument& doc) {
-    if (RtfReader::Read(bytes, doc))
-        return Form{};
+Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
+    {
+        const DocumentFeed::LayoutAfterwards later(doc);
+        if (RtfReader::Read(bytes, doc))
+            return Form{};
+    }
+    const Form form{true, DocumentText::PlainFormOf(
+                              std::string_view(bytes.data(), static_cast<size_t>(bytes.size())))};
+    const std::string_view all(bytes.data(), static_cast<size_t>(bytes.size()));
+    const size_t cut = all.find('\n', static_cast<size_t>(DocumentFeed::kPieceChars));
+    if (inPieces && cut != std::string_view::npos) {
+        // The first lines at once, the rest decoded on a worker thread while
+        // the window answers.
+        const auto encoding = form.plain.encoding;
+        DocumentFeed& feed = DocumentFeed::Start(doc, PlainTextFormat());
+        feed.Append(
+            ToQString(DocumentText::DecodePlainPart(all.substr(0, cut + 1), encoding, true)));
+        feed.AppendMade([rest = bytes.sliced(static_cast<qsizetype>(cut + 1)).toByteArray(),
+                         encoding] {
+            return ToQString(DocumentText::DecodePlainPart(
+                std::string_view(rest.data(), static_cast<size_t>(rest.size())), encoding, false));
+        });
+        feed.End();
+        return form;
+    }
     const QString text = DecodePlainText(bytes);
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{QString::fromLatin1(kPlainTextFamily)});
-    format.setProperty(QTextFormat::FontPixelSize, kPlainTextPixelSize);
+    const QTextCharFormat format = PlainTextFormat();
     QTextCursor cursor(&doc);
     cursor.setBlockCharFormat(format);
     cursor.insertText(text, format);
     doc.setUndoRedoEnabled(undo);
-    return Form{true, DocumentText::PlainFormOf(
-                          std::string_view(bytes.data(), static_cast<size_t>(bytes.size())))};
+    return form;
 }
 
-Form Load(const QString& path, QTextDocument& doc, bool webPage) {
+Form Load(const QString& path, QTextDocument& doc, bool webPage, bool inPieces) {
     const QByteArray bytes = DurableFile::Read(path, kMaxLoadBytes);
     const DocumentFormats::Kind kind =
         RtfReader::IsRtf(bytes) ? DocumentFormats::Kind::None : DocumentFormats::Sniff(bytes, path);
+    // The document replaced leaves its memory to the system again.
+    const auto trim = qScopeGuard([] { malloc_trim(0); });
     if (kind == DocumentFormats::Kind::None)
-        return LoadBytes(bytes, doc);
+        return LoadBytes(bytes, doc, inPieces);
     try {
+        const DocumentFeed::LayoutAfterwards later(doc);
         DocumentFormats::Read(kind, bytes, doc, DocumentFormats::Options{webPage});
     } catch (const DocumentFormats::Unreadable& unreadable) {
         QString reason = unreadable.message();

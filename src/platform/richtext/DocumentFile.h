@@ -43,7 +43,10 @@ inline constexpr qint64 kMaxLoadBytes = DocumentText::kMaxLoadBytes;
 // DocumentText::DecodePlainText: UTF-8 when they are valid UTF-8 and
 // Windows-1252 otherwise; line feeds, carriage returns and CR LF pairs end
 // paragraphs; NUL characters are dropped. Returns the form of the bytes.
-Form LoadBytes(QByteArrayView bytes, QTextDocument& doc);
+//
+// `inPieces`: plain text longer than a piece goes in by a DocumentFeed, the
+// first piece before the return and the rest as the event loop turns.
+Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces = false);
 
 // Loads the file at `path` by the same rule and returns its form. Raises
 // "Cannot open file %s" when the file cannot be opened or read to its end,
@@ -55,7 +58,7 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc);
 // one that cannot be read raises "Cannot open file %s: " and the reason,
 // and leaves the document unchanged. A fetched `webPage` in HTML keeps only
 // its main article.
-Form Load(const QString& path, QTextDocument& doc, bool webPage = false);
+Form Load(const QString& path, QTextDocument& doc, bool webPage = false, bool inPieces = false);
 
 // Writes `doc` to `path` in `form` (RTF unless told otherwise) by the
 // program's one rule for replacing a file (DurableFile): a failed save

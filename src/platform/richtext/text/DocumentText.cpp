@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richtext/text/DocumentText.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/richtext/text/CodePages.h"
 #include "platform/richtext/text/RtfParse.h"
 
@@ -31,15 +34,27 @@ void AppendCodePoint(char32_t cp, std::u16string& out) {
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF and
-// no sequence cut off at the end. False at the first fault.
-bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
+// no sequence cut off at the end. False at the first fault. Without `out`
+// only checks.
+bool DecodeUtf8(std::string_view bytes, std::u16string* out) {
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
-    out.reserve(n);
+    if (out)
+        out->reserve(n);
     for (size_t i = 0; i < n;) {
+        // Checking only: runs of ASCII eight bytes at a time.
+        if (!out) {
+            uint64_t word = 0;
+            while (i + sizeof word <= n &&
+                   (std::memcpy(&word, d + i, sizeof word), (word & 0x8080808080808080u) == 0))
+                i += sizeof word;
+            if (i == n)
+                break;
+        }
         const unsigned char b0 = d[i];
         if (b0 < 0x80) {
-            out.push_back(b0);
+            if (out)
+                out->push_back(b0);
             ++i;
             continue;
         }
@@ -74,7 +89,8 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
                 return false;
             cp = (cp << 6) | (d[i + k] & 0x3F);
         }
-        AppendCodePoint(cp, out);
+        if (out)
+            AppendCodePoint(cp, *out);
         i += length;
     }
     return true;
@@ -110,8 +126,13 @@ std::string_view WithoutMarks(std::string_view bytes) {
 } // namespace
 
 std::u16string DecodePlainText(std::string_view bytes) {
+    return DecodePlainPart(bytes, PlainFormOf(bytes).encoding, true);
+}
+
+std::u16string DecodePlainPart(std::string_view bytes, PlainForm::Encoding encoding, bool first) {
     std::u16string text;
-    if (!DecodeUtf8(WithoutMarks(bytes), text)) {
+    if (encoding != PlainForm::Encoding::Utf8 ||
+        !DecodeUtf8(first ? WithoutMarks(bytes) : bytes, &text)) {
         text.clear();
         text.reserve(bytes.size());
         for (const char c : bytes)
@@ -136,8 +157,7 @@ std::u16string DecodePlainText(std::string_view bytes) {
 PlainForm PlainFormOf(std::string_view bytes) {
     PlainForm form;
     const std::string_view body = WithoutMarks(bytes);
-    std::u16string text;
-    if (DecodeUtf8(body, text))
+    if (DecodeUtf8(body, nullptr))
         form.byteOrderMark = body.size() != bytes.size();
     else
         form.encoding = PlainForm::Encoding::Windows1252;

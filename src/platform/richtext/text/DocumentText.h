@@ -35,6 +35,12 @@ struct PlainForm {
 // without line ends gets line feeds.
 PlainForm PlainFormOf(std::string_view bytes);
 
+// A part of such bytes, decoded as DecodePlainText decodes the whole of them
+// in `encoding` (the whole's PlainFormOf): parts cut after a line feed give
+// the whole's text one after the other. Only the `first` part loses its
+// byte-order marks.
+std::u16string DecodePlainPart(std::string_view bytes, PlainForm::Encoding encoding, bool first);
+
 // The bytes of the editor's text (paragraphs as line feeds) in `form`. False,
 // with `bytes` empty, when the form is Windows-1252 and a character of the
 // text is not in that code page.

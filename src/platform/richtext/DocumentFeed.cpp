@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/richtext/DocumentFeed.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+struct DocumentFeed::Made {
+    std::atomic<bool> ready = false;
+    QString text;
+};
+
+namespace {
+
+// The feeds running, by document (all on the GUI thread).
+QHash<const QTextDocument*, DocumentFeed*>& Feeds() {
+    static QHash<const QTextDocument*, DocumentFeed*> feeds;
+    return feeds;
+}
+
+// Whether undo was on in a document before its feeds turned it off.
+QHash<const QTextDocument*, bool>& UndoBefore() {
+    static QHash<const QTextDocument*, bool> undo;
+    return undo;
+}
+
+// What QTextDocument::toPlainText makes of a character once inserted.
+QChar AsPlainText(QChar c) {
+    switch (c.unicode()) {
+    case u'\r':
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case 0xfdd0: // beginning of a frame
+    case 0xfdd1: // end of a frame
+        return QLatin1Char('\n');
+    case QChar::Nbsp:
+        return QLatin1Char(' ');
+    default:
+        return c;
+    }
+}
+
+// Where a piece of `text` starting at `from` ends: after a line feed in its
+// second half when there is one, and never between a carriage return and its
+// line feed or between the halves of a surrogate pair.
+qsizetype PieceEnd(QStringView text, qsizetype from) {
+    const qsizetype end = std::min(text.size(), from + DocumentFeed::kPieceChars);
+    if (end == text.size())
+        return end;
+    const qsizetype lineFeed = text.first(end).lastIndexOf(u'\n');
+    if (lineFeed >= from + DocumentFeed::kPieceChars / 2)
+        return lineFeed + 1;
+    const QChar last = text[end - 1];
+    return last == u'\r' || last.isHighSurrogate() ? end - 1 : end;
+}
+
+} // namespace
+
+DocumentFeed::DocumentFeed(QTextDocument& doc, const QTextCharFormat& format)
+    : QObject(&doc), m_doc(doc), m_alive(&doc), m_format(format), m_end(&doc) {}
+
+DocumentFeed::~DocumentFeed() {
+    if (Feeds().value(&m_doc) == this)
+        Feeds().remove(&m_doc);
+    if (!m_alive) // the document itself is going
+        UndoBefore().remove(&m_doc);
+}
+
+DocumentFeed& DocumentFeed::Start(QTextDocument& doc, const QTextCharFormat& format) {
+    delete Running(doc); // its undo setting stays recorded for this feed
+    auto* feed = new DocumentFeed(doc, format);
+    Feeds().insert(&doc, feed);
+    if (!UndoBefore().contains(&doc))
+        UndoBefore().insert(&doc, doc.isUndoRedoEnabled());
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    feed->m_end.setBlockCharFormat(format);
+    // Emptying the document (closing it, loading another) ends the feed.
+    QObject::connect(
+        &doc, &QTextDocument::contentsChange, feed,
+        [feed](int from, int removed, int added) { feed->OnContentsChange(from, removed, added); });
+    return *feed;
+}
+
+void DocumentFeed::RestoreUndo(QTextDocument& doc) {
+    if (!Running(doc) && UndoBefore().contains(&doc))
+        doc.setUndoRedoEnabled(UndoBefore().take(&doc));
+}
+
+void DocumentFeed::Done() {
+    Feeds().remove(&m_doc);
+    RestoreUndo(m_doc);
+    deleteLater();
+}
+
+DocumentFeed* DocumentFeed::Running(const QTextDocument& doc) {
+    return Feeds().value(&doc);
+}
+
+void DocumentFeed::Finish(QTextDocument& doc) {
+    DocumentFeed* feed = Running(doc);
+    if (!feed)
+        return;
+    feed->TakeMade(true);
+    while (!feed->m_waiting.empty())
+        feed->InsertPiece();
+    if (feed->m_ended)
+        feed->Done();
+}
+
+QString DocumentFeed::PlainText(const QTextDocument& doc) {
+    DocumentFeed* feed = Running(doc);
+    if (feed)
+        feed->TakeMade(true);
+    QString text = doc.toPlainText();
+    if (!feed || feed->m_waiting.empty())
+        return text;
+    qsizetype waiting = 0;
+    qsizetype offset = feed->m_waitingOffset;
+    for (const QString& part : feed->m_waiting) {
+        waiting += part.size() - offset;
+        offset = 0;
+    }
+    text.reserve(text.size() + waiting);
+    offset = feed->m_waitingOffset;
+    for (const QString& part : feed->m_waiting) {
+        // A CR LF pair is one paragraph end.
+        for (qsizetype i = offset; i < part.size(); ++i) {
+            if (part[i] == u'\r' && i + 1 < part.size() && part[i + 1] == u'\n')
+                continue;
+            text.append(AsPlainText(part[i]));
+        }
+        offset = 0;
+    }
+    return text;
+}
+
+void DocumentFeed::Append(QString text) {
+    if (text.isEmpty())
+        return;
+    const bool first = m_waiting.empty() && m_end.position() == 0;
+    m_waiting.push_back(std::move(text));
+    if (first)
+        InsertPiece(); // the first part is shown at once
+    Schedule();
+}
+
+void DocumentFeed::AppendMade(std::function<QString()> make) {
+    TakeMade(true); // one at a time, in order
+    auto made = std::make_shared<Made>();
+    m_made = made;
+    QThreadPool::globalInstance()->start([made, make = std::move(make)] {
+        made->text = make();
+        made->ready.store(true, std::memory_order_release);
+    });
+    Schedule();
+}
+
+void DocumentFeed::TakeMade(bool wait) {
+    if (!m_made)
+        return;
+    while (!m_made->ready.load(std::memory_order_acquire)) {
+        if (!wait)
+            return;
+        QThread::usleep(500);
+    }
+    const bool first = m_waiting.empty() && m_end.position() == 0;
+    m_waiting.push_back(std::move(m_made->text));
+    m_made.reset();
+    if (first && !m_waiting.back().isEmpty())
+        InsertPiece(); // the first part is shown at once
+}
+
+void DocumentFeed::OnFirstText(std::function<void()> shown) {
+    if (m_end.position() > 0)
+        shown();
+    else
+        m_firstText = std::move(shown);
+}
+
+void DocumentFeed::End() {
+    m_ended = true;
+    Schedule();
+}
+
+void DocumentFeed::Schedule() {
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    // While a worker makes text, look again shortly; else at the next turn.
+    QTimer::singleShot(m_made && m_waiting.empty() ? 5 : 0, this, [this] {
+        m_scheduled = false;
+        TakeMade(false);
+        if (!m_waiting.empty())
+            InsertPiece();
+        if (m_waiting.empty() && !m_made && m_ended)
+            Done();
+        else if (!m_waiting.empty() || m_made)
+            Schedule();
+    });
+}
+
+void DocumentFeed::InsertPiece() {
+    if (m_waiting.front().isEmpty()) {
+        m_waiting.pop_front();
+        return;
+    }
+    const QString& front = m_waiting.front();
+    const qsizetype end = PieceEnd(front, m_waitingOffset);
+    const QString piece = front.mid(m_waitingOffset, end - m_waitingOffset);
+    if (end == front.size()) {
+        m_waiting.pop_front();
+        m_waitingOffset = 0;
+    } else {
+        m_waitingOffset = end;
+    }
+    m_inserting = true;
+    {
+        const LayoutAfterwards later(m_doc);
+        m_end.insertText(piece, m_format);
+    }
+    m_inserting = false;
+    if (m_firstText)
+        std::exchange(m_firstText, {})();
+}
+
+void DocumentFeed::Stop() {
+    m_waiting.clear();
+    m_made.reset(); // the worker finishes into nothing
+    m_ended = true;
+    Feeds().remove(&m_doc);
+    disconnect(&m_doc, nullptr, this, nullptr);
+    // Undo comes back once whoever emptied the document has done with it
+    // (QTextEdit and the readers turn it off around their own loading).
+    QTextDocument* doc = &m_doc;
+    QTimer::singleShot(0, doc, [doc] { RestoreUndo(*doc); });
+    deleteLater();
+}
+
+void DocumentFeed::OnContentsChange(int from, int removed, int added) {
+    if (m_inserting || from != 0 || removed == 0 || added != 0)
+        return;
+    if (m_doc.characterCount() <= 1)
+        Stop();
+}
+
+// Qt lays a document out lazily, a growing step per timer tick, only when
+// the whole of it changes at once; setting the page size again is such a
+// change, and without a page size nothing is laid out.
+DocumentFeed::LayoutAfterwards::LayoutAfterwards(QTextDocument& doc)
+    : m_doc(doc), m_page(doc.pageSize()) {
+    m_doc.setPageSize(QSizeF(0, 0)); // null: Qt lays nothing out
+}
+
+DocumentFeed::LayoutAfterwards::~LayoutAfterwards() {
+    m_doc.setPageSize(m_page);
+}

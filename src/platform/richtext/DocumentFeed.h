@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QTextDocument;
+
+// Puts text into a document in pieces, letting the event loop run between
+// them, so the window keeps answering while a big document arrives and its
+// first part is shown at once. A reader starts a feed, appends text as it has
+// it and ends it; the feed inserts it at the document's end in the one
+// format it was started with and deletes itself when all of it is in.
+//
+// While the pieces go in the document has no page size, so Qt does not lay
+// out each piece as it arrives; with the page size back, the editor lays the
+// document out lazily from the top. Undo stays off until the feed is done.
+// The first piece goes in before Append returns.
+// Clearing the document (File > Close, another load) stops the feed.
+class DocumentFeed : public QObject {
+public:
+    // Characters put in per turn of the event loop.
+    static constexpr qsizetype kPieceChars = 32 * 1024;
+
+    // Clears `doc` and starts feeding it text in `format` (also the first
+    // paragraph's character format); a feed already running into `doc` is
+    // stopped first.
+    static DocumentFeed& Start(QTextDocument& doc, const QTextCharFormat& format);
+    // The feed running into `doc`, or null.
+    static DocumentFeed* Running(const QTextDocument& doc);
+    // Puts all text still waiting into `doc` now (before a save, a search).
+    static void Finish(QTextDocument& doc);
+    // The document's plain text as QTextDocument::toPlainText gives it once
+    // every piece is in, without waiting for them.
+    static QString PlainText(const QTextDocument& doc);
+
+    // Text to put in after what came before. The first piece goes in at once.
+    void Append(QString text);
+    // Text made by `make` on a worker thread (a decoder, a parser), put in
+    // after what came before once it is ready; Finish and PlainText wait
+    // for it.
+    void AppendMade(std::function<QString()> make);
+    // Calls `shown` once the first text is in (at once when it is). Every
+    // cursor in the empty document moves along with the first text; an
+    // editor puts its own back here.
+    void OnFirstText(std::function<void()> shown);
+    // No more text follows.
+    void End();
+
+    ~DocumentFeed() override;
+
+    // While it lives, `doc` is not laid out as text goes in; after it, the
+    // editor lays the whole document out lazily from the top instead.
+    class LayoutAfterwards {
+    public:
+        explicit LayoutAfterwards(QTextDocument& doc);
+        ~LayoutAfterwards();
+        LayoutAfterwards(const LayoutAfterwards&) = delete;
+        LayoutAfterwards& operator=(const LayoutAfterwards&) = delete;
+
+    private:
+        QTextDocument& m_doc;
+        QSizeF m_page;
+    };
+
+private:
+    DocumentFeed(QTextDocument& doc, const QTextCharFormat& format);
+    void InsertPiece();
+    void TakeMade(bool wait);
+    void Schedule();
+    void Stop();
+    void OnContentsChange(int from, int removed, int added);
+    // Done: all text is in, the feed goes.
+    void Done();
+    static void RestoreUndo(QTextDocument& doc);
+
+    QTextDocument& m_doc;
+    QPointer<QTextDocument> m_alive;
+    QTextCharFormat m_format;
+    QTextCursor m_end;
+    struct Made;
+    std::shared_ptr<Made> m_made; // text a worker thread is making
+    std::deque<QString> m_waiting;
+    std::function<void()> m_firstText;
+    qsizetype m_waitingOffset = 0; // into m_waiting.front()
+    bool m_ended = false;
+    bool m_scheduled = false;
+    bool m_inserting = false;
+};
