@@ -19,16 +19,16 @@ cst_voice* register_cmu_us_kal16(const char* voxdir);
 
 namespace {
 
-// The paces are measured on each voice reading ordinary English prose at
-// Flite's own speed (duration stretch 1), counted as espeak-ng counts its
-// words per minute (espeak-ng at a nominal 170 reads that prose at 211), so
-// that a character's speed sounds alike with either voice:
-//
-//  voice   heard wpm   nominal wpm
-//  kal16   227         183
-//  slt     208         168
-//  rms     185         149
-//  awb     211         170
+// A natural voice's speed counts from its own pace: the shipped default speed
+// of the character it speaks (Mary 170, Mike 200, Sam 140; kal16 the Default
+// mode's 175) is the voice at duration stretch 1, the pace its recordings
+// were made at and the one it is clearest at, and twice that speed halves
+// the stretch. Marilyn speaks Mary's voice, so her default 115 is slt drawn
+// out to 1.48. (Counted as espeak-ng counts words per minute, the voices'
+// own paces lie apart, kal16 183, slt 168, rms 149, awb 170: a scale shared
+// with espeak-ng gave rms a stretch of 0.37 at twice Mike's speed, which a
+// listener can hardly follow.) The stretch is kept to 0.45..3, where the
+// voices are still understood. espeak-ng's voices keep words per minute.
 //
 // The pitch is the f0 target of each utterance. rms draws its melody from a
 // model of its own that takes no target: Mike speaks at rms's pitch, about
@@ -36,10 +36,10 @@ namespace {
 // either (103 Hz heard whether 72 or 170 Hz is asked for, set on the
 // utterance or on the voice).
 constexpr NaturalVoice kVoices[] = {
-    {"Default", "kal16", 183.0, register_cmu_us_kal16},
-    {"Mary", "slt", 168.0, register_cmu_us_slt},
-    {"Mike", "rms", 149.0, register_cmu_us_rms},
-    {"Sam", "awb", 170.0, register_cmu_us_awb},
+    {"Default", "kal16", 175, register_cmu_us_kal16},
+    {"Mary", "slt", 170, register_cmu_us_slt},
+    {"Mike", "rms", 200, register_cmu_us_rms},
+    {"Sam", "awb", 140, register_cmu_us_awb},
 };
 static_assert(std::size(kVoices) == std::size(NaturalVoices::kEntries));
 
@@ -98,7 +98,7 @@ QString Version() {
 }
 
 double Stretch(const NaturalVoice& voice, int wpm) {
-    return std::clamp(voice.naturalWpm / std::max(wpm, 1), 0.2, 4.0);
+    return std::clamp(double(voice.ownPace) / std::max(wpm, 1), kFastestStretch, kSlowestStretch);
 }
 
 } // namespace FliteVoices

@@ -12,9 +12,9 @@ struct VoiceMode;
 // linked into the module. Flite keeps global state, so one synthesis runs at
 // a time, under Lock().
 struct NaturalVoice {
-    const char* mode;  // the engine mode it speaks
-    const char* name;  // Flite's name of the voice
-    double naturalWpm; // words per minute at Flite's own pace
+    const char* mode; // the engine mode it speaks
+    const char* name; // Flite's name of the voice
+    int ownPace;      // the speed, in words per minute, that is the voice's own pace
     cst_voice_struct* (*load)(const char*);
 };
 
@@ -29,6 +29,9 @@ std::mutex& Lock();
 // One line per mode: its name, natural voice and compact voice, parted by tabs.
 QStringList Describe();
 QString Version();
-// The duration stretch that gives `wpm` words per minute.
+// The duration stretch for a speed of `wpm`: the voice's own pace is 1, twice
+// it 0.5, kept within the stretches the voices are understood at.
+inline constexpr double kFastestStretch = 0.45;
+inline constexpr double kSlowestStretch = 3.0;
 double Stretch(const NaturalVoice& voice, int wpm);
 } // namespace FliteVoices
