@@ -135,7 +135,7 @@ std::vector<Block> Read(QByteArrayView bytes) {
             out.JoinWord();
             out.Text(line.text);
         } else {
-            out.Text(QStringLiteral(" ") + line.text);
+            out.Text(QString(u' ' + line.text));
         }
         previous = &line;
     }

@@ -380,7 +380,7 @@ private slots:
             QStringLiteral("Rivers of Europe\nThe Danube")));
         const QTextBlock heading = doc.begin();
         QCOMPARE(heading.charFormat().fontWeight(), int(QFont::Bold));
-        QCOMPARE(heading.charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
+        QCOMPARE(heading.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
 
         doc.setPlainText(QStringLiteral("kept"));
         const QString locked = Fixture(QStringLiteral("locked.pdf"));
