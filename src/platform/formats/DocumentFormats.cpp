@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -182,6 +184,9 @@ ModuleReaders& LoadedReaders() {
     return *readers;
 }
 
+// Readings in parts whose rest has not been added yet (or dropped).
+std::atomic<int> pendingRests{0};
+
 // Watches, on `doc`'s thread, that `doc` still ends with the last character
 // of what was read into it: its content was not replaced, cleared or cut
 // short since. It dies with `doc`.
@@ -206,12 +211,14 @@ private:
 void ReadTheRest(std::shared_ptr<ModulePartReading> reading, QTextDocument& doc) {
     QPointer<EndWatch> watch = new EndWatch(doc);
     QObject* app = QCoreApplication::instance();
+    ++pendingRests;
     QThreadPool::globalInstance()->start([reading = std::move(reading), watch, app] {
         QString reason;
         const bool read = reading->ReadNext(INT_MAX, &reason);
         QMetaObject::invokeMethod(
             app,
             [reading, watch, read, reason]() mutable {
+                --pendingRests;
                 if (!watch)
                     return;
                 if (watch->Holds()) {
@@ -230,6 +237,14 @@ void ReadTheRest(std::shared_ptr<ModulePartReading> reading, QTextDocument& doc)
 }
 
 } // namespace
+
+void FinishReading() {
+    while (pendingRests > 0) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (pendingRests > 0)
+            QThread::msleep(2);
+    }
+}
 
 void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& options) {
     ModuleReaders& readers = LoadedReaders();

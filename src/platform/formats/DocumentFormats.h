@@ -61,6 +61,11 @@ public:
 // (no event loop) the whole document is read before returning.
 void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& options = {});
 
+// Waits, on the documents' thread, until the rest of every document being
+// read in parts has been added to it (for tools that save or print a
+// document at once after loading it).
+void FinishReading();
+
 // A document the formats module reads in parts (a PDF, a page at a time).
 // The parts are read one after another, on any one thread at a time, and
 // added to the document on the document's thread.
