@@ -75,12 +75,13 @@ DocumentFile::Form DocumentArea::LoadFile(const QString& path) {
     return Load(path, false);
 }
 
-DocumentFile::Form DocumentArea::LoadWebPage(const QString& path) {
-    return Load(path, true);
+DocumentFile::Form DocumentArea::LoadWebPage(const QString& path, const QByteArray& contentType) {
+    return Load(path, true, contentType);
 }
 
-DocumentFile::Form DocumentArea::Load(const QString& path, bool webPage) {
-    DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document(), webPage);
+DocumentFile::Form DocumentArea::Load(const QString& path, bool webPage,
+                                      const QByteArray& contentType) {
+    DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document(), webPage, contentType);
     // A loaded document is read and searched from its start.
     m.memo.moveCursor(QTextCursor::Start);
     // The current file read again (the start file): Save writes it alike,

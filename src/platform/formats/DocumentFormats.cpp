@@ -149,6 +149,18 @@ Kind Sniff(QByteArrayView bytes, const QString& fileName) {
     return Kind::None;
 }
 
+Kind KindOfAnswer(QByteArrayView contentType, QByteArrayView bytes, const QString& fileName) {
+    QByteArrayView type = contentType;
+    if (const qsizetype semicolon = type.indexOf(';'); semicolon >= 0)
+        type = type.first(semicolon);
+    const QByteArray mime = type.trimmed().toByteArray().toLower();
+    if (mime == "text/html" || mime == "application/xhtml+xml")
+        return Kind::Html;
+    if (mime == "text/plain" || mime == "text/rtf" || mime == "application/rtf")
+        return Kind::None;
+    return Sniff(bytes, fileName);
+}
+
 QString KindName(Kind kind) {
     switch (kind) {
     case Kind::Pdf:

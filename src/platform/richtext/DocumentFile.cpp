@@ -59,10 +59,11 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc) {
                           std::string_view(bytes.data(), static_cast<size_t>(bytes.size())))};
 }
 
-Form Load(const QString& path, QTextDocument& doc, bool webPage) {
+Form Load(const QString& path, QTextDocument& doc, bool webPage, const QByteArray& contentType) {
     const QByteArray bytes = DurableFile::Read(path, kMaxLoadBytes);
     const DocumentFormats::Kind kind =
-        RtfReader::IsRtf(bytes) ? DocumentFormats::Kind::None : DocumentFormats::Sniff(bytes, path);
+        RtfReader::IsRtf(bytes) ? DocumentFormats::Kind::None
+                                : DocumentFormats::KindOfAnswer(contentType, bytes, path);
     if (kind == DocumentFormats::Kind::None)
         return LoadBytes(bytes, doc);
     try {

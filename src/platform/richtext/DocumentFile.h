@@ -3,6 +3,7 @@
 
 #include "platform/richtext/text/DocumentText.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -54,8 +55,11 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc);
 // is read by the formats module instead, and the form says `converted`;
 // one that cannot be read raises "Cannot open file %s: " and the reason,
 // and leaves the document unchanged. A fetched `webPage` in HTML keeps only
-// its main article.
-Form Load(const QString& path, QTextDocument& doc, bool webPage = false);
+// its main article; its answer's `contentType` decides its kind when it
+// names one (DocumentFormats::KindOfAnswer), else the content does. A PDF
+// shows its first page on return and the rest when read (DocumentFormats).
+Form Load(const QString& path, QTextDocument& doc, bool webPage = false,
+          const QByteArray& contentType = {});
 
 // Writes `doc` to `path` in `form` (RTF unless told otherwise) by the
 // program's one rule for replacing a file (DurableFile): a failed save

@@ -327,6 +327,49 @@ private slots:
         QVERIFY(cleared.isEmpty());
     }
 
+    // A fetched answer: its Content-Type header decides its kind when it
+    // names HTML, plain text or RTF, else its content does. The receive
+    // file's name (".pvs") says nothing.
+    void fetchedAnswerByItsType_data() {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("converted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("html without an html tag")
+            << QByteArray("text/html; charset=utf-8")
+            << QByteArray("<title>T</title><nav>Menu</nav><p>Story <b>told</b>.</p>") << true
+            << "Story told.";
+        QTest::newRow("xhtml, type in capitals")
+            << QByteArray("Application/XHTML+XML") << QByteArray("<div><p>Body</p></div>") << true
+            << "Body";
+        QTest::newRow("plain text that looks like a page")
+            << QByteArray("text/plain") << QByteArray("<html><body>x</body></html>") << false
+            << "<html><body>x</body></html>";
+        QTest::newRow("rtf") << QByteArray("application/rtf") << QByteArray("{\\rtf1 Rich}")
+                             << false << "Rich";
+        QTest::newRow("no header: a page by its content")
+            << QByteArray() << QByteArray("<!DOCTYPE html><body><p>Page</p></body>") << true
+            << "Page";
+        QTest::newRow("another type: by its content")
+            << QByteArray("application/octet-stream") << QByteArray("just text") << false
+            << "just text";
+    }
+    void fetchedAnswerByItsType() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, converted);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pvURLFile.pvs"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(body);
+        file.close();
+        QTextDocument doc;
+        QCOMPARE(DocumentFile::Load(path, doc, true, contentType).converted, converted);
+        QCOMPARE(DocumentFile::PlainText(doc), text);
+    }
+
     // HTML as a browser shows it, and a fetched page's article alone.
     void html_data() {
         QTest::addColumn<QByteArray>("html");
