@@ -15,7 +15,7 @@
 namespace {
 
 // The reason for the user when something was raised.
-QString ReasonOf(std::exception_ptr raised) {
+QString ReasonOf(const std::exception_ptr& raised) {
     try {
         std::rethrow_exception(raised);
     } catch (const FlowText::ReadError& error) {
