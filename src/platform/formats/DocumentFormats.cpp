@@ -156,8 +156,6 @@ Kind KindOfAnswer(QByteArrayView contentType, QByteArrayView bytes, const QStrin
     const QByteArray mime = type.trimmed().toByteArray().toLower();
     if (mime == "text/html" || mime == "application/xhtml+xml")
         return Kind::Html;
-    if (mime == "text/plain" || mime == "text/rtf" || mime == "application/rtf")
-        return Kind::None;
     return Sniff(bytes, fileName);
 }
 

@@ -33,9 +33,8 @@ enum class Kind { None, Pdf, Epub, Docx, Odt, Html, Markdown };
 Kind Sniff(QByteArrayView bytes, const QString& fileName = {});
 
 // The kind of a fetched answer by its Content-Type header: HTML for
-// "text/html" and "application/xhtml+xml"; None (the load rule: RTF, else
-// plain text) for "text/plain" and RTF's types; else, and without a header,
-// by its content (Sniff).
+// "text/html" and "application/xhtml+xml"; else, and without a header, by
+// its content (Sniff), as many servers call any file "text/plain".
 Kind KindOfAnswer(QByteArrayView contentType, QByteArrayView bytes, const QString& fileName = {});
 
 // A short name of the kind for messages ("PDF", "EPUB", ...).
