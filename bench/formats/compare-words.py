@@ -34,7 +34,7 @@ WORD = re.compile(r"\w+", re.UNICODE)
 
 
 def run(cmd):
-    """Runs `cmd`; returns (stdout, seconds, peak RSS in MiB)."""
+    """Runs `cmd`; returns (stdout, seconds, peak RSS in MiB, CPU seconds)."""
     start = time.perf_counter()
     proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     out = proc.stdout.read()
@@ -43,7 +43,8 @@ def run(cmd):
     seconds = time.perf_counter() - start
     if status != 0:
         raise RuntimeError("%s failed" % " ".join(cmd))
-    return out.decode("utf-8", "replace"), seconds, usage.ru_maxrss / 1024.0
+    return (out.decode("utf-8", "replace"), seconds, usage.ru_maxrss / 1024.0,
+            usage.ru_utime + usage.ru_stime)
 
 
 def reference(path):
@@ -93,11 +94,42 @@ def make_long_documents(folder):
     return [os.path.join(folder, "long.pdf"), epub]
 
 
+def make_big_epub(folder):
+    """A ~5 MB EPUB (its chapters stored, as large books with their text
+    uncompressed are): the GPL's text 60 times, one chapter each."""
+    import html
+    import zipfile
+    with open(os.path.join(SOURCE, "COPYING"), encoding="utf-8") as f:
+        paragraphs = [p.strip() for p in f.read().split("\n\n") if p.strip()]
+    body = "".join("<p>%s</p>\n" % html.escape(" ".join(p.split())) for p in paragraphs)
+    path = os.path.join(folder, "big.epub")
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("mimetype", "application/epub+zip", compress_type=zipfile.ZIP_STORED)
+        z.writestr("META-INF/container.xml",
+                   '<?xml version="1.0"?><container version="1.0" xmlns="urn:oasis:names:tc:'
+                   'opendocument:xmlns:container"><rootfiles><rootfile full-path="book.opf" '
+                   'media-type="application/oebps-package+xml"/></rootfiles></container>')
+        items, spine = [], []
+        for i in range(60):
+            name = "c%02d.xhtml" % i
+            z.writestr(name, '<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.'
+                       'org/1999/xhtml"><head><title>%d</title></head><body><h1>Chapter %d</h1>'
+                       '%s</body></html>' % (i + 1, i + 1, body))
+            items.append('<item id="c%d" href="%s" media-type="application/xhtml+xml"/>' % (i, name))
+            spine.append('<itemref idref="c%d"/>' % i)
+        z.writestr("book.opf", '<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/'
+                   'opf" version="3.0"><metadata/><manifest>%s</manifest><spine>%s</spine>'
+                   '</package>' % ("".join(items), "".join(spine)))
+    return path
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--no-long", action="store_true", help="only the fixtures")
+    parser.add_argument("--big-epub", action="store_true",
+                        help="also a ~5 MB EPUB, for time and memory (no reference run)")
     parser.add_argument("files", nargs="*")
     args = parser.parse_args()
     tool = os.path.join(args.build, "bench-bin", "pv-formats-text")
@@ -106,31 +138,45 @@ def main():
     env_folder = tempfile.mkdtemp(prefix="pv-formats-")
     try:
         files = args.files or sorted(
-            os.path.join(FIXTURES, f) for f in os.listdir(FIXTURES) if not f.startswith("locked"))
+            os.path.join(FIXTURES, f) for f in os.listdir(FIXTURES)
+            if not f.startswith("locked") and not f.endswith(".py"))
         if not args.files and not args.no_long:
             files += make_long_documents(env_folder)
-        print("%-22s %7s %7s %8s %8s %7s %7s %7s" % (
-            "document", "words", "ref", "match%", "extra%", "open s", "ref s", "MiB x"))
+        if args.big_epub:
+            files.append(make_big_epub(env_folder))
+        print("%-22s %7s %7s %8s %8s %7s %7s %7s %7s %7s %7s" % (
+            "document", "words", "ref", "match%", "extra%", "open s", "ref s", "cpu s",
+            "ref cpu", "1st s", "MiB x"))
         for path in files:
-            ours_text, _, _ = run([tool, path, "--editor"])
-            ref_text, _, _ = run(reference(path))
+            ours_text = run([tool, path, "--editor"])[0]
+            big = os.path.basename(path) == "big.epub"
+            ref_text = ours_text if big else run(reference(path))[0]
             ours, ref = words(ours_text), words(ref_text)
             found, kept = match(ours, ref)
-            open_times, ref_times, open_mem = [], [], []
+            open_times, ref_times, open_mem, open_cpu, ref_cpu, first = [], [], [], [], [], []
             for _ in range(args.rounds):
-                _, seconds, mem = run([tool, path, "--editor"])
+                _, seconds, mem, cpu = run([tool, path, "--editor"])
                 open_times.append(seconds)
                 open_mem.append(mem)
-                ref_times.append(run(reference(path))[1])
+                open_cpu.append(cpu)
+                _, seconds, _, cpu = (None, 0.0, 0.0, 0.0) if big else run(reference(path))
+                ref_times.append(seconds)
+                ref_cpu.append(cpu)
+                if path.lower().endswith(".pdf"):
+                    first.append(float(run([tool, path, "--times"])[0].split()[0]))
             plain = os.path.join(env_folder, "same.txt")
             with open(plain, "w", encoding="utf-8") as f:
                 f.write(ours_text)
             plain_mem = run([tool, plain, "--plain"])[2]
-            print("%-22s %7d %7d %8.1f %8.1f %7.3f %7.3f %7.2f" % (
+            print("%-22s %7d %7d %8.1f %8.1f %7.3f %7.3f %7.3f %7.3f %7s %7.2f" % (
                 os.path.basename(path)[:22], len(ours), len(ref), found, 100.0 - kept,
                 statistics.median(open_times), statistics.median(ref_times),
+                statistics.median(open_cpu), statistics.median(ref_cpu),
+                "%.3f" % statistics.median(first) if first else "-",
                 statistics.median(open_mem) / plain_mem))
         print("\nmatch%: words of the reference found in order; extra%: our words it lacks;"
+              "\nopen s, ref s: wall seconds (medians); cpu s, ref cpu: CPU seconds, both threads;"
+              "\n1st s: a PDF's first page in a text document, from its bytes in memory;"
               "\nMiB x: peak memory opening the document / opening the same text as plain text.")
     finally:
         shutil.rmtree(env_folder, ignore_errors=True)

@@ -4,12 +4,17 @@
 // paragraph, as UTF-8. With --editor the text goes through a QTextDocument
 // as in the editor; without, it is the readers' own blocks (no document),
 // so that the two can be timed apart. With --plain FILE is taken as the
-// editor takes a plain text file (for the memory of the same text).
+// editor takes a plain text file (for the memory of the same text). With
+// --times a PDF goes into a QTextDocument as the editor's load does, its
+// first page and then the rest, and the seconds to the first page and to
+// the whole document (from the file's bytes in memory) are printed instead.
 // For bench/formats/compare-words.py.
 #include "platform/formats/DocumentFormats.h"
+#include "platform/formats/PdfText.h"
 #include "platform/formats/Readers.h"
 #include "platform/richtext/DocumentFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -42,6 +47,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (args.contains(QStringLiteral("--times")) && kind == DocumentFormats::Kind::Pdf) {
+            QElapsedTimer clock;
+            clock.start();
+            QTextDocument doc;
+            PdfText::Pages pages(bytes);
+            FlowText::Emit(pages.Read(0, 1).blocks, doc);
+            const double first = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            FlowText::Append(pages.Read(1, pages.Count()), doc);
+            const double whole = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            std::printf("%.3f %.3f\n", first, whole);
+            return 0;
+        }
         QString text;
         if (args.contains(QStringLiteral("--editor"))) {
             QTextDocument doc;

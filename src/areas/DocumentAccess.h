@@ -31,7 +31,8 @@ public:
     // Loads the file at the full path `path`; returns the form it holds.
     virtual DocumentFile::Form LoadFile(const QString& path) = 0;
     // Loads a fetched web page at `path`; of HTML only the main article.
-    virtual DocumentFile::Form LoadWebPage(const QString& path) = 0;
+    // `contentType` is the answer's Content-Type header (DocumentFile::Load).
+    virtual DocumentFile::Form LoadWebPage(const QString& path, const QByteArray& contentType) = 0;
     // Makes `path` the current file and shows it in the status bar.
     virtual void SetCurrentFile(const QString& path) = 0;
     // No current file: the status bar shows "Untitled".

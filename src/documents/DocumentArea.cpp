@@ -76,13 +76,15 @@ DocumentFile::Form DocumentArea::LoadFile(const QString& path) {
     return Load(path, false);
 }
 
-DocumentFile::Form DocumentArea::LoadWebPage(const QString& path) {
-    return Load(path, true);
+DocumentFile::Form DocumentArea::LoadWebPage(const QString& path, const QByteArray& contentType) {
+    return Load(path, true, contentType);
 }
 
-DocumentFile::Form DocumentArea::Load(const QString& path, bool webPage) {
+DocumentFile::Form DocumentArea::Load(const QString& path, bool webPage,
+                                      const QByteArray& contentType) {
     // A big plain text goes in piece by piece, the window answering meanwhile.
-    DocumentFile::Form form = DocumentFile::Load(path, *m.memo.document(), webPage, true);
+    DocumentFile::Form form =
+        DocumentFile::Load(path, *m.memo.document(), webPage, true, contentType);
     // A loaded document is read and searched from its start.
     m.memo.moveCursor(QTextCursor::Start);
     if (DocumentFeed* feed = DocumentFeed::Running(*m.memo.document()))

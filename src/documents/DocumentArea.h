@@ -86,7 +86,7 @@ public:
     DocumentFile::Form LoadFile(const QString& path) override;
     // Loads a fetched web page the same way; in HTML only its main article
     // is kept.
-    DocumentFile::Form LoadWebPage(const QString& path) override;
+    DocumentFile::Form LoadWebPage(const QString& path, const QByteArray& contentType) override;
     // Opens the file at `path` as File > Open does once a name is chosen
     // (also for a file dropped onto the editor). A document read from
     // another kind of file (PDF, EPUB, ...) gets no current file name, so
@@ -134,7 +134,7 @@ public:
     FindDialog& findDialog();
 
 private:
-    DocumentFile::Form Load(const QString& path, bool webPage);
+    DocumentFile::Form Load(const QString& path, bool webPage, const QByteArray& contentType = {});
     // Saves to `path` in `form`; then `path` is the current file, in the
     // form written (the status bar changes for a new name or a note only).
     void SaveTo(const QString& path, const DocumentFile::Form& form);

@@ -177,7 +177,7 @@ void WebFetch::ShowOutcome(Variant variant, bool failed) {
         m.memo.setPlainText(FailedPrefix + QString::number(m_client.StatusCode()) +
                             QLatin1Char(' ') + m_client.ReasonPhrase());
     } else {
-        m.documents.LoadWebPage(m.receiveFile);
+        m.documents.LoadWebPage(m.receiveFile, m_client.ContentType());
     }
 }
 

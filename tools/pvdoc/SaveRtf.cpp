@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // pvdoc-rtf: the save half of pvdoc, which runs it for `pvdoc rtf FILE OUT`
-// and `pvdoc save FILE OUT`.
+// and `pvdoc save FILE OUT`, and for `pvdoc text FILE` when FILE may be a
+// document of another kind (PDF, EPUB, DOCX, ODT, HTML, Markdown), which
+// the formats module reads.
 // Saving writes the fonts of the document, so this half needs Qt's GUI
 // library; printing the text (pvdoc itself) needs no Qt at all.
 //
 // Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.
 
 #include "platform/base/Failure.h"
+#include "platform/formats/DocumentFormats.h"
 #include "platform/richtext/DocumentFile.h"
 
 #include <QGuiApplication>
@@ -21,7 +24,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const bool asEditor = args.size() == 4 && args.at(1) == QLatin1StringView("save");
-    if (args.size() != 4 || (args.at(1) != QLatin1StringView("rtf") && !asEditor)) {
+    const bool text = args.size() == 3 && args.at(1) == QLatin1StringView("text");
+    if (!text && (args.size() != 4 || (args.at(1) != QLatin1StringView("rtf") && !asEditor))) {
         std::fputs(
             "usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n       pvdoc save FILE OUT\n",
             stderr);
@@ -30,6 +34,14 @@ int main(int argc, char** argv) {
     QTextDocument doc;
     try {
         const DocumentFile::Form loaded = DocumentFile::Load(args.at(2), doc);
+        // A PDF's pages after the first arrive after the load.
+        DocumentFormats::FinishReading();
+        if (text) {
+            const QByteArray out = DocumentFile::PlainText(doc).toUtf8() + '\n';
+            const bool written = std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()),
+                                             stdout) == static_cast<size_t>(out.size());
+            return std::fflush(stdout) == 0 && written ? 0 : 2;
+        }
         // Save As from the editor with the save dialog's first entry chosen.
         const DocumentFile::Form form = asEditor
                                             ? DocumentFile::FormForSaveAs(args.at(3), false, loaded)

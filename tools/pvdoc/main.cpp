@@ -10,10 +10,13 @@
 //
 // Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.
 //
-// Printing the text takes a few milliseconds and loads no Qt library: it
-// goes through the program's RTF parser and load rule in plain C++. Saving
-// needs the document and its fonts, so `rtf` and `save` run pvdoc-rtf,
-// which lies beside this program, with the same arguments.
+// Printing the text of RTF and plain text takes a few milliseconds and
+// loads no Qt library: it goes through the program's RTF parser and load
+// rule in plain C++. A file that may be a document of another kind (PDF,
+// EPUB, DOCX, ODT, HTML, Markdown: see MayBeOtherKind) is read as the
+// editor reads it, by pvdoc-rtf and the formats module. Saving needs the
+// document and its fonts, so `rtf` and `save` run pvdoc-rtf, which lies
+// beside this program, with the same arguments.
 
 #include "platform/richtext/text/DocumentText.h"
 
@@ -71,12 +74,46 @@ std::string AbsolutePath(const std::string& path) {
     return clean;
 }
 
-int PrintText(const char* path) {
+bool EndsWith(const std::string& text, const char* end) {
+    const size_t size = std::strlen(end);
+    if (text.size() < size)
+        return false;
+    for (size_t i = 0; i < size; ++i) {
+        char c = text[text.size() - size + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != end[i])
+            return false;
+    }
+    return true;
+}
+
+// True when the editor may read `bytes` as a document of another kind
+// rather than by the load rule: a PDF, a ZIP package, markup at the start
+// (HTML), a name of Markdown, or a first line that is a Markdown heading.
+// The formats' own test of the content then decides; everything else (RTF
+// among it) is surely RTF or plain text.
+bool MayBeOtherKind(const std::string& bytes, const std::string& path) {
+    if (bytes.starts_with("%PDF-") || bytes.starts_with("PK\x03\x04"))
+        return true;
+    if (EndsWith(path, ".md") || EndsWith(path, ".markdown"))
+        return true;
+    size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < bytes.size() && std::strchr(" \t\r\n\f", bytes[at]) && bytes[at] != '\0')
+        ++at;
+    return at < bytes.size() && (bytes[at] == '<' || bytes[at] == '#');
+}
+
+int RunSaver(char** argv);
+
+int PrintText(const char* path, char** argv) {
     std::string bytes;
     if (!DocumentText::ReadFile(path, DocumentText::kMaxLoadBytes, bytes)) {
         std::fprintf(stderr, "pvdoc: Cannot open file %s\n", AbsolutePath(path).c_str());
         return 2;
     }
+    if (MayBeOtherKind(bytes, path))
+        return RunSaver(argv);
     std::string out = DocumentText::ToUtf8(DocumentText::TextOf(bytes));
     out.push_back('\n');
     const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
@@ -106,5 +143,5 @@ int main(int argc, char** argv) {
         return RunSaver(argv);
     if (argc != 3 || std::strcmp(argv[1], "text") != 0)
         return Usage();
-    return PrintText(argv[2]);
+    return PrintText(argv[2], argv);
 }

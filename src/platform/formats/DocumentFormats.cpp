@@ -3,11 +3,19 @@
 
 #include "platform/base/ProgramModule.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
+#include <memory>
 
 namespace DocumentFormats {
 
@@ -141,6 +149,16 @@ Kind Sniff(QByteArrayView bytes, const QString& fileName) {
     return Kind::None;
 }
 
+Kind KindOfAnswer(QByteArrayView contentType, QByteArrayView bytes, const QString& fileName) {
+    QByteArrayView type = contentType;
+    if (const qsizetype semicolon = type.indexOf(';'); semicolon >= 0)
+        type = type.first(semicolon);
+    const QByteArray mime = type.trimmed().toByteArray().toLower();
+    if (mime == "text/html" || mime == "application/xhtml+xml")
+        return Kind::Html;
+    return Sniff(bytes, fileName);
+}
+
 QString KindName(Kind kind) {
     switch (kind) {
     case Kind::Pdf:
@@ -161,7 +179,9 @@ QString KindName(Kind kind) {
     return QStringLiteral("text");
 }
 
-void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& options) {
+namespace {
+
+ModuleReaders& LoadedReaders() {
     static ModuleReaders* readers = nullptr;
     if (!readers) {
         QString message;
@@ -171,9 +191,95 @@ void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& op
         if (!readers)
             throw Unreadable(message);
     }
+    return *readers;
+}
+
+// Readings in parts whose rest has not been added yet (or dropped).
+std::atomic<int> pendingRests{0};
+
+// Watches, on `doc`'s thread, that `doc` still ends with the last character
+// of what was read into it: its content was not replaced, cleared or cut
+// short since. It dies with `doc`.
+class EndWatch : public QObject {
+public:
+    explicit EndWatch(QTextDocument& doc) : QObject(&doc), m_doc(doc), m_last(&doc) {
+        m_last.movePosition(QTextCursor::End);
+        m_last.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    }
+    bool Holds() const {
+        return m_last.hasSelection() && m_last.selectionEnd() == m_doc.characterCount() - 1;
+    }
+    QTextDocument& Doc() { return m_doc; }
+
+private:
+    QTextDocument& m_doc;
+    QTextCursor m_last;
+};
+
+// The first page is in `doc`: the rest is read on a thread of the pool and
+// added on `doc`'s thread while `doc` still ends with the first page.
+void ReadTheRest(std::shared_ptr<ModulePartReading> reading, QTextDocument& doc) {
+    QPointer<EndWatch> watch = new EndWatch(doc);
+    QObject* app = QCoreApplication::instance();
+    ++pendingRests;
+    QThreadPool::globalInstance()->start([reading = std::move(reading), watch, app] {
+        QString reason;
+        const bool read = reading->ReadNext(INT_MAX, &reason);
+        QMetaObject::invokeMethod(
+            app,
+            [reading, watch, read, reason]() mutable {
+                --pendingRests;
+                if (!watch)
+                    return;
+                if (watch->Holds()) {
+                    QTextDocument& target = watch->Doc();
+                    // Adding the rest is not an edit of the user's.
+                    const bool modified = target.isModified();
+                    if (!read || !reading->AddRead(&target, &reason))
+                        qWarning("The rest of the document could not be read: %s",
+                                 qUtf8Printable(reason));
+                    target.setModified(modified);
+                }
+                delete watch.data();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
+void FinishReading() {
+    while (pendingRests > 0) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (pendingRests > 0)
+            QThread::msleep(2);
+    }
+}
+
+void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& options) {
+    ModuleReaders& readers = LoadedReaders();
     QString reason;
-    if (!readers->Read(static_cast<int>(kind), bytes.data(), bytes.size(), options.article, &doc,
-                       &reason))
+    std::shared_ptr<ModulePartReading> reading(
+        readers.ReadInParts(static_cast<int>(kind), bytes.data(), bytes.size(), &reason));
+    if (reading) {
+        // Without an event loop to add the rest by, or with a first page
+        // that holds no text (nothing to tell a replaced document by), the
+        // whole document is read at once.
+        const bool inParts = QCoreApplication::instance() != nullptr;
+        if (!reading->ReadNext(inParts ? 1 : INT_MAX, &reason) || !reading->AddRead(&doc, &reason))
+            throw Unreadable(reason);
+        if (!reading->AtEnd() && doc.isEmpty()) {
+            if (!reading->ReadNext(INT_MAX, &reason) || !reading->AddRead(&doc, &reason))
+                throw Unreadable(reason);
+        }
+        if (!reading->AtEnd())
+            ReadTheRest(std::move(reading), doc);
+        return;
+    }
+    if (!reason.isEmpty())
+        throw Unreadable(reason);
+    if (!readers.Read(static_cast<int>(kind), bytes.data(), bytes.size(), options.article, &doc,
+                      &reason))
         throw Unreadable(reason);
 }
 

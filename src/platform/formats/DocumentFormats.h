@@ -32,6 +32,11 @@ enum class Kind { None, Pdf, Epub, Docx, Odt, Html, Markdown };
 // which keep the load rule of the editor.
 Kind Sniff(QByteArrayView bytes, const QString& fileName = {});
 
+// The kind of a fetched answer by its Content-Type header: HTML for
+// "text/html" and "application/xhtml+xml"; else, and without a header, by
+// its content (Sniff), as many servers call any file "text/plain".
+Kind KindOfAnswer(QByteArrayView contentType, QByteArrayView bytes, const QString& fileName = {});
+
 // A short name of the kind for messages ("PDF", "EPUB", ...).
 QString KindName(Kind kind);
 
@@ -53,17 +58,49 @@ public:
 // read by the formats module. Raises Unreadable when the document is broken,
 // protected or too large once unpacked, or when the module cannot be
 // loaded; `doc` is then left as it was.
+//
+// A PDF is read a page at a time: its first page is in `doc` on return, and
+// the rest is read on a thread of the pool and added to the end of `doc`
+// by its thread's event loop when it has been read, unless `doc`'s content
+// has been replaced or cleared meanwhile. Without an application object
+// (no event loop) the whole document is read before returning.
 void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& options = {});
+
+// Waits, on the documents' thread, until the rest of every document being
+// read in parts has been added to it (for tools that save or print a
+// document at once after loading it).
+void FinishReading();
+
+// A document the formats module reads in parts (a PDF, a page at a time).
+// The parts are read one after another, on any one thread at a time, and
+// added to the document on the document's thread.
+class ModulePartReading {
+public:
+    virtual ~ModulePartReading() = default;
+    // Reads the next part: up to `pages` more pages. False with the reason
+    // when it cannot be read.
+    virtual bool ReadNext(int pages, QString* reason) noexcept = 0;
+    // True when every part has been read.
+    virtual bool AtEnd() const noexcept = 0;
+    // Puts the part last read into `doc`: the first part replaces its
+    // content, the others go on at its end.
+    virtual bool AddRead(QTextDocument* doc, QString* reason) noexcept = 0;
+};
 
 // What the formats module serves (ModuleContract.h). Nothing raised crosses
 // its edge: Read returns false and sets `reason` instead.
 class ModuleReaders {
 public:
     static constexpr char kModuleInterface[] = "parlavo.document-readers";
-    static constexpr std::uint32_t kModuleVersion = 1;
+    static constexpr std::uint32_t kModuleVersion = 2;
 
     virtual bool Read(int kind, const char* data, qint64 size, bool article, QTextDocument* doc,
                       QString* reason) noexcept = 0;
+    // A reading in parts of a document of `kind` (a PDF; null for the
+    // kinds read whole), which the caller owns. Null with a reason when the
+    // document cannot be opened.
+    virtual ModulePartReading* ReadInParts(int kind, const char* data, qint64 size,
+                                           QString* reason) noexcept = 0;
 
 protected:
     ~ModuleReaders() = default;

@@ -153,16 +153,33 @@ std::vector<Block> FlowBuilder::Take() {
     return std::move(m_blocks);
 }
 
-void Emit(const std::vector<Block>& blocks, QTextDocument& doc) {
-    const bool undo = doc.isUndoRedoEnabled();
-    doc.setUndoRedoEnabled(false);
-    doc.clear();
+namespace {
+
+QTextCharFormat BaseChars() {
     QTextCharFormat base;
     base.setFontFamilies(QStringList{QString::fromLatin1(kFamily)});
     base.setProperty(QTextFormat::FontPixelSize, kPixelSize);
-    QTextCursor cursor(&doc);
-    bool first = true;
-    for (const Block& block : blocks) {
+    return base;
+}
+
+void InsertRuns(QTextCursor& cursor, const std::vector<Run>& runs,
+                const QTextCharFormat& blockChars) {
+    for (const Run& run : runs) {
+        QTextCharFormat chars = blockChars;
+        if (run.bold)
+            chars.setFontWeight(QFont::Bold);
+        if (run.italic)
+            chars.setFontItalic(true);
+        cursor.insertText(run.text, chars);
+    }
+}
+
+// Inserts `blocks` from `from` on at the cursor, each a block of its own;
+// the first takes the cursor's (empty) block when `first`.
+void InsertBlocks(QTextCursor& cursor, const std::vector<Block>& blocks, size_t from, bool first) {
+    const QTextCharFormat base = BaseChars();
+    for (size_t i = from; i < blocks.size(); ++i) {
+        const Block& block = blocks[i];
         QTextBlockFormat format;
         format.setBottomMargin(6);
         QTextCharFormat blockChars = base;
@@ -186,17 +203,64 @@ void Emit(const std::vector<Block>& blocks, QTextDocument& doc) {
         cursor.setBlockCharFormat(blockChars);
         first = false;
         if (!block.marker.isEmpty())
-            cursor.insertText(block.marker + QLatin1Char(' '), blockChars);
-        for (const Run& run : block.runs) {
-            QTextCharFormat chars = blockChars;
-            if (run.bold)
-                chars.setFontWeight(QFont::Bold);
-            if (run.italic)
-                chars.setFontItalic(true);
-            cursor.insertText(run.text, chars);
-        }
+            cursor.insertText(block.marker + u' ', blockChars);
+        InsertRuns(cursor, block.runs, blockChars);
     }
+}
+
+} // namespace
+
+void Emit(const std::vector<Block>& blocks, QTextDocument& doc) {
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    QTextCursor cursor(&doc);
+    InsertBlocks(cursor, blocks, 0, true);
     doc.setUndoRedoEnabled(undo);
+}
+
+void Append(const Part& part, QTextDocument& doc) {
+    if (part.blocks.empty())
+        return;
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    const bool empty = doc.isEmpty();
+    size_t from = 0;
+    if (part.joint != Part::Joint::NewBlock && !empty) {
+        // The block goes on in the block's own characters (a heading stays
+        // a heading), without the last run's bold or italic.
+        QTextCharFormat blockChars = cursor.blockCharFormat();
+        if (part.joint == Part::Joint::SameWord)
+            cursor.deletePreviousChar();
+        else
+            cursor.insertText(QStringLiteral(" "), blockChars);
+        InsertRuns(cursor, part.blocks.front().runs, blockChars);
+        from = 1;
+    }
+    InsertBlocks(cursor, part.blocks, from, empty);
+    doc.setUndoRedoEnabled(undo);
+}
+
+void Join(std::vector<Block>& blocks, Part part) {
+    auto next = part.blocks.begin();
+    if (part.joint != Part::Joint::NewBlock && !blocks.empty() && next != part.blocks.end()) {
+        std::vector<Run>& runs = blocks.back().runs;
+        if (part.joint == Part::Joint::SameWord && !runs.empty())
+            runs.back().text.chop(1);
+        else if (!runs.empty())
+            runs.back().text += u' ';
+        for (Run& run : next->runs) {
+            if (!runs.empty() && runs.back().bold == run.bold && runs.back().italic == run.italic)
+                runs.back().text += run.text;
+            else
+                runs.push_back(std::move(run));
+        }
+        ++next;
+    }
+    blocks.insert(blocks.end(), std::make_move_iterator(next),
+                  std::make_move_iterator(part.blocks.end()));
 }
 
 QString PlainText(const std::vector<Block>& blocks) {

@@ -76,6 +76,20 @@ private:
     int m_italic = 0;
 };
 
+// A part of a document read in parts (a PDF, a page at a time): its blocks,
+// and how the first of them meets the end of what came before: as a block of
+// its own, going on with the last block (a paragraph that runs over a
+// page's end), or going on with its last word too (a word hyphenated at a
+// page's end: the hyphen goes).
+struct Part {
+    enum class Joint { NewBlock, SameBlock, SameWord };
+    Joint joint = Joint::NewBlock;
+    std::vector<Block> blocks;
+};
+
+// Adds `part` to the end of `blocks` by its joint.
+void Join(std::vector<Block>& blocks, Part part);
+
 // The editor's font for text read from a document.
 inline constexpr const char* kFamily = "Arial";
 inline constexpr int kPixelSize = 12;
@@ -84,6 +98,10 @@ inline constexpr int kPixelSize = 12;
 // editor's font, headings bold (the first two levels larger), list items
 // indented after their marker.
 void Emit(const std::vector<Block>& blocks, QTextDocument& doc);
+
+// Adds `part` to the end of `doc` as Emit would have placed it, by its
+// joint. `doc` ends where the part before ended.
+void Append(const Part& part, QTextDocument& doc);
 
 // The blocks' text, one line per block: what the editor will hold.
 QString PlainText(const std::vector<Block>& blocks);

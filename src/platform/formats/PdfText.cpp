@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <exception>
 #include <poppler-qt6.h>
+#include <thread>
 
 using FlowText::Block;
 using FlowText::ReadError;
@@ -14,11 +16,7 @@ namespace PdfText {
 
 namespace {
 
-struct Line {
-    QString text;
-    QRectF box;
-    int page = 0;
-};
+using Line = Pages::Line;
 
 void Quiet(const QString&, const QVariant&) {}
 
@@ -62,41 +60,91 @@ std::vector<Line> PageLines(const Poppler::Page& page, int number) {
     return lines;
 }
 
-} // namespace
-
-std::vector<Block> Read(QByteArrayView bytes) {
-    Poppler::setDebugErrorFunction(Quiet, QVariant());
-    const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
+std::unique_ptr<Poppler::Document> Open(const QByteArray& data) {
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
     if (!document)
         throw ReadError(QStringLiteral("The PDF document is damaged and cannot be read"));
     if (document->isLocked())
         throw ReadError(QStringLiteral("The PDF document is protected by a password"));
+    return document;
+}
 
-    std::vector<Line> lines;
-    for (int i = 0; i < document->numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = document->page(i);
+void AddPages(const Poppler::Document& document, int first, int end, std::vector<Line>& lines) {
+    for (int i = first; i < end; ++i) {
+        const std::unique_ptr<Poppler::Page> page = document.page(i);
         if (!page)
             continue;
         std::vector<Line> pageLines = PageLines(*page, i);
         lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()),
                      std::make_move_iterator(pageLines.end()));
     }
+}
+
+// Fewer pages than this are read by one thread: a second copy of the
+// document costs more than it saves.
+constexpr int kPagesForTwoThreads = 16;
+
+qreal Median(std::vector<qreal>& values) {
+    const auto middle = values.begin() + static_cast<qsizetype>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+} // namespace
+
+Pages::Pages(QByteArrayView bytes) : m_bytes(bytes.toByteArray()) {
+    Poppler::setDebugErrorFunction(Quiet, QVariant());
+    m_document = Open(m_bytes);
+    m_count = m_document->numPages();
+}
+
+Pages::~Pages() = default;
+
+FlowText::Part Pages::Read(int first, int end) {
+    first = std::clamp(first, 0, m_count);
+    end = std::clamp(end, first, m_count);
+    std::vector<Line> lines;
+    if (end - first >= kPagesForTwoThreads) {
+        // The second half on a thread of its own, over its own document:
+        // Poppler's documents are not to be shared between threads.
+        const int middle = first + (end - first) / 2;
+        std::vector<Line> later;
+        std::exception_ptr failure;
+        std::thread second([&] {
+            try {
+                AddPages(*Open(m_bytes), middle, end, later);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        try {
+            AddPages(*m_document, first, middle, lines);
+        } catch (...) {
+            second.join();
+            throw;
+        }
+        second.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        lines.insert(lines.end(), std::make_move_iterator(later.begin()),
+                     std::make_move_iterator(later.end()));
+    } else {
+        AddPages(*m_document, first, end, lines);
+    }
+    FlowText::Part part;
     if (lines.empty())
-        return {};
+        return part;
 
     // The body type's height: the median of the lines' heights.
     std::vector<qreal> heights;
     heights.reserve(lines.size());
     for (const Line& line : lines)
         heights.push_back(line.box.height());
-    std::nth_element(heights.begin(), heights.begin() + static_cast<qsizetype>(heights.size() / 2),
-                     heights.end());
-    const qreal body = std::max<qreal>(1, heights[heights.size() / 2]);
-    const auto headingLevel = [body](const Line& line) {
+    const qreal body = std::max<qreal>(1, Median(heights));
+    for (Line& line : lines) {
         const qreal ratio = line.box.height() / body;
-        return ratio >= 1.5 ? 1 : ratio >= 1.15 ? 2 : 0;
-    };
+        line.level = ratio >= 1.5 ? 1 : ratio >= 1.15 ? 2 : 0;
+    }
     // The usual gap between the lines of a paragraph: the median of the
     // gaps between lines that follow each other down a page.
     std::vector<qreal> gaps;
@@ -105,18 +153,14 @@ std::vector<Block> Read(QByteArrayView bytes) {
         if (lines[i].page == lines[i - 1].page && gap > -0.5 * body && gap < 2 * body)
             gaps.push_back(gap);
     }
-    qreal lineGap = 0;
-    if (!gaps.empty()) {
-        std::nth_element(gaps.begin(), gaps.begin() + static_cast<qsizetype>(gaps.size() / 2),
-                         gaps.end());
-        lineGap = gaps[gaps.size() / 2];
-    }
+    const qreal lineGap = gaps.empty() ? 0 : Median(gaps);
 
     FlowText::FlowBuilder out;
-    const Line* previous = nullptr;
+    const Line* previous = m_previous.get();
+    bool firstLine = true;
     for (const Line& line : lines) {
-        const int level = headingLevel(line);
         bool newBlock = previous == nullptr;
+        bool joinWord = false;
         if (previous) {
             const qreal height = std::max(previous->box.height(), line.box.height());
             const qreal gap = line.box.top() - previous->box.bottom();
@@ -124,22 +168,42 @@ std::vector<Block> Read(QByteArrayView bytes) {
             // A new page continues a sentence that the last one left open.
             const QChar last = previous->text.back();
             const bool open =
-                !QStringLiteral(".!?:;\"\u201d)").contains(last) && line.text.front().isLower();
+                !QStringView(u".!?:;\"\u201d)").contains(last) && line.text.front().isLower();
             newBlock = (samePage && (gap > lineGap + 0.3 * height || gap < -height)) ||
-                       (!samePage && !open) || level != headingLevel(*previous);
-        }
-        if (newBlock)
-            out.StartBlock(level ? Block::Type::Heading : Block::Type::Paragraph, level);
-        if (!newBlock && EndsWithHyphen(previous->text) && line.text.front().isLower()) {
+                       (!samePage && !open) || line.level != previous->level;
             // "exam-" + "ple": the hyphen goes, the word is whole again.
-            out.JoinWord();
+            joinWord = !newBlock && EndsWithHyphen(previous->text) && line.text.front().isLower();
+        }
+        if (firstLine && previous && !newBlock) {
+            // The part goes on with the last block of the part before.
+            part.joint =
+                joinWord ? FlowText::Part::Joint::SameWord : FlowText::Part::Joint::SameBlock;
+            out.StartBlock(line.level ? Block::Type::Heading : Block::Type::Paragraph, line.level);
             out.Text(line.text);
         } else {
-            out.Text(QStringLiteral(" ") + line.text);
+            if (newBlock)
+                out.StartBlock(line.level ? Block::Type::Heading : Block::Type::Paragraph,
+                               line.level);
+            if (joinWord) {
+                out.JoinWord();
+                out.Text(line.text);
+            } else {
+                out.Text(QString(u' ' + line.text));
+            }
         }
+        firstLine = false;
         previous = &line;
     }
-    return out.Take();
+    m_previous = std::make_unique<Line>(lines.back());
+    part.blocks = out.Take();
+    return part;
+}
+
+std::vector<Block> Read(QByteArrayView bytes) {
+    Pages pages(bytes);
+    std::vector<Block> blocks = pages.Read(0, 1).blocks;
+    FlowText::Join(blocks, pages.Read(1, pages.Count()));
+    return blocks;
 }
 
 } // namespace PdfText

@@ -3,7 +3,15 @@
 
 #include "platform/formats/FlowText.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QRectF>
+
+#include <memory>
+
+namespace Poppler {
+class Document;
+}
 
 // PDF through Poppler: the words of each page in reading order (as
 // pdftotext takes them), gathered into lines and the lines into paragraphs
@@ -12,6 +20,41 @@
 // standing alone on the first or last line of a page is left out.
 namespace PdfText {
 
+// A PDF read in parts, a run of pages at a time, so that its first page can
+// be shown before the rest has been read. The parts are read in order;
+// each is laid out by its own lines' type size and line spacing.
+class Pages {
+public:
+    // Opens the document (a copy of `bytes` is kept). Raises
+    // FlowText::ReadError when it is damaged or protected by a password.
+    explicit Pages(QByteArrayView bytes);
+    ~Pages();
+    Pages(const Pages&) = delete;
+    Pages& operator=(const Pages&) = delete;
+
+    int Count() const { return m_count; }
+    // The pages from `first` up to `end` (past the last: to the document's
+    // end), following the part read before. A long run is read by two
+    // threads, each over its own copy of the document.
+    FlowText::Part Read(int first, int end);
+
+    struct Line {
+        QString text;
+        QRectF box;
+        int page = 0;
+        int level = 0; // heading level, 0 for body text
+    };
+
+private:
+    QByteArray m_bytes;
+    std::unique_ptr<Poppler::Document> m_document;
+    int m_count = 0;
+    // The last line of the part before, when there was one.
+    std::unique_ptr<Line> m_previous;
+};
+
+// The whole document: the first page as one part and the rest as another,
+// joined, so the blocks are those the editor gets when it is read in parts.
 std::vector<FlowText::Block> Read(QByteArrayView bytes);
 
 } // namespace PdfText

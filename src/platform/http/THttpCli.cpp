@@ -143,6 +143,7 @@ void THttpCli::Get() {
     }
     m_statusCode = 0;
     m_reasonPhrase.clear();
+    m_contentType.clear();
     m_rcvdCount = 0;
     ++m_generation;
 
@@ -364,6 +365,7 @@ bool THttpCli::HeadDone() {
     bool ok = false;
     const qint64 length = x.head.Header("Content-Length").toLongLong(&ok);
     x.contentLength = ok && length >= 0 ? length : -1;
+    m_contentType = x.head.Header("Content-Type").trimmed();
     x.phase = Exchange::Phase::Body;
     if (x.contentLength == 0) {
         Finish(m_statusCode, m_reasonPhrase);

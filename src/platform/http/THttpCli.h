@@ -84,6 +84,9 @@ public:
     // Results of the last request.
     int StatusCode() const { return m_statusCode; }
     QString ReasonPhrase() const { return m_reasonPhrase; }
+    // The final answer's Content-Type header ("text/html; charset=utf-8"),
+    // empty when it had none.
+    QByteArray ContentType() const { return m_contentType; }
     // Body bytes received so far in this request.
     qint64 RcvdCount() const { return m_rcvdCount; }
 
@@ -132,6 +135,7 @@ private:
 
     int m_statusCode = 0;
     QString m_reasonPhrase;
+    QByteArray m_contentType;
     qint64 m_rcvdCount = 0;
 
     std::unique_ptr<Exchange> m_exchange;

@@ -94,10 +94,12 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
     return form;
 }
 
-Form Load(const QString& path, QTextDocument& doc, bool webPage, bool inPieces) {
+Form Load(const QString& path, QTextDocument& doc, bool webPage, bool inPieces,
+          const QByteArray& contentType) {
     const QByteArray bytes = DurableFile::Read(path, kMaxLoadBytes);
     const DocumentFormats::Kind kind =
-        RtfReader::IsRtf(bytes) ? DocumentFormats::Kind::None : DocumentFormats::Sniff(bytes, path);
+        RtfReader::IsRtf(bytes) ? DocumentFormats::Kind::None
+                                : DocumentFormats::KindOfAnswer(contentType, bytes, path);
     // The document replaced leaves its memory to the system again.
     const auto trim = qScopeGuard([] { malloc_trim(0); });
     if (kind == DocumentFormats::Kind::None)

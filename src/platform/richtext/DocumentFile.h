@@ -3,6 +3,7 @@
 
 #include "platform/richtext/text/DocumentText.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -57,8 +58,12 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces = false);
 // is read by the formats module instead, and the form says `converted`;
 // one that cannot be read raises "Cannot open file %s: " and the reason,
 // and leaves the document unchanged. A fetched `webPage` in HTML keeps only
-// its main article.
-Form Load(const QString& path, QTextDocument& doc, bool webPage = false, bool inPieces = false);
+// its main article; its answer's `contentType` decides its kind when it
+// names one (DocumentFormats::KindOfAnswer), else the content does. A PDF
+// shows its first page on return and the rest when read (DocumentFormats).
+// A plain text `inPieces` goes in piece by piece (DocumentFeed).
+Form Load(const QString& path, QTextDocument& doc, bool webPage = false, bool inPieces = false,
+          const QByteArray& contentType = {});
 
 // Writes `doc` to `path` in `form` (RTF unless told otherwise) by the
 // program's one rule for replacing a file (DurableFile): a failed save

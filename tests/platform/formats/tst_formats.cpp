@@ -5,6 +5,7 @@
 
 #include "platform/base/Failure.h"
 #include "platform/formats/DocumentFormats.h"
+#include "platform/formats/PdfText.h"
 #include "platform/formats/Readers.h"
 #include "platform/formats/ZipArchive.h"
 #include "platform/richtext/DocumentFile.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThreadPool>
 
 #include <zip.h>
 
@@ -227,6 +229,146 @@ private slots:
                  QStringLiteral("A last paragraph with a closing sentence."));
     }
 
+    // A PDF read a page at a time: the first page alone, then the rest
+    // (read by two threads, each over its own copy), each part meeting the
+    // one before as the whole document reads. The fixture's paragraph runs
+    // over page 1's end with a hyphenated word, page 2's over its end
+    // without one; page numbers stand alone at a page's foot and head.
+    void readsPdfInParts() {
+        const QByteArray bytes = ReadAll(Fixture(QStringLiteral("pages.pdf")));
+        QString whole = QStringLiteral(
+            "#1 Paged Reading\n"
+            "The first page opens with a paragraph of several lines that the reader gathers "
+            "into one block, and it runs over the end of the page with a word that is broken "
+            "by a hyphen, an example that the reader joins into one word again.\n"
+            "A second paragraph starts after a gap and goes on over the end of the second page "
+            "without a break.\n"
+            "Page three ends here.");
+        for (int page = 4; page <= 20; ++page)
+            whole += QStringLiteral("\nPage %1 holds one short paragraph.").arg(page);
+        QCOMPARE(Marked(Readers::Read(Kind::Pdf, bytes)), whole);
+
+        using Joint = FlowText::Part::Joint;
+        PdfText::Pages pages(bytes);
+        QCOMPARE(pages.Count(), 20);
+        const FlowText::Part first = pages.Read(0, 1);
+        QCOMPARE(first.joint, Joint::NewBlock);
+        QVERIFY(Marked(first.blocks).endsWith(QStringLiteral("an exam-")));
+        const FlowText::Part second = pages.Read(1, 2);
+        QCOMPARE(second.joint, Joint::SameWord);
+        QVERIFY(Marked(second.blocks).startsWith(QStringLiteral("ple that")));
+        const FlowText::Part third = pages.Read(2, 3);
+        QCOMPARE(third.joint, Joint::SameBlock);
+        QVERIFY(Marked(third.blocks).startsWith(QStringLiteral("over the end")));
+        QCOMPARE(pages.Read(3, 100).joint, Joint::NewBlock);
+    }
+
+    // The editor gets the same text and the same look whether a PDF comes
+    // whole or in parts split at any page.
+    void addsPartsToTheEditor_data() {
+        QTest::addColumn<int>("split");
+        QTest::newRow("a word going on over the split") << 1;
+        QTest::newRow("a paragraph going on over the split") << 2;
+        QTest::newRow("a paragraph starting after the split") << 3;
+    }
+    void addsPartsToTheEditor() {
+        QFETCH(int, split);
+        const QByteArray bytes = ReadAll(Fixture(QStringLiteral("pages.pdf")));
+        QTextDocument whole;
+        FlowText::Emit(Readers::Read(Kind::Pdf, bytes), whole);
+
+        PdfText::Pages pages(bytes);
+        QTextDocument parts;
+        FlowText::Emit(pages.Read(0, split).blocks, parts);
+        FlowText::Append(pages.Read(split, pages.Count()), parts);
+        QCOMPARE(DocumentFile::PlainText(parts), DocumentFile::PlainText(whole));
+        QCOMPARE(parts.blockCount(), whole.blockCount());
+        for (QTextBlock a = parts.begin(), b = whole.begin(); a.isValid();
+             a = a.next(), b = b.next()) {
+            for (auto at = a.begin(), bt = b.begin(); !at.atEnd(); ++at, ++bt) {
+                QVERIFY(!bt.atEnd());
+                QCOMPARE(at.fragment().text(), bt.fragment().text());
+                QCOMPARE(at.fragment().charFormat().fontWeight(),
+                         bt.fragment().charFormat().fontWeight());
+            }
+        }
+    }
+
+    // The editor's load of a PDF: the first page is there on return, the
+    // rest follows from the event loop without marking the document as
+    // changed; a document replaced meanwhile is left alone.
+    void editorLoadsPdfFirstPageFirst() {
+        const QString path = Fixture(QStringLiteral("pages.pdf"));
+        QTextDocument doc;
+        QVERIFY(DocumentFile::Load(path, doc).converted);
+        doc.setModified(false); // as the editor marks a document it has just loaded
+        QCOMPARE(DocumentFile::PlainText(doc),
+                 QStringLiteral("Paged Reading\nThe first page opens with a paragraph of several "
+                                "lines that the reader gathers into one block, and it runs over "
+                                "the end of the page with a word that is broken by a hyphen, an "
+                                "exam-"));
+        QTRY_VERIFY(DocumentFile::PlainText(doc).endsWith(
+            QStringLiteral("Page 20 holds one short paragraph.")));
+        QVERIFY(DocumentFile::PlainText(doc).contains(QStringLiteral("an example that")));
+        QVERIFY(!doc.isModified());
+
+        QTextDocument replaced;
+        DocumentFile::Load(path, replaced);
+        replaced.setPlainText(QStringLiteral("Another text"));
+        QTextDocument cleared;
+        DocumentFile::Load(path, cleared);
+        cleared.clear();
+        auto* gone = new QTextDocument;
+        DocumentFile::Load(path, *gone);
+        delete gone;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(DocumentFile::PlainText(replaced), QStringLiteral("Another text"));
+        QVERIFY(cleared.isEmpty());
+    }
+
+    // A fetched answer: its Content-Type header decides its kind when it
+    // names HTML, plain text or RTF, else its content does. The receive
+    // file's name (".pvs") says nothing.
+    void fetchedAnswerByItsType_data() {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("converted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("html without an html tag")
+            << QByteArray("text/html; charset=utf-8")
+            << QByteArray("<title>T</title><nav>Menu</nav><p>Story <b>told</b>.</p>") << true
+            << "Story told.";
+        QTest::newRow("xhtml, type in capitals")
+            << QByteArray("Application/XHTML+XML") << QByteArray("<div><p>Body</p></div>") << true
+            << "Body";
+        QTest::newRow("plain text")
+            << QByteArray("text/plain") << QByteArray("a <b> c") << false << "a <b> c";
+        QTest::newRow("rtf") << QByteArray("application/rtf") << QByteArray("{\\rtf1 Rich}")
+                             << false << "Rich";
+        QTest::newRow("no header: a page by its content")
+            << QByteArray() << QByteArray("<!DOCTYPE html><body><p>Page</p></body>") << true
+            << "Page";
+        QTest::newRow("another type: by its content")
+            << QByteArray("application/octet-stream") << QByteArray("just text") << false
+            << "just text";
+    }
+    void fetchedAnswerByItsType() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, converted);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pvURLFile.pvs"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(body);
+        file.close();
+        QTextDocument doc;
+        QCOMPARE(DocumentFile::Load(path, doc, true, false, contentType).converted, converted);
+        QCOMPARE(DocumentFile::PlainText(doc), text);
+    }
+
     // HTML as a browser shows it, and a fetched page's article alone.
     void html_data() {
         QTest::addColumn<QByteArray>("html");
@@ -380,7 +522,8 @@ private slots:
             QStringLiteral("Rivers of Europe\nThe Danube")));
         const QTextBlock heading = doc.begin();
         QCOMPARE(heading.charFormat().fontWeight(), int(QFont::Bold));
-        QCOMPARE(heading.charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
+        QCOMPARE(heading.charFormat().fontFamilies().toStringList(),
+                 QStringList{QStringLiteral("Arial")});
 
         doc.setPlainText(QStringLiteral("kept"));
         const QString locked = Fixture(QStringLiteral("locked.pdf"));

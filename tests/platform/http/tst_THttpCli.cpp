@@ -332,7 +332,8 @@ void TestHttpCli::followsRedirectionsKeepingOnlyTheLastBody() {
     other.SetReply("/dir/sub/a", {{Redirect(302, "../b")}});
     other.SetReply("/dir/b", {{Redirect(303, "/c?x=1")}});
     other.SetReply("/c?x=1", {{Redirect(307, "d")}});
-    other.SetReply("/d", {{"HTTP/1.0 200 Found it\r\n\r\nthe document"}});
+    other.SetReply("/d", {{"HTTP/1.0 200 Found it\r\nContent-Type:  text/plain; charset=utf-8 "
+                           "\r\n\r\nthe document"}});
 
     THttpCli client;
     client.SetURL(server.Url(QStringLiteral("/start")));
@@ -350,6 +351,8 @@ void TestHttpCli::followsRedirectionsKeepingOnlyTheLastBody() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("the document"));
     QCOMPARE(client.RcvdCount(), 12);
+    // The final answer's type, not a redirection's (text/html).
+    QCOMPARE(client.ContentType(), QByteArray("text/plain; charset=utf-8"));
 }
 
 void TestHttpCli::redirectionsAreLimited_data() {

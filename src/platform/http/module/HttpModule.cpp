@@ -37,6 +37,7 @@ public:
 
     int StatusCode() const noexcept override { return m_client.StatusCode(); }
     QString ReasonPhrase() const noexcept override { return m_client.ReasonPhrase(); }
+    QByteArray ContentType() const noexcept override { return m_client.ContentType(); }
     qint64 RcvdCount() const noexcept override { return m_client.RcvdCount(); }
     bool Busy() const noexcept override { return m_client.Busy(); }
 

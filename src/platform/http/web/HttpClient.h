@@ -18,7 +18,7 @@ class QIODevice;
 class HttpClient {
 public:
     static constexpr char kModuleInterface[] = "parlavo.http-client";
-    static constexpr std::uint32_t kModuleVersion = 1;
+    static constexpr std::uint32_t kModuleVersion = 2;
 
     enum class Outcome {
         Done,      // the document arrived
@@ -44,6 +44,8 @@ public:
 
     virtual int StatusCode() const noexcept = 0;
     virtual QString ReasonPhrase() const noexcept = 0;
+    // The answer's Content-Type header, empty when it had none.
+    virtual QByteArray ContentType() const noexcept = 0;
     virtual qint64 RcvdCount() const noexcept = 0;
     virtual bool Busy() const noexcept = 0;
 

@@ -55,6 +55,10 @@ int WebClient::StatusCode() const {
     return m_client ? m_client->StatusCode() : m_statusCode;
 }
 
+QByteArray WebClient::ContentType() const {
+    return m_client ? m_client->ContentType() : QByteArray();
+}
+
 QString WebClient::ReasonPhrase() const {
     return m_client ? m_client->ReasonPhrase() : m_reasonPhrase;
 }

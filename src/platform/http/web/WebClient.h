@@ -42,6 +42,8 @@ public:
 
     int StatusCode() const;
     QString ReasonPhrase() const;
+    // The answer's Content-Type header, empty when it had none.
+    QByteArray ContentType() const;
     qint64 RcvdCount() const;
     bool Busy() const;
 
