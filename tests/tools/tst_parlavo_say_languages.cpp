@@ -37,7 +37,8 @@ QString Reported(const QStringList& lines) {
     QStringList words;
     for (const QString& line : lines) {
         const QStringList fields = line.split(u'\t');
-        words << (fields.size() == 5 ? fields[0] + u':' + fields[4] : u"bad line: "_s + line);
+        words << (fields.size() == 5 ? QString(fields[0] + u':' + fields[4])
+                                     : QString(u"bad line: "_s + line));
     }
     return words.join(u' ');
 }
