@@ -29,24 +29,6 @@ const QString ReadingController::TooLongNotice =
 
 namespace {
 
-// The document keeps paragraph and line separators, frame marks and
-// non-breaking spaces where its plain text (the text handed to the engine)
-// has line feeds and spaces; a character read in place is seen as the plain
-// text has it.
-QChar AsInPlainText(QChar c) {
-    switch (c.unicode()) {
-    case QChar::ParagraphSeparator:
-    case QChar::LineSeparator:
-    case 0xfdd0: // beginning of a frame
-    case 0xfdd1: // end of a frame
-        return QLatin1Char('\n');
-    case QChar::Nbsp:
-        return QLatin1Char(' ');
-    default:
-        return c;
-    }
-}
-
 bool EndsWord(QChar c) {
     const char16_t u = c.unicode();
     return u == 0 || u == 10 || u == 13 || u == 32;
@@ -199,7 +181,7 @@ int ReadingController::WordLengthAt(int offset) const {
     if (offset < 0 || offset >= end)
         return 0;
     int position = offset;
-    while (position < end && !EndsWord(AsInPlainText(document.characterAt(position))))
+    while (position < end && !EndsWord(DocumentFeed::AsPlainText(document.characterAt(position))))
         ++position;
     return (position - offset) % 65536;
 }

@@ -31,22 +31,6 @@ QHash<const QTextDocument*, bool>& UndoBefore() {
     return undo;
 }
 
-// What QTextDocument::toPlainText makes of a character once inserted.
-QChar AsPlainText(QChar c) {
-    switch (c.unicode()) {
-    case u'\r':
-    case QChar::ParagraphSeparator:
-    case QChar::LineSeparator:
-    case 0xfdd0: // beginning of a frame
-    case 0xfdd1: // end of a frame
-        return QLatin1Char('\n');
-    case QChar::Nbsp:
-        return QLatin1Char(' ');
-    default:
-        return c;
-    }
-}
-
 // Where a piece of `text` starting at `from` ends: after a line feed in its
 // second half when there is one, and never between a carriage return and its
 // line feed or between the halves of a surrogate pair.
@@ -261,4 +245,19 @@ DocumentFeed::LayoutAfterwards::LayoutAfterwards(QTextDocument& doc)
 
 DocumentFeed::LayoutAfterwards::~LayoutAfterwards() {
     m_doc.setPageSize(m_page);
+}
+
+QChar DocumentFeed::AsPlainText(QChar c) {
+    switch (c.unicode()) {
+    case u'\r':
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case 0xfdd0: // beginning of a frame
+    case 0xfdd1: // end of a frame
+        return QLatin1Char('\n');
+    case QChar::Nbsp:
+        return QLatin1Char(' ');
+    default:
+        return c;
+    }
 }

@@ -28,7 +28,7 @@ class QTextDocument;
 class DocumentFeed : public QObject {
 public:
     // Characters put in per turn of the event loop.
-    static constexpr qsizetype kPieceChars = 32 * 1024;
+    static constexpr qsizetype kPieceChars = qsizetype{32} * 1024;
 
     // Clears `doc` and starts feeding it text in `format` (also the first
     // paragraph's character format); a feed already running into `doc` is
@@ -41,6 +41,10 @@ public:
     // The document's plain text as QTextDocument::toPlainText gives it once
     // every piece is in, without waiting for them.
     static QString PlainText(const QTextDocument& doc);
+    // A character of a document as its plain text has it: paragraph and
+    // line separators and frame marks are line feeds, a no-break space is a
+    // space.
+    static QChar AsPlainText(QChar c);
 
     // Text to put in after what came before. The first piece goes in at once.
     void Append(QString text);

@@ -63,9 +63,8 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
         if (RtfReader::Read(bytes, doc))
             return Form{};
     }
-    const Form form{true, DocumentText::PlainFormOf(
-                              std::string_view(bytes.data(), static_cast<size_t>(bytes.size())))};
     const std::string_view all(bytes.data(), static_cast<size_t>(bytes.size()));
+    Form form{true, DocumentText::PlainFormOf(all)};
     const size_t cut = all.find('\n', static_cast<size_t>(DocumentFeed::kPieceChars));
     if (inPieces && cut != std::string_view::npos) {
         // The first lines at once, the rest decoded on a worker thread while
@@ -74,8 +73,8 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
         DocumentFeed& feed = DocumentFeed::Start(doc, PlainTextFormat());
         feed.Append(
             ToQString(DocumentText::DecodePlainPart(all.substr(0, cut + 1), encoding, true)));
-        feed.AppendMade([rest = bytes.sliced(static_cast<qsizetype>(cut + 1)).toByteArray(),
-                         encoding] {
+        const auto restStart = static_cast<qsizetype>(cut) + 1;
+        feed.AppendMade([rest = bytes.sliced(restStart).toByteArray(), encoding] {
             return ToQString(DocumentText::DecodePlainPart(
                 std::string_view(rest.data(), static_cast<size_t>(rest.size())), encoding, false));
         });

@@ -4,6 +4,7 @@
 // its own (this program, started again with "--probe"), since a process
 // loads the module once.
 #include "platform/base/Failure.h"
+#include "platform/speech/SpeechEngine.h"
 #include "platform/speech/TTTS.h"
 
 #include <QCoreApplication>
@@ -265,8 +266,10 @@ void TestEngineModule::unusableModuleSaysWhy_data() {
                              << "parlavo-speech.so is missing from %2. Reinstall Parlavo 2000.";
     QTest::newRow("an older version")
         << QStringLiteral(PV_STALE_SPEECH_MODULE)
-        << "%1 is from another version of Parlavo 2000 (it serves version 0 of "
-           "parlavo.speech-engine, this program needs version 1). Reinstall Parlavo 2000.";
+        << QStringLiteral("%1 is from another version of Parlavo 2000 (it serves version 0 of "
+                          "parlavo.speech-engine, this program needs version %3). Reinstall "
+                          "Parlavo 2000.")
+               .replace(QStringLiteral("%3"), QString::number(SpeechEngine::kModuleVersion));
 }
 
 void TestEngineModule::unusableModuleSaysWhy() {

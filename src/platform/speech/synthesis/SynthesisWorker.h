@@ -15,7 +15,7 @@
 struct SynthesisJob {
     QString text;
     quint64 generation = 0;
-    bool words = true; // word marks wanted
+    bool words = true;     // word marks wanted
     LanguagePlan declared; // the languages the document declares for the text
 };
 
