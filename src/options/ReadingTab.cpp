@@ -107,6 +107,10 @@ void ReadingTab::Restore() {
     pick(cmbSentenceColour, m_ini.ReadString(kSection, kSentenceColourKey, QString()));
     pick(cmbWordColour, m_ini.ReadString(kSection, kWordColourKey, QString()));
     m_restoring = false;
+    ShowLook();
+}
+
+void ReadingTab::ShowLook() {
     const ReadingColours::Choice& sentence =
         ReadingColours::SentenceChoices()[size_t(cmbSentenceColour->currentIndex())];
     const ReadingColours::Choice& word =
@@ -117,13 +121,11 @@ void ReadingTab::Restore() {
 }
 
 void ReadingTab::Apply() {
+    ShowLook();
     const ReadingColours::Choice& sentence =
         ReadingColours::SentenceChoices()[size_t(cmbSentenceColour->currentIndex())];
     const ReadingColours::Choice& word =
         ReadingColours::WordChoices()[size_t(cmbWordColour->currentIndex())];
-    m_look.SetSentenceHighlight(chkSentence->isChecked());
-    m_look.SetSentenceColour(sentence.background);
-    m_look.SetWordColours(word.background, word.text);
     m_ini.WriteInteger(kSection, kSentenceKey, chkSentence->isChecked() ? 1 : 0);
     m_ini.WriteString(kSection, kSentenceColourKey, sentence.name);
     m_ini.WriteString(kSection, kWordColourKey, word.name);

@@ -44,6 +44,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The chosen look, shown in the editor.
+    void ShowLook();
     void Apply();
     bool m_restoring = false;
     QTabWidget& m_tabs;
