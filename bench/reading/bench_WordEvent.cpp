@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Time to handle one word event (select the word, scroll it into view) in a
 // small and in a large document: the cost must not grow with the document.
+// WhileLoading: the same with the reading aids lighting the sentence, while
+// a 20 MB text still arrives in pieces (a piece goes in before each event).
 #include "areas/WebDownload.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
+#include "reading/ReadingAids.h"
 #include "reading/ReadingController.h"
 #include "support/BenchMain.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextEdit>
 
@@ -89,8 +94,50 @@ void WordEvent(benchmark::State& state, bool repaint) {
     state.SetLabel(QStringLiteral("%1 bytes").arg(text.size()).toStdString());
 }
 
+// Word events of a reading from the top while the rest of a big document
+// goes in, one piece before each event (not timed).
+void WhileLoading(benchmark::State& state) {
+    QWidget window;
+    auto* memo = new QTextEdit(&window);
+    auto* scanner = new TKITTScanner(&window);
+    memo->setGeometry(0, 0, 360, 265);
+    scanner->setGeometry(0, 270, 100, 10);
+    window.resize(400, 300);
+    window.show();
+    TTTS tts;
+    tts.SetOutput(TTTS::Output::SilentFast);
+    NoDownload download;
+    Highlighting highlighting;
+    ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
+    QMenu editorMenu;
+    QMenu trayMenu;
+    ReadingAids aids(
+        {tts, *memo, highlighting, editorMenu, nullptr, trayMenu, nullptr, {}, {}, {}, scanner});
+
+    const QString text = Document(int(state.range(0)));
+    const QList<int> starts = WordStarts(text.first(64 * 1024));
+    DocumentFeed& feed = DocumentFeed::Start(*memo->document(), QTextCharFormat());
+    feed.Append(text);
+    feed.End();
+    qsizetype next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QApplication::processEvents(); // the next piece
+        state.ResumeTiming();
+        next = (next + 1) % starts.size();
+        reading.TTS1WordPositionEvent(0, starts[next]);
+        aids.WordHeard(starts[next]);
+    }
+    state.SetLabel(QStringLiteral("%1 of %2 characters in")
+                       .arg(memo->document()->characterCount())
+                       .arg(text.size())
+                       .toStdString());
+    DocumentFeed::Finish(*memo->document());
+}
+
 } // namespace
 
+BENCHMARK(WhileLoading)->Arg(20 * 1000 * 1000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WordEvent, Handler, false)
     ->Arg(1024)
     ->Arg(1024 * 1024)

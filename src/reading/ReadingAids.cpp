@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading/ReadingAids.h"
 
+#include "reading/SentenceAround.h"
+
 #include "areas/ReadingCommands.h"
 #include "platform/base/Failure.h"
 #include "platform/shell/ErrorReport.h"
@@ -72,6 +74,7 @@ ReadingAids::ReadingAids(Parts parts) : QObject(&parts.memo), m(std::move(parts)
     m_traySentenceBack->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
     ErrorReport::Wire(this, m_traySentenceBack, &QAction::triggered, [this] { SkipSentences(-1); });
     InsertAfter(m.trayMenu, m.trayAfter, m_traySentenceBack);
+    m_around = new SentenceAround(*m.memo.document(), this);
 
     connect(m.memo.document(), &QTextDocument::contentsChanged, this, [this] {
         m_sentencesValid = false;
@@ -158,7 +161,7 @@ void ReadingAids::PlayFromSentence(int index) {
     m_heard = start;
     m_following = true;
     m_readingFile = m.currentFile ? m.currentFile() : QString();
-    Light(index);
+    Light(start);
     m.memo.setFocus();
     m.tts.Speak(m.memo.toPlainText().mid(start));
 }
@@ -202,7 +205,7 @@ void ReadingAids::WordHeard(int offset) {
         return;
     m_reading = true;
     m_heard = offset + m.highlighting.From();
-    Light(Current());
+    Light(m_heard);
 }
 
 void ReadingAids::AudioStarted() {
@@ -285,9 +288,8 @@ void ReadingAids::SetSentenceHighlight(bool on) {
 void ReadingAids::SetSentenceColour(const QColor& colour) {
     m_sentenceColour = colour;
     if (m_lit.first >= 0) {
-        const int index = SentenceSplitter::IndexAt(Sentences(), m_lit.first);
-        m_lit = {-1, -1};
-        Light(index);
+        const int position = std::exchange(m_lit, {-1, -1}).first;
+        Light(position);
     }
 }
 
@@ -307,20 +309,14 @@ void ReadingAids::SetWordColours(const QColor& background, const QColor& text) {
     m.memo.setPalette(palette);
 }
 
-void ReadingAids::Light(int index) {
-    const std::vector<Sentence>& sentences = Sentences();
-    if (!m_sentenceOn || index < 0 || static_cast<size_t>(index) >= sentences.size())
+void ReadingAids::Light(int position) {
+    if (!m_sentenceOn)
         return;
-    const int start = sentences[static_cast<size_t>(index)].start;
-    if (m_lit.first == start)
+    // From the paragraphs around it: a word event costs the same in a big
+    // document, and in one still arriving in pieces.
+    const auto [start, end] = m_around->At(position);
+    if (start < 0 || m_lit.first == start)
         return;
-    const int textEnd = m.memo.document()->characterCount() - 1;
-    int end = static_cast<size_t>(index) + 1 < sentences.size()
-                  ? sentences[static_cast<size_t>(index) + 1].start
-                  : textEnd;
-    // Without the white space before the next sentence.
-    while (end > start && m.memo.document()->characterAt(end - 1).isSpace())
-        --end;
     QTextEdit::ExtraSelection lit;
     lit.cursor = QTextCursor(m.memo.document());
     lit.cursor.setPosition(start);

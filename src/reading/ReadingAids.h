@@ -18,6 +18,7 @@ class Highlighting;
 class QAction;
 class QMenu;
 class QTextEdit;
+class SentenceAround;
 class TTTS;
 
 // What helps a reader keep their place: the sentence being heard has a soft
@@ -118,7 +119,8 @@ protected:
 private:
     QAction* Command(const QString& text, const QKeySequence& keys,
                      const std::function<void()>& handler);
-    void Light(int sentence);
+    // Lights the sentence holding `position`.
+    void Light(int position);
     void Unlight();
     int Current();
     void KeepPlace();
@@ -129,6 +131,7 @@ private:
     Parts m;
     std::vector<Sentence> m_sentences;
     bool m_sentencesValid = false;
+    SentenceAround* m_around = nullptr;
     bool m_sentenceOn = true;
     QColor m_sentenceColour = DefaultSentenceColour;
     int m_heard = -1;

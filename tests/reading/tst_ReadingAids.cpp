@@ -10,6 +10,7 @@
 #include "reading/ReadingAids.h"
 #include "reading/ReadingController.h"
 #include "reading/ReadingPlaces.h"
+#include "reading/SentenceAround.h"
 #include "reading/SentenceSplitter.h"
 
 #include <QAction>
@@ -145,6 +146,8 @@ private slots:
     void splitterBoundsLongText_data();
     void splitterBoundsLongText();
     void indexAt();
+    void sentenceAroundAsTheWholeText_data();
+    void sentenceAroundAsTheWholeText();
     void playFromHere_data();
     void playFromHere();
     void skip_data();
@@ -257,6 +260,104 @@ void tst_ReadingAids::indexAt() {
     for (const auto& c : cases)
         QCOMPARE(SentenceSplitter::IndexAt(sentences, c.position), c.index);
     QCOMPARE(SentenceSplitter::IndexAt({}, 0), -1);
+}
+
+namespace {
+
+// The sentence holding `position` as the whole plain text splits it, without
+// the white space before the next one.
+std::pair<int, int> WholeTextSentence(const QTextDocument& doc, int position) {
+    const std::vector<Sentence> sentences = SentenceSplitter::Split(doc.toPlainText());
+    const int index = SentenceSplitter::IndexAt(sentences, position);
+    if (index < 0)
+        return {-1, -1};
+    const auto at = static_cast<size_t>(index);
+    const int start = sentences[at].start;
+    int end = at + 1 < sentences.size() ? sentences[at + 1].start : doc.characterCount() - 1;
+    while (end > start && doc.characterAt(end - 1).isSpace())
+        --end;
+    return {start, end};
+}
+
+// Every position of `doc` (and one past each end) finds the same sentence.
+bool SameEverywhere(const QTextDocument& doc, SentenceAround& around) {
+    for (int position = -1; position <= doc.characterCount(); ++position) {
+        const auto found = around.At(position);
+        const auto expected = WholeTextSentence(doc, position);
+        if (found != expected) {
+            qWarning("at %d: [%d, %d) instead of [%d, %d)", position, found.first, found.second,
+                     expected.first, expected.second);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Words making a sentence of `length` characters without a stop.
+QString Words(int length) {
+    QString words;
+    while (words.size() < length)
+        words += QStringLiteral("word ");
+    words.truncate(length);
+    if (words.endsWith(QLatin1Char(' ')))
+        words[words.size() - 1] = QLatin1Char('x');
+    return words;
+}
+
+} // namespace
+
+void tst_ReadingAids::sentenceAroundAsTheWholeText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("html");
+    const auto plain = [](const char* name, const QString& text) {
+        QTest::newRow(name) << text << false;
+    };
+    plain("empty", QString());
+    plain("only white space", QStringLiteral("  \n\t\n "));
+    plain("story", Story);
+    plain("blank paragraphs around",
+          QStringLiteral("\n\n   \nFirst one. Second\n\n\n  Third. e.g. this.\n\n"));
+    plain("line separators and no-break spaces",
+          QStringLiteral("One.\u2028Two. Three\u00a0four. Five.\u00a0\u00a0Six"));
+    plain("stops and closers at paragraph ends", QStringLiteral("Really?!\n(Yes.)\n\"No.\"\nx"));
+    // Cut at the length or at a line break: the same either way.
+    for (const int length : {398, 399, 400, 401, 402})
+        QTest::addRow("%d characters, then a paragraph", length)
+            << Words(length) + QStringLiteral("\nNext one. ") + Words(900) << false;
+    QTest::newRow("table, list and frames")
+        << QStringLiteral("<p>Before the table. Still here</p>"
+                          "<table><tr><td>Cell one. A</td><td></td><td>Cell two</td></tr>"
+                          "<tr><td>  </td><td>Dr. Who. Yes</td></tr></table>"
+                          "<ul><li>Item one.</li><li>Item two</li></ul><p>After. End.</p>")
+        << true;
+}
+
+void tst_ReadingAids::sentenceAroundAsTheWholeText() {
+    QFETCH(QString, text);
+    QFETCH(bool, html);
+    QTextDocument doc;
+    if (html)
+        doc.setHtml(text);
+    else
+        doc.setPlainText(text);
+    SentenceAround around(doc, nullptr);
+    QVERIFY(SameEverywhere(doc, around));
+    // The paragraphs kept split follow the document as it changes: text
+    // added at the end (as a load in pieces adds it), a sentence end put into
+    // the middle, two paragraphs joined.
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" more words. And a last\nparagraph."));
+    QVERIFY(SameEverywhere(doc, around));
+    cursor.setPosition(doc.characterCount() / 2);
+    cursor.insertText(QStringLiteral(". New"));
+    QVERIFY(SameEverywhere(doc, around));
+    const QTextBlock second = doc.firstBlock().next();
+    if (second.isValid()) {
+        cursor.setPosition(second.position() - 1);
+        cursor.deleteChar();
+        QVERIFY(SameEverywhere(doc, around));
+    }
 }
 
 void tst_ReadingAids::playFromHere_data() {
