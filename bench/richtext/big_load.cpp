@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A 20 MB plain text into a shown editor, all at once as before and in
+// A 20 MB plain text file opened into a shown editor (as File > Open does),
 // pieces as the program loads it now, side by side in one run:
 //
-//   big_load [MEGABYTES] [ROUNDS]
+//   big_load [MEGABYTES] [ROUNDS] [pieces]
 //
-// For each way and round: how long the load call keeps the event loop, when
-// the first text is in the editor, when all of it is, the longest stall of a
+// For each way (only in pieces with "pieces") and round: how long the load
+// call keeps the event loop, when the first text is in the editor, when all
+// of it is, when the editor has laid all of it out, the longest stall of a
 // 10 ms timer until then, and the resident memory after a 1 KB text has
 // replaced the big one against the memory before the big one came.
+// BIG_LOAD_STALLS=1 lists every stall over 50 ms.
 // Goals: no stall over 50 ms, first text within 0.5 s, memory back within
 // 1.2x.
 
@@ -17,8 +19,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -53,10 +58,11 @@ QByteArray Prose(qsizetype bytes) {
 }
 
 struct Round {
-    qint64 call = 0, first = -1, all = 0, stall = 0, residentBefore = 0, residentAfter = 0;
+    qint64 call = 0, first = -1, all = 0, laidOut = 0, stall = 0, residentBefore = 0,
+           residentAfter = 0;
 };
 
-Round Load(QTextEdit& editor, const QByteArray& bytes, bool inPieces) {
+Round Load(QTextEdit& editor, const QString& file, bool inPieces) {
     QTextDocument& doc = *editor.document();
     DocumentFile::LoadBytes("small", doc);
     QTest::qWait(200);
@@ -69,13 +75,17 @@ Round Load(QTextEdit& editor, const QByteArray& bytes, bool inPieces) {
     QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
         const qint64 now = clock.elapsed();
         r.stall = std::max(r.stall, now - last);
+        if (qEnvironmentVariableIsSet("BIG_LOAD_STALLS") && now - last > 50)
+            std::printf("  stall %lld ms at %lld ms%s\n", static_cast<long long>(now - last),
+                        static_cast<long long>(now),
+                        DocumentFeed::Running(doc) ? " (loading)" : "");
         last = now;
         if (r.first < 0 && doc.characterCount() > 1)
             r.first = now;
     });
     clock.start();
     tick.start();
-    DocumentFile::LoadBytes(bytes, doc, inPieces);
+    DocumentFile::Load(file, doc, false, inPieces);
     editor.moveCursor(QTextCursor::Start);
     if (DocumentFeed* feed = DocumentFeed::Running(doc))
         feed->OnFirstText([&editor] { editor.moveCursor(QTextCursor::Start); });
@@ -87,6 +97,9 @@ Round Load(QTextEdit& editor, const QByteArray& bytes, bool inPieces) {
     while (DocumentFeed::Running(doc))
         QTest::qWait(5);
     r.all = clock.elapsed();
+    // Then the editor lays the rest out while the window idles.
+    (void)QTest::qWaitFor([&doc] { return doc.lastBlock().layout()->lineCount() > 0; }, 600000);
+    r.laidOut = clock.elapsed();
     QTest::qWait(300);
     tick.stop();
     DocumentFile::LoadBytes(QByteArray(1024, 'x'), doc);
@@ -102,21 +115,30 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const qsizetype megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 20;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
-    const QByteArray bytes = Prose(megabytes * 1000 * 1000);
+    const bool onlyPieces = argc > 3 && QByteArray(argv[3]) == "pieces";
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("big.txt"));
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(Prose(megabytes * 1000 * 1000)) < 0)
+            return 1;
+    }
     QTextEdit editor;
     editor.resize(800, 600);
     editor.show();
     if (!QTest::qWaitForWindowExposed(&editor))
         return 1;
-    std::printf("%-9s %5s %9s %9s %8s %9s %13s\n", "way", "round", "call ms", "first ms", "all ms",
-                "stall ms", "memory after");
+    std::printf("%-9s %5s %9s %9s %8s %9s %9s %13s\n", "way", "round", "call ms", "first ms",
+                "all ms", "shown ms", "stall ms", "memory after");
     for (int round = 1; round <= rounds; ++round) {
         for (const bool inPieces : {false, true}) {
-            const Round r = Load(editor, bytes, inPieces);
-            std::printf("%-9s %5d %9lld %9lld %8lld %9lld %12.2fx\n",
+            if (onlyPieces && !inPieces)
+                continue;
+            const Round r = Load(editor, file, inPieces);
+            std::printf("%-9s %5d %9lld %9lld %8lld %9lld %9lld %12.2fx\n",
                         inPieces ? "pieces" : "at once", round, static_cast<long long>(r.call),
                         static_cast<long long>(r.first), static_cast<long long>(r.all),
-                        static_cast<long long>(r.stall),
+                        static_cast<long long>(r.laidOut), static_cast<long long>(r.stall),
                         static_cast<double>(r.residentAfter) /
                             static_cast<double>(std::max<qint64>(1, r.residentBefore)));
             std::fflush(stdout);

@@ -436,9 +436,29 @@ QByteArray DurableFile::Read(const QString& path, qint64 maxBytes) {
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
         throw Failure::CannotOpenFile(full);
-    QByteArray bytes;
-    if (ReadStream(fd.get(), maxBytes, bytes) != StreamResult::Done)
-        throw Failure::CannotOpenFile(full);
+    // Straight into a buffer of the file's size (a big file read in chunks
+    // and appended costs three times as much); one that grew meanwhile is
+    // read on as a stream.
+    QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < bytes.size()) {
+        const ssize_t n =
+            ::read(fd.get(), bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Failure::CannotOpenFile(full);
+        if (n == 0)
+            break;
+        have += n;
+    }
+    bytes.truncate(have);
+    if (have == st.st_size) {
+        QByteArray more;
+        if (ReadStream(fd.get(), maxBytes - have, more) != StreamResult::Done)
+            throw Failure::CannotOpenFile(full);
+        bytes.append(more);
+    }
     return bytes;
 }
 

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/richtext/DocumentFeed.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +50,91 @@ qsizetype PieceEnd(QStringView text, qsizetype from) {
     const QChar last = text[end - 1];
     return last == u'\r' || last.isHighSurrogate() ? end - 1 : end;
 }
+
+// Whether the editor has laid out all of `doc` (a document no editor shows
+// never is).
+bool LaidOut(const QTextDocument& doc) {
+    return !doc.pageSize().isNull() && doc.lastBlock().layout()->lineCount() > 0;
+}
+
+// Qt lays a document out lazily on a 10 ms timer of its layout, a step per
+// tick, each step twice the last up to 200000 characters: in a big document
+// one step holds the window for a tenth of a second or more. This takes those
+// ticks and lays out, from where the layout has got to, about as much as
+// fits in kStepTime, learnt from the steps before.
+class LayoutInSteps : public QObject {
+public:
+    // Into the layout of `doc`, when an editor has given it one.
+    static void Install(QTextDocument& doc) {
+        auto* layout =
+            doc.findChild<QAbstractTextDocumentLayout*>(QString(), Qt::FindDirectChildrenOnly);
+        if (layout && !layout->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly))
+            new LayoutInSteps(doc, *layout);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Timer &&
+            IsLayoutTick(*watched, static_cast<QTimerEvent*>(event)->timerId()))
+            return Step();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kQtTick = 10;              // ms, the interval of Qt's layout timer
+    static constexpr qint64 kStepTime = 12'000'000; // ns
+    static constexpr int kFewest = 1000;
+    static constexpr int kMost = 200'000;
+
+    LayoutInSteps(QTextDocument& doc, QAbstractTextDocumentLayout& layout)
+        : QObject(&layout), m_doc(doc) {
+        setObjectName(Name());
+        layout.installEventFilter(this);
+    }
+    static QString Name() { return QStringLiteral("LayoutInSteps"); }
+
+    static bool IsLayoutTick(const QObject& layout, int id) {
+        const QAbstractEventDispatcher* dispatcher =
+            QAbstractEventDispatcher::instance(layout.thread());
+        if (!dispatcher)
+            return false;
+        const auto timers = dispatcher->registeredTimers(const_cast<QObject*>(&layout));
+        for (const auto& timer : timers)
+            if (timer.timerId == id)
+                return timer.interval == kQtTick;
+        return false;
+    }
+
+    // Lays out one step; false when it could not (Qt's own step runs then).
+    bool Step() {
+        if (m_doc.pageSize().isNull())
+            return true; // nothing is laid out without a page size
+        QTextBlock from = m_doc.findBlock(m_laidOut);
+        if (!from.isValid() || from.layout()->lineCount() == 0)
+            m_laidOut = 0; // laid out afresh from the top since the last step
+        const int target = std::min(m_laidOut + m_stepChars, m_doc.characterCount() - 1);
+        const QTextBlock last = m_doc.findBlock(target);
+        QElapsedTimer clock;
+        clock.start();
+        m_doc.documentLayout()->blockBoundingRect(last);
+        const qint64 took = clock.nsecsElapsed();
+        if (!last.isValid() || last.layout()->lineCount() == 0)
+            return false;
+        const int done = last.position() - m_laidOut;
+        m_laidOut = last.position();
+        if (done > 0 && took > 0) {
+            const double fits = static_cast<double>(done) * static_cast<double>(kStepTime) /
+                                static_cast<double>(took);
+            m_stepChars =
+                std::clamp(static_cast<int>(std::min(fits, 2.0 * m_stepChars)), kFewest, kMost);
+        }
+        return true;
+    }
+
+    QTextDocument& m_doc;
+    int m_laidOut = 0;      // a position the layout has reached
+    int m_stepChars = 4096; // characters laid out per step
+};
 
 } // namespace
 
@@ -93,8 +184,12 @@ void DocumentFeed::Finish(QTextDocument& doc) {
     if (!feed)
         return;
     feed->TakeMade(true);
-    while (!feed->m_waiting.empty())
-        feed->InsertPiece();
+    {
+        // All of it without laying it out piece by piece.
+        const LayoutAfterwards later(doc);
+        while (!feed->m_waiting.empty())
+            feed->InsertPiece();
+    }
     if (feed->m_ended)
         feed->Done();
 }
@@ -206,7 +301,10 @@ void DocumentFeed::InsertPiece() {
         m_waitingOffset = end;
     }
     m_inserting = true;
-    {
+    if (LaidOut(m_doc)) {
+        // The editor has caught up: it lays out just this piece as it goes in.
+        m_end.insertText(piece, m_format);
+    } else {
         const LayoutAfterwards later(m_doc);
         m_end.insertText(piece, m_format);
     }
@@ -235,15 +333,19 @@ void DocumentFeed::OnContentsChange(int from, int removed, int added) {
         Stop();
 }
 
-// Qt lays a document out lazily, a growing step per timer tick, only when
-// the whole of it changes at once; setting the page size again is such a
-// change, and without a page size nothing is laid out.
+// Qt lays a document out lazily, a step per timer tick (LayoutInSteps), only
+// when the whole of it changes at once; setting the page size again is such
+// a change, and without a page size nothing is laid out.
 DocumentFeed::LayoutAfterwards::LayoutAfterwards(QTextDocument& doc)
     : m_doc(doc), m_page(doc.pageSize()) {
-    m_doc.setPageSize(QSizeF(0, 0)); // null: Qt lays nothing out
+    if (!m_page.isNull())
+        m_doc.setPageSize(QSizeF(0, 0)); // null: Qt lays nothing out
 }
 
 DocumentFeed::LayoutAfterwards::~LayoutAfterwards() {
+    if (m_page.isNull())
+        return; // an outer one lays it out
+    LayoutInSteps::Install(m_doc);
     m_doc.setPageSize(m_page);
 }
 

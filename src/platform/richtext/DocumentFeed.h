@@ -20,15 +20,17 @@ class QTextDocument;
 // it and ends it; the feed inserts it at the document's end in the one
 // format it was started with and deletes itself when all of it is in.
 //
-// While the pieces go in the document has no page size, so Qt does not lay
-// out each piece as it arrives; with the page size back, the editor lays the
-// document out lazily from the top. Undo stays off until the feed is done.
+// While the editor has laid out all that came before, it lays out each piece
+// as it goes in; otherwise the piece goes in without a page size, so Qt lays
+// nothing out, and with the page size back the editor lays the document out
+// lazily from the top, a step of a few milliseconds per timer tick (Qt's own
+// steps grow to 200000 characters). Undo stays off until the feed is done.
 // The first piece goes in before Append returns.
 // Clearing the document (File > Close, another load) stops the feed.
 class DocumentFeed : public QObject {
 public:
     // Characters put in per turn of the event loop.
-    static constexpr qsizetype kPieceChars = qsizetype{32} * 1024;
+    static constexpr qsizetype kPieceChars = qsizetype{16} * 1024;
 
     // Clears `doc` and starts feeding it text in `format` (also the first
     // paragraph's character format); a feed already running into `doc` is

@@ -57,8 +57,13 @@ Form FormForSaveAs(const QString& path, bool textChosen, const Form& current) {
     return current.plainText ? current : Form{true, {}};
 }
 
-Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
-    {
+namespace {
+
+// As LoadBytes; the worker thread decoding the rest of a plain text in pieces
+// shares `owner` (the bytes) when there is one instead of copying them.
+Form LoadOwnedBytes(QByteArrayView bytes, const QByteArray* owner, QTextDocument& doc,
+                    bool inPieces) {
+    if (RtfReader::IsRtf(bytes)) {
         const DocumentFeed::LayoutAfterwards later(doc);
         if (RtfReader::Read(bytes, doc))
             return Form{};
@@ -74,9 +79,11 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
         feed.Append(
             ToQString(DocumentText::DecodePlainPart(all.substr(0, cut + 1), encoding, true)));
         const auto restStart = static_cast<qsizetype>(cut) + 1;
-        feed.AppendMade([rest = bytes.sliced(restStart).toByteArray(), encoding] {
+        feed.AppendMade([whole = owner ? *owner : bytes.toByteArray(), restStart, encoding] {
             return ToQString(DocumentText::DecodePlainPart(
-                std::string_view(rest.data(), static_cast<size_t>(rest.size())), encoding, false));
+                std::string_view(whole.data() + restStart,
+                                 static_cast<size_t>(whole.size() - restStart)),
+                encoding, false));
         });
         feed.End();
         return form;
@@ -93,6 +100,12 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
     return form;
 }
 
+} // namespace
+
+Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
+    return LoadOwnedBytes(bytes, nullptr, doc, inPieces);
+}
+
 Form Load(const QString& path, QTextDocument& doc, bool webPage, bool inPieces,
           const QByteArray& contentType) {
     const QByteArray bytes = DurableFile::Read(path, kMaxLoadBytes);
@@ -102,7 +115,7 @@ Form Load(const QString& path, QTextDocument& doc, bool webPage, bool inPieces,
     // The document replaced leaves its memory to the system again.
     const auto trim = qScopeGuard([] { malloc_trim(0); });
     if (kind == DocumentFormats::Kind::None)
-        return LoadBytes(bytes, doc, inPieces);
+        return LoadOwnedBytes(bytes, &bytes, doc, inPieces);
     try {
         const DocumentFeed::LayoutAfterwards later(doc);
         DocumentFormats::Read(kind, bytes, doc, DocumentFormats::Options{webPage});

@@ -6,12 +6,14 @@
 #include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <malloc.h>
@@ -132,6 +134,39 @@ private slots:
         QVERIFY(!DocumentFeed::Running(doc));
         QCOMPARE(doc.toPlainText(), QString::fromLatin1(bytes));
         QVERIFY(doc.isUndoRedoEnabled());
+    }
+
+    // The editor lays each piece out as it goes in, and what is left (after
+    // a resize in the middle, which lays everything out afresh) in small
+    // steps of its own: once all of it is laid out, every paragraph stands
+    // where a load all at once puts it.
+    void layoutEndsAsALoadAllAtOnce() {
+        const QByteArray bytes = Prose(2 * 1000 * 1000);
+        QTextEdit once;
+        once.resize(500, 400);
+        once.show();
+        DocumentFile::LoadBytes(bytes, *once.document());
+        QTextEdit fed;
+        fed.resize(600, 400);
+        fed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fed));
+        QTextDocument& doc = *fed.document();
+        DocumentFile::LoadBytes(bytes, doc, true);
+        QTRY_VERIFY_WITH_TIMEOUT(doc.characterCount() > bytes.size() / 4, 60000);
+        QVERIFY(DocumentFeed::Running(doc));
+        fed.resize(500, 400);
+        WaitUntilFed(doc);
+        QTRY_VERIFY_WITH_TIMEOUT(doc.lastBlock().layout()->lineCount() > 0, 120000);
+        QAbstractTextDocumentLayout& laidOut = *doc.documentLayout();
+        QAbstractTextDocumentLayout& reference = *once.document()->documentLayout();
+        QCOMPARE(laidOut.documentSize(), reference.documentSize());
+        QTextBlock mine = doc.begin();
+        QTextBlock theirs = once.document()->begin();
+        for (int n = 0; mine.isValid() && theirs.isValid();
+             ++n, mine = mine.next(), theirs = theirs.next())
+            if (n % 97 == 0)
+                QCOMPARE(laidOut.blockBoundingRect(mine), reference.blockBoundingRect(theirs));
+        QCOMPARE(mine.isValid(), theirs.isValid());
     }
 
     // Closing the document or loading another stops the feed: nothing of

@@ -162,7 +162,11 @@ PlainForm PlainFormOf(std::string_view bytes) {
     else
         form.encoding = PlainForm::Encoding::Windows1252;
     // CR, LF and the byte pair CR LF are the same in both encodings.
-    const size_t end = bytes.find_first_of("\r\n");
+    // (Two searches for one byte each: find_first_of looks at every byte of
+    // a file without line ends slowly.)
+    const size_t lineFeed = bytes.find('\n');
+    const size_t carriageReturn = bytes.substr(0, lineFeed).find('\r');
+    const size_t end = carriageReturn != std::string_view::npos ? carriageReturn : lineFeed;
     if (end != std::string_view::npos && bytes[end] == '\r')
         form.lineEnd = end + 1 < bytes.size() && bytes[end + 1] == '\n' ? "\r\n" : "\r";
     return form;
