@@ -93,12 +93,12 @@ private:
     }
     static QString Name() { return QStringLiteral("LayoutInSteps"); }
 
-    static bool IsLayoutTick(const QObject& layout, int id) {
+    static bool IsLayoutTick(QObject& layout, int id) {
         const QAbstractEventDispatcher* dispatcher =
             QAbstractEventDispatcher::instance(layout.thread());
         if (!dispatcher)
             return false;
-        const auto timers = dispatcher->registeredTimers(const_cast<QObject*>(&layout));
+        const auto timers = dispatcher->registeredTimers(&layout);
         for (const auto& timer : timers)
             if (timer.timerId == id)
                 return timer.interval == kQtTick;
