@@ -8,8 +8,9 @@
 //
 // Needs a sound server. Each of our rounds is a fresh process (this program
 // with --once): the document goes into a shown editor in pieces as File >
-// Open puts it there, the speech component is activated and given time to
-// settle, as the main window's first activation does, then Play is clicked.
+// Open puts it there, the program says a word first (so the engine is loaded
+// and the stream open, as in a program that has spoken before), then Play is
+// clicked.
 // Rounds alternate which side goes first. Prints, per size, the medians and
 // the median of the per-round ratios with their range.
 #include "areas/WebDownload.h"
@@ -89,9 +90,21 @@ int Once(int argc, char* argv[], const QString& path) {
     DocumentFeed& feed = DocumentFeed::Start(*memo->document(), QTextCharFormat());
     feed.Append(QString::fromUtf8(file.readAll()));
     feed.End();
+    // Play on a document that is all in.
+    QDeadlineTimer loaded(300000);
+    while (DocumentFeed::Running(*memo->document()) && !loaded.hasExpired())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // The program has spoken before: the engine is loaded and the sound
+    // server's stream is open.
     tts.EnsureActive();
-    QDeadlineTimer settle(1500);
-    while (!settle.hasExpired())
+    bool warm = false;
+    QObject::connect(&tts, &TTTS::OnAudioStopEvent, [&] { warm = true; });
+    tts.Speak(QStringLiteral("Ready."));
+    QDeadlineTimer settle(20000);
+    while (!warm && !settle.hasExpired())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QDeadlineTimer rest(500);
+    while (!rest.hasExpired())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     bool started = false;
     double delay = -1;
