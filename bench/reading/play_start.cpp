@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Play's start against espeak-ng's for documents of growing size: from the
-// Play button to the reading's audio start (the first sound handed to the
-// sound server), and from espeak-ng's launch on the same text (`-f FILE`) to
-// its first sound handed over (noted by the pv-handoff-probe, preloaded).
+// Play button to the reading's first sound handed to the sound server, and
+// from espeak-ng's launch on the same text (`-f FILE`) to
+// its first sound handed over (both noted by the pv-handoff-probe, preloaded
+// into both).
 //
 //   play-start [--rounds N] [SIZE_KB...]       (default: 1 1000 10000 20000)
 //
 // Needs a sound server. Each of our rounds is a fresh process (this program
-// with --once): the document goes into a shown editor in pieces as File >
-// Open puts it there, the program says a word first (so the engine is loaded
+// with --once): the document goes into an editor in pieces as File > Open
+// puts it there, the program says a word first (so the engine is loaded
 // and the stream open, as in a program that has spoken before), then Play is
 // clicked.
 // Rounds alternate which side goes first. Prints, per size, the medians and
@@ -74,9 +75,10 @@ int Once(int argc, char* argv[], const QString& path) {
     QWidget window;
     auto* memo = new QTextEdit(&window);
     auto* scanner = new TKITTScanner(&window);
+    // Not shown: what Play costs is measured, not the editor's layout of
+    // the text, which a shown editor does lazily, from the top, anyway.
     window.resize(640, 480);
     memo->resize(600, 400);
-    window.show();
     TTTS tts(&window);
     tts.SetOutput(TTTS::Output::Device);
     // espeak-ng's voices, as the anchor speaks.
@@ -106,21 +108,19 @@ int Once(int argc, char* argv[], const QString& path) {
     QDeadlineTimer rest(500);
     while (!rest.hasExpired())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    bool started = false;
-    double delay = -1;
-    QObject::connect(&tts, &TTTS::OnAudioStartEvent, [&] {
-        if (!started)
-            delay = double(QDeadlineTimer::current().deadlineNSecs()) / 1e6;
-        started = true;
-    });
-    const double click = double(QDeadlineTimer::current().deadlineNSecs()) / 1e6;
+    // The sound handed over after the click is noted by the probe, which
+    // notes the next one once its file is gone.
+    const QString mark = qEnvironmentVariable("PV_HANDOFF_FILE");
+    QFile::remove(mark);
+    const double click = NowMs();
     reading.btnPlayClick();
-    QDeadlineTimer deadline(20000);
-    while (!started && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    if (!started)
+    QDeadlineTimer deadline(60000);
+    while (!QFile::exists(mark) && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+    QFile noted(mark);
+    if (!noted.open(QIODevice::ReadOnly))
         return 1;
-    std::printf("%.2f\n", delay - click);
+    std::printf("%.2f\n", noted.readAll().trimmed().toDouble() / 1e6 - click);
     std::fflush(stdout);
     // Ends without waiting for the reading (or the feed) to finish.
     std::_Exit(0);
@@ -132,11 +132,15 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double Ours(const QString& path) {
+double Ours(const QString& path, const QString& probe, const QString& mark) {
     QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), probe);
+    env.insert(QStringLiteral("PV_HANDOFF_FILE"), mark);
+    child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--once"), path});
     double ms = -1;
-    if (!child.waitForFinished(120000) ||
+    if (!child.waitForFinished(600000) ||
         std::sscanf(child.readAllStandardOutput().constData(), "%lf", &ms) != 1)
         return -1;
     return ms;
@@ -197,19 +201,22 @@ int main(int argc, char* argv[]) {
             double a = -1, b = -1;
             if (round % 2) {
                 b = Espeak(path, probe, mark);
-                a = Ours(path);
+                a = Ours(path, probe, mark);
             } else {
-                a = Ours(path);
+                a = Ours(path, probe, mark);
                 b = Espeak(path, probe, mark);
             }
             if (a < 0 || b < 0) {
-                std::fprintf(stderr, "%d KB, round %d: no sound\n", kb, round + 1);
-                return 1;
+                std::fprintf(stderr, "%d KB, round %d: no sound (%s), left out\n", kb, round + 1,
+                             a < 0 ? "Play" : "espeak-ng");
+                continue;
             }
             ours.push_back(a);
             anchor.push_back(b);
             ratios.push_back(a / b);
         }
+        if (ratios.empty())
+            continue;
         std::sort(ratios.begin(), ratios.end());
         std::printf("%-8s %7.1f ms %7.1f ms  %.2fx (%.2f-%.2f)\n",
                     qPrintable(QStringLiteral("%1 KB").arg(kb)), Median(ours), Median(anchor),

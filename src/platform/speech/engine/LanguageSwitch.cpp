@@ -149,7 +149,14 @@ void LanguageSwitch::Begin(const QString& text, qsizetype from, qsizetype to,
     // A paragraph that cannot tell takes the language of the one before.
     if (from > 0 && !m_plan.empty())
         request.fallback = Languages::At(m_plan, from - 1);
-    request.speakable = [](const QString& language) { return Has(language); };
+    // The mode's own language needs no look into the table of voices, which
+    // is read (every voice file opened) only when another language is met.
+    const QString own = QString::fromLatin1(m_mode.espeakVoice).section(u'+', 0, 0);
+    request.speakable = [&own](const QString& language) {
+        return language.section(u'-', 0, 0).compare(own.section(u'-', 0, 0), Qt::CaseInsensitive) ==
+                   0 ||
+               Has(language);
+    };
     // Control tags say nothing of the language: they are blanked, in place.
     const QString part = text.mid(from, to - from);
     QString spoken(part.size(), u' ');
