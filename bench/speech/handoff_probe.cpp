@@ -30,6 +30,15 @@ pa_stream_write(void* stream, const void* data, size_t bytes, FreeSamples free, 
             std::fclose(file);
         }
     }
-    static const auto next = reinterpret_cast<StreamWrite>(dlsym(RTLD_NEXT, "pa_stream_write"));
+    // A program that loads the sound library with a module of its own has
+    // it outside the global scope: then it is asked for by name.
+    static const auto next = [] {
+        void* found = dlsym(RTLD_NEXT, "pa_stream_write");
+        if (!found) {
+            if (void* pulse = dlopen("libpulse.so.0", RTLD_LAZY | RTLD_NOLOAD))
+                found = dlsym(pulse, "pa_stream_write");
+        }
+        return reinterpret_cast<StreamWrite>(found);
+    }();
     return next(stream, data, bytes, free, offset, seek);
 }
