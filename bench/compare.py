@@ -50,9 +50,10 @@ SMALL_RTF = (r"{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\fro
 
 def launch(cmd, env=None, stdin=None, stdout=subprocess.DEVNULL):
     """Runs a command and waits for it with wait4, so its usage is its own."""
+    errors = tempfile.TemporaryFile()
     start = time.perf_counter()
     proc = subprocess.Popen(cmd, env=env, stdin=subprocess.PIPE if stdin is not None else None,
-                            stdout=stdout, stderr=subprocess.DEVNULL)
+                            stdout=stdout, stderr=errors)
     if stdin is not None:
         proc.stdin.write(stdin.encode())
         proc.stdin.close()
@@ -61,7 +62,9 @@ def launch(cmd, env=None, stdin=None, stdout=subprocess.DEVNULL):
     proc.returncode = os.waitstatus_to_exitcode(status)
     wall = (time.perf_counter() - start) * 1000
     if proc.returncode != 0:
-        raise RuntimeError(f"{' '.join(cmd)} failed ({proc.returncode})")
+        errors.seek(0)
+        raise RuntimeError(f"{' '.join(cmd)} failed ({proc.returncode}): "
+                           f"{errors.read().decode(errors='replace')[-500:]}")
     return wall, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss, out.decode(errors="replace")
 
 
@@ -92,6 +95,16 @@ class Table:
         met = "-" if goal is None else ("yes" if r <= goal else "NO")
         self.rows.append((name, f"{ours:.1f} {unit}", f"{anchor:.1f} {unit}", f"{r:.2f}x",
                           "-" if goal is None else f"<= {goal}x", met))
+
+    def rounds(self, name, ours, anchor, unit, goal=None):
+        """A ratio row from paired rounds: the medians of each side, and the
+        median of the per-round ratios with their range."""
+        ratios = sorted(o / a for o, a in zip(ours, anchor) if a)
+        r = med(ratios) if ratios else float("nan")
+        spread = f" ({ratios[0]:.2f}-{ratios[-1]:.2f})" if ratios else ""
+        met = "-" if goal is None else ("yes" if r <= goal else "NO")
+        self.rows.append((name, f"{med(ours):.1f} {unit}", f"{med(anchor):.1f} {unit}",
+                          f"{r:.2f}x{spread}", "-" if goal is None else f"<= {goal}x", met))
 
     def diff(self, name, ours, anchor, unit, goal):
         d = ours - anchor
@@ -169,49 +182,79 @@ def parse_probe(line):
     return {k: float(v) for k, v in (part.split("=") for part in line.split())}
 
 
+class SessionBus:
+    """A private session bus, as a desktop gives every program."""
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.address = self.proc.stdout.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait()
+
+
 def startup(args, table, work):
+    """The shipped program against a bare Qt window, both started and timed
+    from outside (pv-window-watch): the program's main window is told from
+    its splash, which has the same title, by its size."""
     bins = os.path.join(args.build, "bench-bin")
+    watch = os.path.join(bins, "pv-window-watch")
     program = os.path.join(args.build, "parlavo")
     folder = os.path.join(work, "program")
+    runtime = os.path.join(work, "runtime")
     shipped_ini = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                "dist", "pv.ini")
-    with Display() as display:
-        env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
+    with Display() as display, SessionBus() as bus:
+        env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
+                   DBUS_SESSION_BUS_ADDRESS=bus.address, XDG_RUNTIME_DIR=runtime)
         env.pop("WAYLAND_DISPLAY", None)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
 
-        def probe(name, size=None):
+        def main():
+            # A fresh copy of the program's folder with the settings as
+            # shipped: the build folder's pv.ini is whatever the last run
+            # there left.
+            shutil.rmtree(folder, ignore_errors=True)
+            shutil.copytree(program, folder, ignore=shutil.ignore_patterns(
+                "parlavo-say", "pvdoc", "pvdoc-rtf"))
+            shutil.copy2(shipped_ini, folder)
+            out = launch([watch, "--min-width", "500", "Parlavo 2000", "--",
+                          os.path.join(folder, "Parlavo2000")], env=env, stdout=subprocess.PIPE)[3]
+            return parse_probe(out.strip().splitlines()[-1])
+
+        def bare(size=None):
             def go():
-                if name == "pv-startup-main":
-                    shutil.rmtree(folder, ignore_errors=True)
-                    shutil.copytree(program, folder, ignore=shutil.ignore_patterns(
-                        "Parlavo2000", "parlavo-say", "pvdoc", "pvdoc-rtf"))
-                    # The settings as shipped: the build folder's pv.ini is
-                    # whatever the last run there left.
-                    shutil.copy2(shipped_ini, folder)
-                e = dict(env, PARLAVO_APP_FOLDER=folder, PV_LAUNCH_NS=str(time.monotonic_ns()))
-                if size:
-                    e["PV_BARE_SIZE"] = size
-                out = launch([os.path.join(bins, name)], env=e, stdout=subprocess.PIPE)[3]
+                e = dict(env, PV_BARE_SIZE=size) if size else env
+                out = launch([watch, "Bare window", "--", os.path.join(bins, "pv-startup-bare")],
+                             env=e, stdout=subprocess.PIPE)[3]
                 return parse_probe(out.strip().splitlines()[-1])
             return go
 
-        probe("pv-startup-bare")()  # warm the caches
-        probe("pv-startup-main")()
-        mains, bares = alternate(args.rounds, probe("pv-startup-main"), probe("pv-startup-bare"))
-        pick = lambda rows, key: med([r[key] for r in rows])
-        # The same bare window at the program's window's size: the memory
-        # that only follows the window's size (its backing store) is then
-        # alike on both sides.
-        size = f"{int(pick(mains, 'width'))}x{int(pick(mains, 'height'))}"
-        sized = [probe("pv-startup-bare", size)() for _ in range(args.rounds)]
-    table.ratio("main window mapped", pick(mains, "mapped_ms"), pick(bares, "mapped_ms"), "ms", 1.5)
-    table.ratio("main window start CPU", pick(mains, "cpu_ms"), pick(bares, "cpu_ms"), "ms", 1.5)
-    table.ratio("splash painted", pick(mains, "splash_ms"), pick(bares, "mapped_ms"), "ms", 1.1)
-    table.ratio("idle memory (RSS)", pick(mains, "idle_rss_kb") / 1024,
-                pick(bares, "idle_rss_kb") / 1024, "MB", 1.3)
-    table.ratio(f"idle memory, bare window {size}", pick(mains, "idle_rss_kb") / 1024,
-                pick(sized, "idle_rss_kb") / 1024, "MB", 1.3)
-    table.ratio("shared objects mapped", pick(mains, "objects"), pick(bares, "objects"), "")
+        bare()()  # warm the caches
+        main()
+        mains, bares = alternate(args.rounds, main, bare())
+        # Memory against the same bare window at the program's window's
+        # size: what follows only the window's size (its backing store) is
+        # then alike on both sides.
+        size = f"{int(med([r['width'] for r in mains]))}x{int(med([r['height'] for r in mains]))}"
+        mains2, sized = alternate(args.rounds, main, bare(size))
+    col = lambda rows, key, scale=1: [r[key] / scale for r in rows]
+    table.rounds("main window mapped", col(mains, "mapped_ms"), col(bares, "mapped_ms"), "ms", 1.5)
+    table.rounds("main window start CPU", col(mains, "cpu_ms"), col(bares, "cpu_ms"), "ms", 1.3)
+    splash = [r for r in mains if r["splash_ms"] >= 0]
+    if splash:
+        table.ratio("splash mapped", med(col(splash, "splash_ms")), med(col(bares, "mapped_ms")),
+                    "ms", 1.1)
+    else:
+        table.skip("splash mapped", "no splash seen")
+    table.rounds(f"idle memory (RSS), both {size}", col(mains2, "idle_rss_kb", 1024),
+                 col(sized, "idle_rss_kb", 1024), "MB", 1.3)
+    table.ratio("idle memory (RSS), bare window 640x480", med(col(mains, "idle_rss_kb", 1024)),
+                med(col(bares, "idle_rss_kb", 1024)), "MB")
+    table.ratio("shared objects mapped", med(col(mains, "objects")), med(col(bares, "objects")), "")
 
 
 def say_wav(args, table, work):
@@ -322,7 +365,7 @@ def first_sound(args, table, sound):
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech", "first-sound.sh")
     source = subprocess.run(["pactl", "get-default-sink"], env=sound.env, capture_output=True,
                             text=True).stdout.strip() + ".monitor"
-    out = subprocess.run([script, say, source, str(max(args.rounds, 3))], env=sound.env,
+    out = subprocess.run([script, say, source, str(max(args.rounds, 15))], env=sound.env,
                          capture_output=True, text=True).stdout
     values = {}
     for line in out.splitlines():
@@ -332,8 +375,9 @@ def first_sound(args, table, sound):
     if "parlavo-say" not in values or "espeak-ng" not in values:
         table.skip("first sound", "not measured")
         return
-    table.ratio("first sound after launch", med(values["parlavo-say"]), med(values["espeak-ng"]),
-                "ms", 1.0)
+    # The script runs the two in pairs, one after the other: the k-th of each
+    # make a round.
+    table.rounds("first sound after launch", values["parlavo-say"], values["espeak-ng"], "ms", 1.0)
 
 
 def first_handoff(args, table, work, sound):
@@ -358,8 +402,8 @@ def first_handoff(args, table, work, sound):
 
     ours = lambda: run([say], sentence + "\n")
     anchor = lambda: run(["espeak-ng", sentence], None)
-    a, b = alternate(max(args.rounds, 9), ours, anchor)
-    table.ratio("sound handed to the server after launch", med(a), med(b), "ms", 1.0)
+    a, b = alternate(max(args.rounds, 15), ours, anchor)
+    table.rounds("sound handed to the server after launch", a, b, "ms", 1.0)
 
 
 def pvdoc(args, table, work):

@@ -28,7 +28,8 @@ cleanup() {
 trap cleanup EXIT
 # Stamped by the shell itself: a process started for each stamp would add its
 # own start to every launch.
-now() { local t=$EPOCHREALTIME; echo "${t/,/.}"; }
+# Without a command substitution, which forks.
+stamp() { echo "$1 ${EPOCHREALTIME/,/.}" >>"$work/launches"; }
 
 # The program's own folder, copied so that its settings stay untouched; the
 # instances meet in a private runtime folder (the sound server is named
@@ -58,12 +59,12 @@ espeak-ng "warm up"
 sleep 5
 : >"$work/launches"
 run_parlavo() {
-  echo "Parlavo2000-clip $(now)" >>"$work/launches"
+  stamp Parlavo2000-clip
   "$app" -clip
   sleep 5 # the sentence is read to its end
 }
 run_espeak() {
-  echo "espeak-ng $(now)" >>"$work/launches"
+  stamp espeak-ng
   espeak-ng "$sentence"
   sleep 0.7
 }
@@ -72,7 +73,7 @@ run_espeak() {
 for round in $(seq "$rounds"); do
   if ((round % 2)); then run_parlavo; run_espeak; else run_espeak; run_parlavo; fi
 done
-stop=$(now)
+stop=${EPOCHREALTIME/,/.}
 kill "$recorder"
 wait "$recorder" 2>/dev/null || true
 

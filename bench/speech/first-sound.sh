@@ -6,17 +6,20 @@
 #   bench/speech/first-sound.sh PARLAVO-SAY [MONITOR-SOURCE] [ROUNDS]
 #
 # Needs a running PulseAudio (a null sink is enough: its monitor is
-# recorded), parec and python3. Each launch time is taken just before the
-# program starts; the recording's clock is fixed by its length when it stops
+# recorded), parec and python3. Each launch time is taken by the shell just
+# before the program starts; the recording's clock is fixed by its length when it stops
 # (samples / rate before the stop), so both programs are measured alike.
 set -euo pipefail
 say=${1:?usage: first-sound.sh PARLAVO-SAY [MONITOR-SOURCE] [ROUNDS]}
 source=${2:-$(pactl get-default-sink).monitor}
-rounds=${3:-3}
+rounds=${3:-15}
 sentence="The quick brown fox jumps over the lazy dog, and then it rests."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-now() { python3 -c 'import time; print(time.monotonic())'; }
+# Stamped by the shell itself: a process started for each stamp would add its
+# own start to every launch.
+# Without a command substitution, which forks.
+stamp() { echo "$1 ${EPOCHREALTIME/,/.}" >>"$work/launches"; }
 
 parec -d "$source" --format=s16le --rate=22050 --channels=1 --latency-msec=5 >"$work/rec.raw" &
 recorder=$!
@@ -28,12 +31,12 @@ espeak-ng "warm up"
 sleep 0.7
 : >"$work/launches"
 run_say() {
-  echo "parlavo-say $(now)" >>"$work/launches"
+  stamp parlavo-say
   echo "$sentence" | "$say"
   sleep 0.7
 }
 run_espeak() {
-  echo "espeak-ng $(now)" >>"$work/launches"
+  stamp espeak-ng
   espeak-ng "$sentence"
   sleep 0.7
 }
@@ -42,7 +45,7 @@ run_espeak() {
 for round in $(seq "$rounds"); do
   if ((round % 2)); then run_say; run_espeak; else run_espeak; run_say; fi
 done
-stop=$(now)
+stop=${EPOCHREALTIME/,/.}
 kill "$recorder"
 wait "$recorder" 2>/dev/null || true
 

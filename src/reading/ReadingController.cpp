@@ -60,9 +60,14 @@ void ReadingController::btnPlayClick() {
     } else if (!(m_playFromPlace && m_playFromPlace())) {
         SetSuppressHighlight(false);
         m.tts.AudioReset();
+        // A document whose characters already pass the limit passes it in
+        // bytes: the notice is heard while the document is converted.
+        const bool overLimit = PlainTextLength(*m.memo.document()) > ReadingLimit;
+        if (overLimit)
+            m.tts.Speak(TooLongNotice);
         // Converted once, the part of a document still loading included.
         const QString text = DocumentFeed::PlainText(*m.memo.document());
-        if (TextBytes(text) > ReadingLimit)
+        if (!overLimit && TextBytes(text) > ReadingLimit)
             m.tts.Speak(TooLongNotice);
         SpeakDocument(text);
     }

@@ -150,13 +150,25 @@ bool WantsFile(int argc, char* argv[]) {
     return false;
 }
 
+// Whether the arguments ask for espeak-ng's voices.
+bool WantsCompact(int argc, char* argv[]) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--engine") == 0 && std::strcmp(argv[i + 1], "espeak-ng") == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     // The engine is linked in rather than loaded from the speech module: the
     // tool speaks at once. It and the sound server connection start up while
     // the rest of the program does.
-    EngineModule::Link(FliteEngine::Instance());
+    // espeak-ng's engine alone when its voices are asked for: the natural
+    // voices' engine would make the sound server ready at their own rate.
+    EngineModule::Link(WantsCompact(argc, argv) ? EspeakEngine::Instance()
+                                                : FliteEngine::Instance());
     TTTS::Prepare(WantsFile(argc, argv) ? TTTS::Output::WavFile : TTTS::Output::Device);
     QCoreApplication app(argc, argv);
     TTTS tts; // the engine starts up while the arguments are read
@@ -175,17 +187,21 @@ int main(int argc, char* argv[]) {
             std::fputs(qPrintable(line + u'\n'), stdout);
         return 0;
     }
-    // The voices' table is read before anything speaks (LanguageSwitch::Has).
-    const std::vector<LanguageSwitch::Language> languages = LanguageSwitch::List();
-    if (options->listLanguages) {
-        for (const LanguageSwitch::Language& language : languages)
-            std::fputs(qPrintable(language.code + u'\t' + language.name + u'\n'), stdout);
-        return 0;
+    // The voices' table is read on the engine's thread as it starts up: only
+    // a listing or a language asked for waits for it here (LanguageSwitch::Has
+    // takes the table read, under the engine's lock, by List).
+    if (options->listLanguages || !options->language.isEmpty()) {
+        const std::vector<LanguageSwitch::Language> languages = LanguageSwitch::List();
+        if (options->listLanguages) {
+            for (const LanguageSwitch::Language& language : languages)
+                std::fputs(qPrintable(language.code + u'\t' + language.name + u'\n'), stdout);
+            return 0;
+        }
+        if (!LanguageSwitch::Has(options->language))
+            return Fail(kBadUse, QStringLiteral("no voice speaks the language \"%1\" (see "
+                                                "--list-languages)")
+                                     .arg(options->language));
     }
-    if (!options->language.isEmpty() && !LanguageSwitch::Has(options->language))
-        return Fail(kBadUse, QStringLiteral("no voice speaks the language \"%1\" (see "
-                                            "--list-languages)")
-                                 .arg(options->language));
     QString text;
     if (!ReadText(options->input, text, error))
         return Fail(kBadUse, error);
@@ -267,7 +283,10 @@ int main(int argc, char* argv[]) {
     // The language of each word: the compact voices follow the same plan
     // as the engine; the natural voices speak English.
     LanguagePlan plan{{0, QStringLiteral("en")}};
-    if (options->compact) {
+    // Found only when it is shown. LanguageSwitch::Has takes the table List
+    // reads under the engine's lock, which the synthesis holds once it runs.
+    if (options->words && options->languageGiven && options->compact) {
+        LanguageSwitch::List();
         Languages::PlanRequest request;
         request.fixed = options->language;
         request.speakable = [](const QString& language) { return LanguageSwitch::Has(language); };

@@ -119,6 +119,7 @@ class TestTTTS : public QObject {
 private slots:
     void wordOffsetsIndexTheText_data();
     void wordOffsetsIndexTheText();
+    void longTextInPartsKeepsItsOffsets();
     void queuedTextsFollowInOrder();
     void failuresCarryTheirMessages_data();
     void failuresCarryTheirMessages();
@@ -184,6 +185,25 @@ void TestTTTS::wordOffsetsIndexTheText() {
     QCOMPARE(heard.Words(), offsets);
     QCOMPARE(heard.events.first().kind, 's');
     QCOMPARE(heard.events.last().kind, 'e');
+}
+
+// espeak-ng prepares a long text a part at a time, cut after a paragraph
+// end: the offsets run on over the parts, a tag in a later part included.
+void TestTTTS::longTextInPartsKeepsItsOffsets() {
+    QString text;
+    for (int i = 0; i < 9; ++i)
+        text += kLongText + (i % 3 == 2 ? QStringLiteral("\n") : QStringLiteral(" "));
+    text += QStringLiteral("Then \\Pau=100\\ the end.\r\nLast words.");
+    QList<int> starts = WordStarts(text);
+    starts.removeAt(starts.size() - 5); // the tag
+    TTTS tts;
+    tts.SetVoices(TTTS::Voices::Compact);
+    tts.SetOutput(TTTS::Output::SilentFast);
+    tts.SetActive(true);
+    Heard heard(tts);
+    tts.Speak(text);
+    QVERIFY(heard.WaitStops());
+    QCOMPARE(heard.Words(), starts);
 }
 
 void TestTTTS::queuedTextsFollowInOrder() {

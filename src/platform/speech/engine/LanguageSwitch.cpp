@@ -133,20 +133,39 @@ LanguagePlan LanguageSwitch::TakeDeclared() {
     return std::exchange(m_declared, {});
 }
 
-void LanguageSwitch::Begin(const QString& text, const LanguagePlan& declared) {
+void LanguageSwitch::Begin(const QString& text, qsizetype from, qsizetype to,
+                           const LanguagePlan& declared) {
     Languages::PlanRequest request;
     {
         std::lock_guard lock(m_mutex);
         request.fixed = m_chosen;
     }
-    request.declared = declared;
-    request.speakable = [](const QString& language) { return Has(language); };
+    // What is declared for the part, from its start.
+    if (const QString atStart = Languages::At(declared, from); !atStart.isEmpty())
+        request.declared.push_back(LanguageStretch{0, atStart});
+    for (const LanguageStretch& stretch : declared)
+        if (stretch.start > from && stretch.start < to)
+            request.declared.push_back(LanguageStretch{stretch.start - from, stretch.language});
+    // A paragraph that cannot tell takes the language of the one before.
+    if (from > 0 && !m_plan.empty())
+        request.fallback = Languages::At(m_plan, from - 1);
+    // The mode's own language needs no look into the table of voices, which
+    // is read (every voice file opened) only when another language is met.
+    const QString own = QString::fromLatin1(m_mode.espeakVoice).section(u'+', 0, 0);
+    request.speakable = [&own](const QString& language) {
+        return language.section(u'-', 0, 0).compare(own.section(u'-', 0, 0), Qt::CaseInsensitive) ==
+                   0 ||
+               Has(language);
+    };
     // Control tags say nothing of the language: they are blanked, in place.
-    QString spoken(text.size(), u' ');
-    for (const SpeechStep& step : SpeechScript::Parse(text))
+    const QString part = text.mid(from, to - from);
+    QString spoken(part.size(), u' ');
+    for (const SpeechStep& step : SpeechScript::Parse(part))
         if (step.kind == SpeechStep::Kind::Text)
-            std::copy_n(text.constData() + step.start, step.length, spoken.data() + step.start);
+            std::copy_n(part.constData() + step.start, step.length, spoken.data() + step.start);
     m_plan = Languages::Plan(spoken, request).plan;
+    for (LanguageStretch& stretch : m_plan)
+        stretch.start += from;
 }
 
 bool LanguageSwitch::Speak(const SpeechStep& step, bool last,

@@ -28,8 +28,14 @@ public:
     // The declared plan for a text being queued (and none for the next).
     LanguagePlan TakeDeclared();
 
-    // The plan for a text about to be spoken (on the synthesis thread).
-    void Begin(const QString& text, const LanguagePlan& declared);
+    // The plan for the part [from, to) of a text about to be spoken (on the
+    // synthesis thread), `declared` being the whole text's. Parts taken in
+    // order from the start, each ending after a paragraph end, get the plan
+    // the whole text would have: each goes on from the language the part
+    // before ended in.
+    void Begin(const QString& text, qsizetype from, qsizetype to, const LanguagePlan& declared);
+    // The plan of the part begun last, as offsets into the whole text.
+    const LanguagePlan& Plan() const { return m_plan; }
     // Speaks the run `step` part by part, choosing each part's voice and then
     // calling `voiceChanged` (to put speed, pitch and volume back) and
     // `speak` (whose `last` is true for the run's last part when `last` is).

@@ -79,6 +79,46 @@ qsizetype WordStartAt(const QString& text, qsizetype runStart, qsizetype at) {
     return at;
 }
 
+bool EndsParagraph(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
+// The first part of a text is this long or a little longer, the later ones
+// this long: enough to speak while the next is prepared.
+constexpr qsizetype kFirstPart = 300;
+constexpr qsizetype kLaterPart = qsizetype{64} * 1024;
+
+// Where the part of `text` starting at `from` ends: after a paragraph end at
+// least `least` characters on, one closing a sentence if there is one
+// within as many characters again (the engine pauses there anyway), else the
+// first. The text's end when no paragraph ends after `least`. Languages are
+// found paragraph by paragraph, so a part ending with a paragraph has the
+// plan it would have in the whole text.
+qsizetype PartEnd(const QString& text, qsizetype from, qsizetype least) {
+    const qsizetype size = text.size();
+    if (size - from <= least * 2)
+        return size;
+    qsizetype first = -1;
+    for (qsizetype i = from + least; i < size && i < from + least * 2; ++i) {
+        if (!EndsParagraph(text[i]))
+            continue;
+        if (first < 0)
+            first = i + 1;
+        qsizetype j = i - 1;
+        while (j > from && text[j].isSpace())
+            --j;
+        const QChar c = text[j];
+        if (c == u'.' || c == u'!' || c == u'?' || c == u';' || c == u':')
+            return i + 1;
+    }
+    if (first >= 0)
+        return first;
+    for (qsizetype i = from + least * 2; i < size; ++i)
+        if (EndsParagraph(text[i]))
+            return i + 1;
+    return size;
+}
+
 int OnSynth(short* wav, int count, espeak_EVENT* events) {
     Synthesizer::Context* context = t_context;
     if (!context || context->aborted)
@@ -172,16 +212,31 @@ void Synthesizer::SpeakJob(const Job& job) {
     std::lock_guard engine(Espeak::Lock());
     espeak_SetSynthCallback(OnSynth);
     ApplyVoice();
-    m_languages.Begin(job.text, job.declared);
-    const std::vector<SpeechStep> steps = SpeechScript::Parse(job.text);
+    qsizetype from = 0;
+    while (from < job.text.size()) {
+        const qsizetype to = PartEnd(job.text, from, from == 0 ? kFirstPart : kLaterPart);
+        if (!SpeakPart(job, from, to))
+            break;
+        from = to;
+    }
+    espeak_SetSynthCallback(nullptr);
+}
+
+// Speaks the part [from, to) of the job's text; the tags' values carry over
+// from the part before.
+bool Synthesizer::SpeakPart(const Job& job, qsizetype from, qsizetype to) {
+    m_languages.Begin(job.text, from, to, job.declared);
+    std::vector<SpeechStep> steps = SpeechScript::Parse(job.text.mid(from, to - from));
+    const bool lastPart = to == job.text.size();
     const int rate = Espeak::SampleRate();
     for (size_t i = 0; i < steps.size(); ++i) {
-        const SpeechStep& step = steps[i];
+        SpeechStep& step = steps[i];
+        step.start += from;
         bool ok = true;
         switch (step.kind) {
         case SpeechStep::Kind::Text:
             ok = m_languages.Speak(
-                step, i + 1 == steps.size(),
+                step, lastPart && i + 1 == steps.size(),
                 [this] {
                     espeak_SetParameter(espeakRATE, m_speed, 0);
                     espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
@@ -210,9 +265,9 @@ void Synthesizer::SpeakJob(const Job& job) {
             break;
         }
         if (!ok)
-            break;
+            return false;
     }
-    espeak_SetSynthCallback(nullptr);
+    return true;
 }
 
 bool Synthesizer::SpeakRun(const Job& job, const SpeechStep& step, bool last) {

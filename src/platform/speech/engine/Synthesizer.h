@@ -13,8 +13,9 @@ struct VoiceMode;
 
 // Speaks queued texts in order on its own thread with espeak-ng, writing the
 // samples and word marks into a SampleQueue. Synthesis runs clause by clause
-// and waits whenever the queue is full, so the first sound comes after the
-// first clause whatever the text's length.
+// and waits whenever the queue is full; a long text is prepared (its tags
+// read, its languages found) a part at a time, the first part short, so the
+// first sound comes after the first lines whatever the text's length.
 class Synthesizer {
 public:
     Synthesizer(SampleQueue& queue, const VoiceMode& mode, int speed, int pitch);
@@ -42,6 +43,7 @@ public:
 private:
     using Job = SynthesisJob;
     void SpeakJob(const Job& job);
+    bool SpeakPart(const Job& job, qsizetype from, qsizetype to);
     bool SpeakRun(const Job& job, const SpeechStep& step, bool last);
     void ApplyVoice();
     void ApplyLiveChanges();
