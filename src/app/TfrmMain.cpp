@@ -237,7 +237,7 @@ void TfrmMain::BuildAreas() {
         }
     };
     m_aids = new ReadingAids(ReadingAids::Parts{
-        *TTS1, *c.Memo1, m_highlighting, *c.popMemo, c.popPlaySelection, *c.popTray,
+        *TTS1, *m_reading, *c.Memo1, m_highlighting, *c.popMemo, c.popPlaySelection, *c.popTray,
         c.popTrayRewind, [this] { return m_documents->CurrentFileName(); }, overName,
         ReadingPlaces::DefaultFile(), c.KITTScanner1});
     m_reading->SetPlayFromPlace([this] { return m_aids->PlayFromKeptPlace(); });

@@ -18,6 +18,7 @@ class Highlighting;
 class QAction;
 class QMenu;
 class QTextEdit;
+class ReadingController;
 class TTTS;
 
 // What helps a reader keep their place: the sentence being heard has a soft
@@ -38,6 +39,8 @@ class ReadingAids : public QObject, public ReadingLook {
 public:
     struct Parts {
         TTTS& tts;
+        // Reads the editor's text from a sentence on.
+        ReadingController& reading;
         QTextEdit& memo;
         Highlighting& highlighting;
         // The editor's pop-up menu and the entry the new ones follow.

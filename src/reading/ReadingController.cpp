@@ -58,15 +58,21 @@ void ReadingController::btnPlayClick() {
     if (m.tts.AudioPaused()) {
         m.tts.SetAudioPaused(false);
     } else if (!(m_playFromPlace && m_playFromPlace())) {
-        SetSuppressHighlight(false);
-        m.tts.AudioReset();
-        // Converted once, the part of a document still loading included.
-        const QString text = DocumentFeed::PlainText(*m.memo.document());
-        if (TextBytes(text) > ReadingLimit)
-            m.tts.Speak(TooLongNotice);
-        SpeakDocument(text);
+        ReadFrom(0);
     }
     FocusEditor();
+}
+
+void ReadingController::ReadFrom(int start) {
+    m.tts.EnsureActive();
+    SetSuppressHighlight(false);
+    m.highlighting.SetFrom(start);
+    m.tts.AudioReset();
+    // Converted once, the part of a document still loading included.
+    const QString text = DocumentFeed::PlainText(*m.memo.document()).mid(start);
+    if (TextBytes(text) > ReadingLimit)
+        m.tts.Speak(TooLongNotice);
+    SpeakDocument(text, start);
 }
 
 void ReadingController::btnPauseClick() {
@@ -117,12 +123,13 @@ void ReadingController::PastePlay() {
     SetSuppressHighlight(false);
     ReplaceByClipboard();
     FocusEditor();
-    SpeakDocument(DocumentFeed::PlainText(*m.memo.document()));
+    SpeakDocument(DocumentFeed::PlainText(*m.memo.document()), 0);
 }
 
-void ReadingController::SpeakDocument(const QString& text) {
+void ReadingController::SpeakDocument(const QString& text, int start) {
     // The languages the document declares go with its text.
-    m.tts.SetDocumentLanguages(DocumentLanguages::Declared(*m.memo.document()));
+    m.tts.SetDocumentLanguages(
+        Languages::From(DocumentLanguages::Declared(*m.memo.document()), start));
     m.tts.Speak(text);
 }
 

@@ -68,6 +68,13 @@ public:
     // ReadingCommands.
     void Play() override { btnPlayClick(); }
 
+    // Reads the editor's text from `start` (a position in its plain text) to
+    // its end, as Play reads it from the top: with the languages its
+    // document declares, the notice first when that part is longer than
+    // ReadingLimit, and each word heard selected where it stands. Play, Play
+    // from Here and the skips all read through here.
+    void ReadFrom(int start);
+
     // The reading commands.
     void btnPlayClick();
     void btnPauseClick();
@@ -115,8 +122,9 @@ public:
     static qsizetype TextBytes(const QString& plainText);
 
 private:
-    // Speaks the editor's text with the languages its document declares.
-    void SpeakDocument(const QString& text);
+    // Speaks `text`, the editor's plain text from `start` on, with the
+    // languages its document declares.
+    void SpeakDocument(const QString& text, int start);
     void FocusEditor();
     void ElasticRefresh(QWidget* control);
     void SetMenuTitlesEnabled(bool enabled);

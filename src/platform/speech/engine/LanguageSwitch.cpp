@@ -146,7 +146,9 @@ void LanguageSwitch::Begin(const QString& text, const LanguagePlan& declared) {
     for (const SpeechStep& step : SpeechScript::Parse(text))
         if (step.kind == SpeechStep::Kind::Text)
             std::copy_n(text.constData() + step.start, step.length, spoken.data() + step.start);
-    m_plan = Languages::Plan(spoken, request).plan;
+    Languages::PlanResult planned = Languages::Plan(spoken, request);
+    m_plan = std::move(planned.plan);
+    m_unspeakable = std::move(planned.unspeakable);
 }
 
 bool LanguageSwitch::Speak(const SpeechStep& step, bool last,

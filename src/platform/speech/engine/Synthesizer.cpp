@@ -173,11 +173,27 @@ void Synthesizer::SpeakJob(const Job& job) {
     espeak_SetSynthCallback(OnSynth);
     ApplyVoice();
     m_languages.Begin(job.text, job.declared);
+    // Whoever follows the words hears of the languages too: those declared
+    // without a voice first, then each language as its voice takes over.
+    QString marked;
+    const auto markLanguage = [&](const SpeechStep& part) {
+        const QString language = m_languages.LanguageAt(part.start);
+        if (!job.words || language == marked)
+            return true;
+        marked = language;
+        return m_queue.AddMark(StreamMark{StreamMark::Kind::Language, m_queue.WritePosition(),
+                                          int(part.start), language},
+                               job.generation);
+    };
+    bool ok = true;
+    for (const QString& language : job.words ? m_languages.Unspeakable() : QStringList())
+        ok = ok && m_queue.AddMark(StreamMark{StreamMark::Kind::Unspeakable,
+                                              m_queue.WritePosition(), 0, language},
+                                   job.generation);
     const std::vector<SpeechStep> steps = SpeechScript::Parse(job.text);
     const int rate = Espeak::SampleRate();
-    for (size_t i = 0; i < steps.size(); ++i) {
+    for (size_t i = 0; ok && i < steps.size(); ++i) {
         const SpeechStep& step = steps[i];
-        bool ok = true;
         switch (step.kind) {
         case SpeechStep::Kind::Text:
             ok = m_languages.Speak(
@@ -187,7 +203,9 @@ void Synthesizer::SpeakJob(const Job& job) {
                     espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
                     espeak_SetParameter(espeakVOLUME, m_volume, 0);
                 },
-                [&](const SpeechStep& part, bool last) { return SpeakRun(job, part, last); });
+                [&](const SpeechStep& part, bool last) {
+                    return markLanguage(part) && SpeakRun(job, part, last);
+                });
             break;
         case SpeechStep::Kind::Pause:
             ok = m_queue.PushSilence(qint64(std::min(step.value, 60000)) * rate / 1000,
@@ -209,8 +227,6 @@ void Synthesizer::SpeakJob(const Job& job) {
             ApplyVoice();
             break;
         }
-        if (!ok)
-            break;
     }
     espeak_SetSynthCallback(nullptr);
 }
