@@ -224,7 +224,11 @@ void TfrmMain::BuildAreas() {
         },
         // Text pasted over the whole editor is a new document: saving it
         // asks for a name instead of overwriting the file that was open.
-        [this] { m_documents->SetUntitled(); }});
+        [this] { m_documents->SetUntitled(); },
+        [this](const QString& language) {
+            c.StatusBar1Language->setText(language);
+            c.StatusBar1Language->setAccessibleDescription(language);
+        }});
     // The reading aids' message is the status bar's text until taken back;
     // what it stood over then comes back, unless something else was shown
     // meanwhile.

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -64,12 +65,16 @@ void ReadingController::btnPlayClick() {
 }
 
 void ReadingController::ReadFrom(int start) {
+    // From silence, a new reading; while one is heard, a move within it.
+    if (!m.scanner.Scanning()) {
+        m_toldNoVoice.clear();
+        m_noVoiceLine.clear();
+    }
     m.tts.EnsureActive();
     SetSuppressHighlight(false);
     m.highlighting.SetFrom(start);
     m.tts.AudioReset();
-    // Converted once, the part of a document still loading included.
-    const QString text = DocumentFeed::PlainText(*m.memo.document()).mid(start);
+    const QString text = DocumentText().mid(start);
     if (TextBytes(text) > ReadingLimit)
         m.tts.Speak(TooLongNotice);
     SpeakDocument(text, start);
@@ -121,9 +126,16 @@ void ReadingController::PastePlay() {
         return;
     }
     SetSuppressHighlight(false);
+    m_toldNoVoice.clear();
+    m_noVoiceLine.clear();
     ReplaceByClipboard();
     FocusEditor();
-    SpeakDocument(DocumentFeed::PlainText(*m.memo.document()), 0);
+    ReadDocument();
+}
+
+QString ReadingController::DocumentText() const {
+    // Converted once, the part of a document still loading included.
+    return DocumentFeed::PlainText(*m.memo.document());
 }
 
 void ReadingController::SpeakDocument(const QString& text, int start) {
@@ -199,10 +211,54 @@ void ReadingController::TTS1AudioStartEvent(qint64 /*timeStamp*/) {
     m.scanner.SetLedsLit(5);
     ElasticRefresh(&m.scanner);
     SetMenuTitlesEnabled(false);
-    ShowStatus(std::exchange(m_notice, QString()));
+    // Else the line of a language without a voice stays through a skip.
+    const QString notice = std::exchange(m_notice, QString());
+    ShowStatus(notice.isEmpty() ? m_noVoiceLine : notice);
+}
+
+void ReadingController::TTS1LanguageEvent(qint64 /*speechTimeStamp*/, int /*offset*/,
+                                          const QString& language) {
+    // The character's own language: the one chosen for it, else English,
+    // which every character speaks.
+    const QString own = m.tts.Language().isEmpty() ? QStringLiteral("en") : m.tts.Language();
+    const auto primary = [](const QString& code) { return code.section(u'-', 0, 0).toLower(); };
+    ShowLanguage(primary(language) == primary(own)
+                     ? QString()
+                     : QStringLiteral("Reading %1").arg(LanguageName(language)));
+}
+
+void ReadingController::TTS1LanguageWithoutVoice(const QString& language) {
+    if (m_toldNoVoice.contains(language))
+        return;
+    m_toldNoVoice << language;
+    m_noVoiceLine = NoVoiceLine(language);
+    ShowStatus(m_noVoiceLine);
+}
+
+QString ReadingController::LanguageName(const QString& code) {
+    const QLocale locale(code);
+    if (locale.language() == QLocale::C || code.isEmpty())
+        return code;
+    return QLocale::languageToString(locale.language());
+}
+
+QString ReadingController::NoVoiceLine(const QString& code) {
+    return QStringLiteral("The document asks for %1, which no voice here speaks: each paragraph "
+                          "is read in the language it looks like instead")
+        .arg(LanguageName(code));
+}
+
+void ReadingController::ShowLanguage(const QString& text) {
+    if (text == m_languageShown)
+        return;
+    m_languageShown = text;
+    if (m.showLanguage)
+        m.showLanguage(text);
 }
 
 void ReadingController::TTS1AudioStopEvent(qint64 /*timeStamp*/) {
+    if (!m.tts.AudioPaused()) // paused, the same voice goes on
+        ShowLanguage(QString());
     m.scanner.SetScanning(false);
     m.scanner.SetLedsLit(1);
     ElasticRefresh(&m.scanner);
