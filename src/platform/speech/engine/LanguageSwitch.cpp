@@ -163,10 +163,13 @@ bool LanguageSwitch::Speak(const SpeechStep& step, bool last,
                                            });
         const qsizetype partEnd = next == m_plan.end() ? end : std::min(end, next->start);
         const QString language = Languages::At(m_plan, at);
+        // Only a voice loaded anew needs the speed, pitch and volume back;
+        // the voice of each language is looked up once.
         if (!language.isEmpty()) {
-            // Setting the voice already set costs nothing (Espeak::SetVoice).
-            Espeak::SetVoice(VoiceFor(language).c_str());
-            voiceChanged();
+            if (language != m_voiceOf.first)
+                m_voiceOf = {language, VoiceFor(language)};
+            if (Espeak::SetVoice(m_voiceOf.second.c_str()))
+                voiceChanged();
         }
         SpeechStep part = step;
         part.start = at;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct VoiceMode;
@@ -63,4 +64,5 @@ private:
     LanguagePlan m_declared;
     LanguagePlan m_plan;
     QStringList m_unspeakable;
+    std::pair<QString, std::string> m_voiceOf; // the last language spoken, its voice
 };
