@@ -66,10 +66,8 @@ void ReadingController::btnPlayClick() {
 
 void ReadingController::ReadFrom(int start) {
     // From silence, a new reading; while one is heard, a move within it.
-    if (!m.scanner.Scanning()) {
-        m_toldNoVoice.clear();
-        m_noVoiceLine.clear();
-    }
+    if (!m.scanner.Scanning())
+        NewReading();
     m.tts.EnsureActive();
     SetSuppressHighlight(false);
     m.highlighting.SetFrom(start);
@@ -102,7 +100,13 @@ void ReadingController::Rewind() {
     FocusEditor();
 }
 
+void ReadingController::NewReading() {
+    m_toldNoVoice.clear();
+    m_noVoiceLine.clear();
+}
+
 void ReadingController::PlaySelection() {
+    NewReading();
     m.tts.EnsureActive();
     m.tts.AudioReset();
     // The selection as plain text: paragraph breaks become line feeds.
@@ -126,8 +130,7 @@ void ReadingController::PastePlay() {
         return;
     }
     SetSuppressHighlight(false);
-    m_toldNoVoice.clear();
-    m_noVoiceLine.clear();
+    NewReading();
     ReplaceByClipboard();
     FocusEditor();
     ReadDocument();
@@ -153,6 +156,7 @@ bool ReadingController::ClipboardHasText() {
 }
 
 void ReadingController::SpeakNoClipboardText() {
+    NewReading();
     SetSuppressHighlight(true);
     FocusEditor();
     m.tts.Speak(NoClipboardTextApology);

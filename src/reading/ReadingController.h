@@ -152,6 +152,8 @@ private:
     void SetMenuTitlesEnabled(bool enabled);
     void ShowStatus(const QString& message);
     void ShowLanguage(const QString& text);
+    // Forgets what was told of the reading before.
+    void NewReading();
 
     Parts m;
     std::function<bool()> m_playFromPlace;
