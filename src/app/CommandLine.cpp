@@ -5,7 +5,6 @@
 
 #include "documents/DocumentArea.h"
 #include "platform/desktop/PrimarySelection.h"
-#include "platform/richtext/DocumentFeed.h"
 #include "platform/speech/TTTS.h"
 #include "reading/ReadingController.h"
 
@@ -180,5 +179,5 @@ void CommandLine::ReadSelection() {
 }
 
 void CommandLine::Speak() {
-    m.tts.Speak(DocumentFeed::PlainText(*m.memo.document()));
+    m.reading.ReadDocument();
 }

@@ -232,6 +232,10 @@ void BuildStatusBar(MainControls& c) {
     // Its accessible name is the text it shows.
     c.StatusBar1Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     c.StatusBar1->addWidget(c.StatusBar1Text, 1);
+    // At the right end, beside any message: the language being heard.
+    c.StatusBar1Language = Named(new QLabel(c.StatusBar1), "StatusBar1Language", QRect());
+    c.StatusBar1Language->setAccessibleName(QStringLiteral("Language heard"));
+    c.StatusBar1->addPermanentWidget(c.StatusBar1Language);
 }
 
 void BuildMainMenu(QWidget* form, MainControls& c) {

@@ -51,7 +51,8 @@ struct MainControls {
     VoiceControls voice;
 
     QStatusBar* StatusBar1 = nullptr;
-    QLabel* StatusBar1Text = nullptr; // the document's name
+    QLabel* StatusBar1Text = nullptr;     // the document's name
+    QLabel* StatusBar1Language = nullptr; // the language heard, when not the voice's own
 
     // Skin: caption bar and tray icon.
     ToxForm* oxForm1 = nullptr;

@@ -51,6 +51,13 @@ void WireReading(ReadingController& reading, TTTS& tts, const MainControls& c, Q
     QObject::connect(
         &tts, &TTTS::OnOutputLost, context,
         ErrorReport::Guarded([r](const QString& reason) { r->TTS1OutputLost(reason); }));
+    QObject::connect(&tts, &TTTS::OnLanguageEvent, context,
+                     ErrorReport::Guarded([r](qint64 stamp, int offset, const QString& language) {
+                         r->TTS1LanguageEvent(stamp, offset, language);
+                     }));
+    QObject::connect(&tts, &TTTS::OnLanguageWithoutVoice, context,
+                     ErrorReport::Guarded(
+                         [r](const QString& language) { r->TTS1LanguageWithoutVoice(language); }));
     QObject::connect(&tts, &TTTS::OnNotice, context,
                      ErrorReport::Guarded([r](const QString& text) { r->TTS1Notice(text); }));
 }

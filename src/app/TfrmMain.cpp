@@ -224,7 +224,11 @@ void TfrmMain::BuildAreas() {
         },
         // Text pasted over the whole editor is a new document: saving it
         // asks for a name instead of overwriting the file that was open.
-        [this] { m_documents->SetUntitled(); }});
+        [this] { m_documents->SetUntitled(); },
+        [this](const QString& language) {
+            c.StatusBar1Language->setText(language);
+            c.StatusBar1Language->setAccessibleDescription(language);
+        }});
     // The reading aids' message is the status bar's text until taken back;
     // what it stood over then comes back, unless something else was shown
     // meanwhile.
@@ -237,7 +241,7 @@ void TfrmMain::BuildAreas() {
         }
     };
     m_aids = new ReadingAids(ReadingAids::Parts{
-        *TTS1, *c.Memo1, m_highlighting, *c.popMemo, c.popPlaySelection, *c.popTray,
+        *TTS1, *m_reading, *c.Memo1, m_highlighting, *c.popMemo, c.popPlaySelection, *c.popTray,
         c.popTrayRewind, [this] { return m_documents->CurrentFileName(); }, overName,
         ReadingPlaces::DefaultFile(), c.KITTScanner1});
     m_reading->SetPlayFromPlace([this] { return m_aids->PlayFromKeptPlace(); });

@@ -7,6 +7,7 @@
 #include "platform/base/Failure.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/speech/TTTS.h"
+#include "reading/ReadingController.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -151,19 +152,15 @@ void ReadingAids::PlayFromSentence(int index) {
         return;
     const int start = sentences[static_cast<size_t>(index)].start;
     Withdraw();
-    m.tts.EnsureActive();
-    m.tts.AudioReset();
     // The stop of the reading cut off arrives later; it ends nothing.
     m_ignoreStop = true;
-    m.highlighting.SetSuppressed(false);
-    m.highlighting.SetFrom(start);
     m_reading = true;
     m_heard = start;
     m_following = true;
     m_readingFile = m.currentFile ? m.currentFile() : QString();
     Light(start);
     m.memo.setFocus();
-    m.tts.Speak(m.memo.toPlainText().mid(start));
+    m.reading.ReadFrom(start);
 }
 
 int ReadingAids::Current() {

@@ -18,6 +18,7 @@ class Highlighting;
 class QAction;
 class QMenu;
 class QTextEdit;
+class ReadingController;
 class SentenceAround;
 class TTTS;
 
@@ -39,6 +40,8 @@ class ReadingAids : public QObject, public ReadingLook {
 public:
     struct Parts {
         TTTS& tts;
+        // Reads the editor's text from a sentence on.
+        ReadingController& reading;
         QTextEdit& memo;
         Highlighting& highlighting;
         // The editor's pop-up menu and the entry the new ones follow.

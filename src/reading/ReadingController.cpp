@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -58,20 +59,28 @@ void ReadingController::btnPlayClick() {
     if (m.tts.AudioPaused()) {
         m.tts.SetAudioPaused(false);
     } else if (!(m_playFromPlace && m_playFromPlace())) {
-        SetSuppressHighlight(false);
-        m.tts.AudioReset();
-        // A document whose characters already pass the limit passes it in
-        // bytes: the notice is heard while the document is converted.
-        const bool overLimit = PlainTextLength(*m.memo.document()) > ReadingLimit;
-        if (overLimit)
-            m.tts.Speak(TooLongNotice);
-        // Converted once, the part of a document still loading included.
-        const QString text = DocumentFeed::PlainText(*m.memo.document());
-        if (!overLimit && TextBytes(text) > ReadingLimit)
-            m.tts.Speak(TooLongNotice);
-        SpeakDocument(text);
+        ReadFrom(0);
     }
     FocusEditor();
+}
+
+void ReadingController::ReadFrom(int start) {
+    // From silence, a new reading; while one is heard, a move within it.
+    if (!m.scanner.Scanning())
+        NewReading();
+    m.tts.EnsureActive();
+    SetSuppressHighlight(false);
+    m.highlighting.SetFrom(start);
+    m.tts.AudioReset();
+    // A part whose characters already pass the limit passes it in bytes:
+    // the notice is heard while the document is converted.
+    const bool overLimit = PlainTextLength(*m.memo.document()) - start > ReadingLimit;
+    if (overLimit)
+        m.tts.Speak(TooLongNotice);
+    const QString text = DocumentText().mid(start);
+    if (!overLimit && TextBytes(text) > ReadingLimit)
+        m.tts.Speak(TooLongNotice);
+    SpeakDocument(text, start);
 }
 
 void ReadingController::btnPauseClick() {
@@ -96,7 +105,13 @@ void ReadingController::Rewind() {
     FocusEditor();
 }
 
+void ReadingController::NewReading() {
+    m_toldNoVoice.clear();
+    m_noVoiceLine.clear();
+}
+
 void ReadingController::PlaySelection() {
+    NewReading();
     m.tts.EnsureActive();
     m.tts.AudioReset();
     // The selection as plain text: paragraph breaks become line feeds.
@@ -120,14 +135,21 @@ void ReadingController::PastePlay() {
         return;
     }
     SetSuppressHighlight(false);
+    NewReading();
     ReplaceByClipboard();
     FocusEditor();
-    SpeakDocument(DocumentFeed::PlainText(*m.memo.document()));
+    ReadDocument();
 }
 
-void ReadingController::SpeakDocument(const QString& text) {
+QString ReadingController::DocumentText() const {
+    // Converted once, the part of a document still loading included.
+    return DocumentFeed::PlainText(*m.memo.document());
+}
+
+void ReadingController::SpeakDocument(const QString& text, int start) {
     // The languages the document declares go with its text.
-    m.tts.SetDocumentLanguages(DocumentLanguages::Declared(*m.memo.document()));
+    m.tts.SetDocumentLanguages(
+        Languages::From(DocumentLanguages::Declared(*m.memo.document()), start));
     m.tts.Speak(text);
 }
 
@@ -139,6 +161,7 @@ bool ReadingController::ClipboardHasText() {
 }
 
 void ReadingController::SpeakNoClipboardText() {
+    NewReading();
     SetSuppressHighlight(true);
     FocusEditor();
     m.tts.Speak(NoClipboardTextApology);
@@ -197,10 +220,54 @@ void ReadingController::TTS1AudioStartEvent(qint64 /*timeStamp*/) {
     m.scanner.SetLedsLit(5);
     ElasticRefresh(&m.scanner);
     SetMenuTitlesEnabled(false);
-    ShowStatus(std::exchange(m_notice, QString()));
+    // Else the line of a language without a voice stays through a skip.
+    const QString notice = std::exchange(m_notice, QString());
+    ShowStatus(notice.isEmpty() ? m_noVoiceLine : notice);
+}
+
+void ReadingController::TTS1LanguageEvent(qint64 /*speechTimeStamp*/, int /*offset*/,
+                                          const QString& language) {
+    // The character's own language: the one chosen for it, else English,
+    // which every character speaks.
+    const QString own = m.tts.Language().isEmpty() ? QStringLiteral("en") : m.tts.Language();
+    const auto primary = [](const QString& code) { return code.section(u'-', 0, 0).toLower(); };
+    ShowLanguage(primary(language) == primary(own)
+                     ? QString()
+                     : QStringLiteral("Reading %1").arg(LanguageName(language)));
+}
+
+void ReadingController::TTS1LanguageWithoutVoice(const QString& language) {
+    if (m_toldNoVoice.contains(language))
+        return;
+    m_toldNoVoice << language;
+    m_noVoiceLine = NoVoiceLine(language);
+    ShowStatus(m_noVoiceLine);
+}
+
+QString ReadingController::LanguageName(const QString& code) {
+    const QLocale locale(code);
+    if (locale.language() == QLocale::C || code.isEmpty())
+        return code;
+    return QLocale::languageToString(locale.language());
+}
+
+QString ReadingController::NoVoiceLine(const QString& code) {
+    return QStringLiteral("The document asks for %1, which no voice here speaks: each paragraph "
+                          "is read in the language it looks like instead")
+        .arg(LanguageName(code));
+}
+
+void ReadingController::ShowLanguage(const QString& text) {
+    if (text == m_languageShown)
+        return;
+    m_languageShown = text;
+    if (m.showLanguage)
+        m.showLanguage(text);
 }
 
 void ReadingController::TTS1AudioStopEvent(qint64 /*timeStamp*/) {
+    if (!m.tts.AudioPaused()) // paused, the same voice goes on
+        ShowLanguage(QString());
     m.scanner.SetScanning(false);
     m.scanner.SetLedsLit(1);
     ElasticRefresh(&m.scanner);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <utility>
@@ -54,6 +55,10 @@ public:
         // Told each time the clipboard replaced the editor's text (the text
         // then belongs to no file); may be empty.
         std::function<void()> textReplaced;
+        // Shows which language is being heard ("Reading French") while it
+        // is not the character's own; an empty text takes it away. May be
+        // empty.
+        std::function<void(const QString&)> showLanguage = {};
     };
 
     explicit ReadingController(Parts parts);
@@ -67,6 +72,17 @@ public:
 
     // ReadingCommands.
     void Play() override { btnPlayClick(); }
+
+    // Reads the editor's text from `start` (a position in its plain text) to
+    // its end, as Play reads it from the top: with the languages its
+    // document declares, the notice first when that part is longer than
+    // ReadingLimit, and each word heard selected where it stands. Play, Play
+    // from Here and the skips all read through here.
+    void ReadFrom(int start);
+
+    // Reads the editor's whole text with the languages its document
+    // declares, without the notice (a launch's document, Paste & Play).
+    void ReadDocument() { SpeakDocument(DocumentText(), 0); }
 
     // The reading commands.
     void btnPlayClick();
@@ -93,6 +109,18 @@ public:
     void TTS1WordPositionEvent(qint64 speechTimeStamp, int byteOffset);
     void TTS1AudioStartEvent(qint64 timeStamp);
     void TTS1AudioStopEvent(qint64 timeStamp);
+    // From `offset` on, the voice of `language` speaks: named while it is
+    // not the character's own language.
+    void TTS1LanguageEvent(qint64 speechTimeStamp, int offset, const QString& language);
+    // The document declares a language no voice speaks: said once in the
+    // status bar per reading (a skip goes on with the same reading).
+    void TTS1LanguageWithoutVoice(const QString& language);
+    // The language's name in English ("French"), or its code when it has
+    // none known.
+    static QString LanguageName(const QString& code);
+    // The status bar's line for a declared language without a voice.
+    static QString NoVoiceLine(const QString& code);
+
     // The sound device was lost mid-reading: the reading has ended, and the
     // status bar says why until sound plays again.
     void TTS1OutputLost(const QString& reason);
@@ -115,14 +143,23 @@ public:
     static qsizetype TextBytes(const QString& plainText);
 
 private:
-    // Speaks the editor's text with the languages its document declares.
-    void SpeakDocument(const QString& text);
+    // Speaks `text`, the editor's plain text from `start` on, with the
+    // languages its document declares.
+    void SpeakDocument(const QString& text, int start);
+    QString DocumentText() const;
     void FocusEditor();
     void ElasticRefresh(QWidget* control);
     void SetMenuTitlesEnabled(bool enabled);
     void ShowStatus(const QString& message);
+    void ShowLanguage(const QString& text);
+    // Forgets what was told of the reading before.
+    void NewReading();
 
     Parts m;
     std::function<bool()> m_playFromPlace;
     QString m_notice; // shown at the next audio start instead of clearing the status
+    // Declared languages without a voice already told of in this reading.
+    QStringList m_toldNoVoice;
+    QString m_noVoiceLine; // the last of them, kept in the status bar
+    QString m_languageShown;
 };

@@ -6,6 +6,7 @@
 #include "app/MainControls.h"
 #include "app/TfrmMain.h"
 #include "platform/base/AppFiles.h"
+#include "platform/richtext/RtfReader.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TElasticForm.h"
 #include "platform/speech/TTTS.h"
@@ -17,8 +18,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -131,6 +134,63 @@ private slots:
             emit title->aboutToShow();
             QVERIFY(!tts().Active());
         }
+    }
+
+    // A document declaring a language no voice speaks: the status bar says
+    // so once in the reading (a skip goes on with it), beside the
+    // document's name, which is never drawn under the message; the French
+    // paragraph is named at the bar's end while it is heard.
+    void languagesInTheStatusBar() {
+        tts().SetActive(false);
+        tts().SetVoices(TTTS::Voices::Compact);
+        c().StatusBar1Text->setText(QStringLiteral("story.rtf"));
+        QVERIFY(RtfReader::Read(QByteArrayView(R"({\rtf1\deflang1033 Good morning to you.\par
+{\lang1047 Bun di.}\par
+{\lang1036 Il faisait beau ce matin, alors nous avons march\'e9 le long de la rivi\'e8re.}\par
+The end.})"),
+                                *c().Memo1->document()));
+        const QString text = c().Memo1->toPlainText();
+        const int french = int(text.indexOf(u"Il faisait"));
+        const int last = int(text.indexOf(u"The end"));
+        QStringList messages;
+        connect(c().StatusBar1, &QStatusBar::messageChanged, this,
+                [&](const QString& message) { messages << message; });
+        QStringList named; // "position:language shown" at each word selected
+        QList<int> selected;
+        bool nameUnder = false;
+        connect(&tts(), &TTTS::OnWordPositionEvent, this, [&] {
+            const int at = c().Memo1->textCursor().selectionStart();
+            selected << at;
+            named << QString::number(at) + u':' + c().StatusBar1Language->text();
+            nameUnder = nameUnder || (!c().StatusBar1->currentMessage().isEmpty() &&
+                                      c().StatusBar1Text->isVisible());
+        });
+        QTest::mouseClick(c().btnPlay, Qt::LeftButton);
+        QVERIFY(NextWord(0));
+        // A skip within the reading says nothing again.
+        QAction* next = m_frm->findChild<QAction*>(QStringLiteral("popNextSentence"));
+        QVERIFY(next);
+        next->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return selected.contains(last); }, 60000));
+        const QString line = ReadingController::NoVoiceLine(QStringLiteral("rm"));
+        QVERIFY2(line.contains(u"Romansh"), qPrintable(line));
+        QCOMPARE(messages.count(line), 1);
+        QCOMPARE(c().StatusBar1->currentMessage(), line);
+        // The window scaled anew keeps the name hidden under the message.
+        m_frm->ElasticForm1()->Rescale();
+        QVERIFY(!nameUnder);
+        QVERIFY(!c().StatusBar1Text->isVisible());
+        QVERIFY(c().StatusBar1Language->isVisible());
+        for (const QString& word : std::as_const(named)) {
+            const int offset = word.section(u':', 0, 0).toInt();
+            const QString expected =
+                offset >= french && offset < last ? QStringLiteral("Reading French") : QString();
+            QCOMPARE(word.section(u':', 1), expected);
+        }
+        QVERIFY(named.contains(QString::number(french) + QStringLiteral(":Reading French")));
+        // The message taken back, the name is there again.
+        c().StatusBar1->clearMessage();
+        QVERIFY(c().StatusBar1Text->isVisible());
     }
 
     // The "..." button opens the editor's pop-up menu at its top-left corner.

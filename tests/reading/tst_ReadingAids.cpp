@@ -4,6 +4,7 @@
 // with its silent outputs, beside the reading controller as the program
 // wires them.
 #include "areas/WebDownload.h"
+#include "platform/richtext/RtfReader.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,7 +72,9 @@ struct Rig {
     ReadingAids* aids = nullptr;
     QList<int> heard;
     QStringList selections;
-    QList<int> lines; // where the word heard is in the editor's view
+    QList<int> lines;          // where the word heard is in the editor's view
+    QString language;          // the language the engine said it speaks now
+    QStringList wordLanguages; // the language of each word heard
     QTemporaryDir places;
     QString file; // the editor's document's file
     QString status;
@@ -84,8 +88,8 @@ struct Rig {
         reading = std::make_unique<ReadingController>(
             ReadingController::Parts{tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
         aids = new ReadingAids(ReadingAids::Parts{
-            tts, *memo, highlighting, editorMenu, play, trayMenu, rewind, [this] { return file; },
-            [this](const QString& message) { status = message; },
+            tts, *reading, *memo, highlighting, editorMenu, play, trayMenu, rewind,
+            [this] { return file; }, [this](const QString& message) { status = message; },
             places.filePath(QStringLiteral("places")), scanner});
         reading->SetPlayFromPlace([this] { return aids->PlayFromKeptPlace(); });
         ReadingController* r = reading.get();
@@ -98,7 +102,10 @@ struct Rig {
         QObject::connect(&tts, &TTTS::OnAudioStopEvent,
                          ErrorReport::Guarded([r](qint64 s) { r->TTS1AudioStopEvent(s); }));
         aids->ConnectFollowing();
+        QObject::connect(&tts, &TTTS::OnLanguageEvent,
+                         [this](qint64, int, const QString& now) { language = now; });
         QObject::connect(&tts, &TTTS::OnWordPositionEvent, [this](qint64, int) {
+            wordLanguages << language;
             heard << memo->textCursor().selectionStart();
             lines << memo->cursorRect().center().y();
             selections << memo->textCursor().selectedText();
@@ -156,6 +163,8 @@ private slots:
     void pauseAndResumeKeepThePlace();
     void playAfterPlayFromHereReadsFromTheStart();
     void sentenceLitBesideTheWord();
+    void readFromASentenceInTheDocumentsLanguages_data();
+    void readFromASentenceInTheDocumentsLanguages();
     void commandsCarryTheirKeys();
     void resume_data();
     void resume();
@@ -487,6 +496,71 @@ void tst_ReadingAids::playAfterPlayFromHereReadsFromTheStart() {
     QVERIFY(rig.WaitForWords(before));
     QCOMPARE(rig.heard[before], 0);
     QCOMPARE(rig.selections[before], QStringLiteral("The"));
+}
+
+void tst_ReadingAids::readFromASentenceInTheDocumentsLanguages_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("sentence"); // where the reading starts
+    QTest::newRow("Play from Here in English") << QStringLiteral("here") << 0;
+    QTest::newRow("Play from Here in French") << QStringLiteral("here") << 2;
+    QTest::newRow("next sentence into French") << QStringLiteral("skip") << 2;
+    QTest::newRow("Play") << QStringLiteral("play") << 0;
+}
+
+void tst_ReadingAids::readFromASentenceInTheDocumentsLanguages() {
+    QFETCH(QString, command);
+    QFETCH(int, sentence);
+    // The French paragraph is declared, and too short for detection to
+    // tell: only the document says it is French.
+    Rig rig(TTTS::Output::SilentFast, QString());
+    rig.tts.SetVoices(TTTS::Voices::Compact);
+    QVERIFY(RtfReader::Read(QByteArrayView(R"({\rtf1\deflang1033 Good day. We met.\par
+{\lang1036 Merci bien. \'c0 demain.}\par
+The end.})"),
+                            *rig.memo->document()));
+    const QString text = rig.memo->toPlainText();
+    QCOMPARE(text, QStringLiteral("Good day. We met.\nMerci bien. \u00c0 demain.\nThe end."));
+    const int french = int(text.indexOf(u"Merci"));
+    const int english = int(text.indexOf(u"The end"));
+    if (command == u"here") {
+        QTextCursor caret = rig.memo->textCursor();
+        caret.setPosition(rig.SentenceStart(sentence) + 1);
+        rig.memo->setTextCursor(caret);
+        rig.aids->PlayFromHere();
+    } else if (command == u"skip") {
+        // Heard at the voice's pace from the sentence before, then moved on.
+        rig.tts.SetOutput(TTTS::Output::Silent);
+        rig.aids->PlayFromSentence(sentence - 1);
+        QVERIFY(rig.WaitForWords(0));
+        rig.heard.clear();
+        rig.wordLanguages.clear();
+        rig.selections.clear();
+        rig.aids->SkipSentences(1);
+        QVERIFY(QTest::qWaitFor([&] { return rig.heard.contains(rig.SentenceStart(sentence)); },
+                                SpeechTimeout));
+        const qsizetype at = rig.heard.indexOf(rig.SentenceStart(sentence));
+        rig.heard.remove(0, at);
+        rig.wordLanguages.remove(0, at);
+        rig.selections.remove(0, at);
+    } else {
+        rig.reading->btnPlayClick();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return rig.selections.contains(u"end."); }, SpeechTimeout));
+    const int start = rig.SentenceStart(sentence);
+    QVERIFY(rig.HeardFrom(0, start));
+    // Every word is selected where it stands, in its paragraph's language.
+    QStringList expected;
+    QStringList got;
+    for (qsizetype i = 0; i < rig.heard.size(); ++i) {
+        const int at = rig.heard[i];
+        const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[ \n]")), at);
+        const QString word = text.mid(at, end < 0 ? -1 : end - at);
+        const char* language = at >= french && at < english ? "fr" : "en";
+        expected << word + u'/' + QLatin1StringView(language);
+        got << rig.selections[i] + u'/' + rig.wordLanguages[i].left(2);
+    }
+    QCOMPARE(got.join(u' '), expected.join(u' '));
+    QVERIFY(got.join(u' ').contains(u"Merci/fr"));
 }
 
 void tst_ReadingAids::sentenceLitBesideTheWord() {

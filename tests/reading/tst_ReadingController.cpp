@@ -317,16 +317,22 @@ void tst_ReadingController::noticeOverTheLimit_data() {
     QTest::addColumn<int>("characters");
     QTest::addColumn<int>("lineBreaks");
     QTest::addColumn<bool>("notice");
-    QTest::newRow("16000 bytes, one line") << 16000 << 0 << false;
-    QTest::newRow("16001 bytes, one line") << 16001 << 0 << true;
-    QTest::newRow("16000 bytes with 50 line breaks") << 15950 << 50 << false;
-    QTest::newRow("16001 bytes with 50 line breaks") << 15951 << 50 << true;
+    // Characters before the place read from (Play from Here): only what is
+    // read counts.
+    QTest::addColumn<int>("before");
+    QTest::newRow("16000 bytes, one line") << 16000 << 0 << false << 0;
+    QTest::newRow("16001 bytes, one line") << 16001 << 0 << true << 0;
+    QTest::newRow("16000 bytes with 50 line breaks") << 15950 << 50 << false << 0;
+    QTest::newRow("16001 bytes with 50 line breaks") << 15951 << 50 << true << 0;
+    QTest::newRow("16000 bytes read from a place") << 16000 << 0 << false << 300;
+    QTest::newRow("16001 bytes read from a place") << 16001 << 0 << true << 300;
 }
 
 void tst_ReadingController::noticeOverTheLimit() {
     QFETCH(int, characters);
     QFETCH(int, lineBreaks);
     QFETCH(bool, notice);
+    QFETCH(int, before);
 
     // Lines of words, then padding letters on the last word, so that the
     // text has exactly `characters` characters of which `lineBreaks` are
@@ -347,11 +353,16 @@ void tst_ReadingController::noticeOverTheLimit() {
     QCOMPARE(text.count(QLatin1Char('\n')), lineBreaks);
 
     Rig rig(TTTS::Output::SilentFast);
-    rig.memo->setPlainText(text);
-    QCOMPARE(ReadingController::TextBytes(rig.memo->toPlainText()),
+    const QString place = before > 0 ? Words(before).left(before - 1) + u'\n' : QString();
+    rig.memo->setPlainText(place + text);
+    QCOMPARE(ReadingController::TextBytes(rig.memo->toPlainText().mid(before)),
              qsizetype(characters + lineBreaks));
+    // The engine's offsets count from the place read from.
     const int lastWord = int(text.lastIndexOf(QLatin1Char(' ')) + 1);
-    rig.reading->btnPlayClick();
+    if (before > 0)
+        rig.reading->ReadFrom(before);
+    else
+        rig.reading->btnPlayClick();
     QVERIFY(QTest::qWaitFor([&] { return rig.words.contains(lastWord); }, SpeechTimeout));
 
     // The notice is heard first: the offsets run through it and start again

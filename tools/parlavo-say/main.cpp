@@ -280,25 +280,18 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer clock;
     QTextStream out(stdout);
-    // The language of each word: the compact voices follow the same plan
-    // as the engine; the natural voices speak English.
-    LanguagePlan plan{{0, QStringLiteral("en")}};
-    // Found only when it is shown. LanguageSwitch::Has takes the table List
-    // reads under the engine's lock, which the synthesis holds once it runs.
-    if (options->words && options->languageGiven && options->compact) {
-        LanguageSwitch::List();
-        Languages::PlanRequest request;
-        request.fixed = options->language;
-        request.speakable = [](const QString& language) { return LanguageSwitch::Has(language); };
-        plan = Languages::Plan(text, request).plan;
-    }
+    // The language of each word, as the engine says it speaks it; the
+    // natural voices speak English and say nothing of it.
+    QString language = QStringLiteral("en");
+    QObject::connect(&tts, &TTTS::OnLanguageEvent, &app,
+                     [&](qint64, int, const QString& spoken) { language = spoken; });
     if (options->words) {
         QObject::connect(&tts, &TTTS::OnWordPositionEvent, &app, [&](qint64, int offset) {
             const qsizetype length = WordLength(text, offset);
             out << offset << '\t' << length << '\t' << clock.elapsed() << '\t'
                 << text.mid(offset, length);
             if (options->languageGiven)
-                out << '\t' << Languages::At(plan, offset);
+                out << '\t' << language;
             out << Qt::endl;
         });
     }

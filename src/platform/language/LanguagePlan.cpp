@@ -34,6 +34,16 @@ QString At(const LanguagePlan& plan, qsizetype offset) {
     return after == plan.begin() ? QString() : std::prev(after)->language;
 }
 
+LanguagePlan From(const LanguagePlan& plan, qsizetype offset) {
+    LanguagePlan from;
+    if (const QString atStart = At(plan, offset); !atStart.isEmpty())
+        from.push_back(LanguageStretch{0, atStart});
+    for (const LanguageStretch& stretch : plan)
+        if (stretch.start > offset)
+            from.push_back(LanguageStretch{stretch.start - offset, stretch.language});
+    return from;
+}
+
 PlanResult Plan(const QString& text, const PlanRequest& request) {
     PlanResult result;
     const auto speakable = [&](const QString& language) {

@@ -22,6 +22,10 @@ namespace Languages {
 // The language in force at `offset`, empty when the plan has none there.
 QString At(const LanguagePlan& plan, qsizetype offset);
 
+// The plan of the text from `offset` on: the stretch in force there starts
+// it, the later ones follow, their starts counted from `offset`.
+LanguagePlan From(const LanguagePlan& plan, qsizetype offset);
+
 struct PlanRequest {
     // What the document declares, offsets into the text; may be empty.
     LanguagePlan declared;

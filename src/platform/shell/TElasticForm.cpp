@@ -49,9 +49,24 @@ bool TElasticForm::IsScaled(const QWidget* w) const {
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
+namespace {
+
+// Whether `layout`, or a layout nested in it, holds `w`.
+bool Holds(const QLayout* layout, const QWidget* w) {
+    if (layout->indexOf(w) >= 0)
+        return true;
+    for (int i = 0; i < layout->count(); ++i)
+        if (const QLayout* inner = layout->itemAt(i)->layout(); inner && Holds(inner, w))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool TElasticForm::IsLaidOut(const QWidget* w) const {
+    // A status bar's controls sit in a layout inside its own.
     const QWidget* parent = w->parentWidget();
-    return parent && parent->layout() && parent->layout()->indexOf(w) >= 0;
+    return parent && parent->layout() && Holds(parent->layout(), w);
 }
 
 TElasticForm::Baseline TElasticForm::Record(QWidget* w, double scale) const {

@@ -23,12 +23,17 @@ enum class AudioLoss {
 // What the owner of the speech component hears about, in the order the sound
 // reaches the output.
 struct SpeechEvent {
-    enum class Kind { AudioStart, Word, AudioStop, Lost };
+    // Language: from `offset` on, the voice of `language` speaks the text.
+    // Unspeakable: the text heard next declares `language`, which no voice
+    // speaks; what detection finds, else the character's language, speaks
+    // it instead.
+    enum class Kind { AudioStart, Word, AudioStop, Lost, Language, Unspeakable };
     Kind kind;
     qint64 timeStamp;                 // ms of sound since the output opened
-    int offset = 0;                   // Word: character offset into the spoken text
+    int offset = 0;                   // Word, Language: character offset into the spoken text
     quint64 generation;               // the stream's generation the sound belonged to
     AudioLoss loss = AudioLoss::Gone; // Lost: why
+    QString language = {};            // Language, Unspeakable: its code ("fr")
 };
 
 // One activation of the engine: an open output fed by a synthesiser. Going
@@ -74,7 +79,7 @@ struct SessionRequest {
 class SpeechEngine {
 public:
     static constexpr char kModuleInterface[] = "parlavo.speech-engine";
-    static constexpr std::uint32_t kModuleVersion = 2;
+    static constexpr std::uint32_t kModuleVersion = 3;
 
     // Starts the engine and, for the sound device, the connection to the
     // sound server, each on a thread of its own.

@@ -184,6 +184,12 @@ void TTTS::Impl::Deliver(const SpeechEvent& event, quint64 id) {
     case SpeechEvent::Kind::Word:
         emit q->OnWordPositionEvent(event.timeStamp, event.offset);
         break;
+    case SpeechEvent::Kind::Language:
+        emit q->OnLanguageEvent(event.timeStamp, event.offset, event.language);
+        break;
+    case SpeechEvent::Kind::Unspeakable:
+        emit q->OnLanguageWithoutVoice(event.language);
+        break;
     case SpeechEvent::Kind::AudioStop:
         if (playing) {
             playing = false;

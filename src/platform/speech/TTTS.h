@@ -104,6 +104,14 @@ signals:
     // The word beginning at character `offset` of the text of the Speak call
     // now heard has reached the sound server.
     void OnWordPositionEvent(qint64 speechTimeStamp, int offset);
+    // From the character `offset` of the text now heard on, the voice of
+    // `language` (a code of espeak-ng's, "fr") speaks it. Raised as that
+    // voice is heard, before its first word; the engines that speak one
+    // language raise none.
+    void OnLanguageEvent(qint64 speechTimeStamp, int offset, const QString& language);
+    // The text about to be heard declares `language`, which no voice speaks:
+    // what detection finds, else the character's own language, speaks it.
+    void OnLanguageWithoutVoice(const QString& language);
     void OnAudioStartEvent(qint64 timeStamp);
     void OnAudioStopEvent(qint64 timeStamp);
     // The sound device was lost while active (the sound server went away or

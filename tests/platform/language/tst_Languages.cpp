@@ -40,6 +40,7 @@ private slots:
     void detects_long_paragraphs_and_refuses_short_ones();
     void windows_language_numbers();
     void at_finds_the_stretch_holding_an_offset();
+    void from_counts_the_plan_from_an_offset();
 };
 
 void TestLanguages::plan_data() {
@@ -154,6 +155,20 @@ void TestLanguages::at_finds_the_stretch_holding_an_offset() {
     QCOMPARE(Languages::At(plan, 1000), QStringLiteral("fr"));
     QCOMPARE(Languages::At(plan, -1), QString());
     QCOMPARE(Languages::At({}, 3), QString());
+}
+
+void TestLanguages::from_counts_the_plan_from_an_offset() {
+    const LanguagePlan plan{
+        {0, QStringLiteral("en")}, {10, QStringLiteral("fr")}, {20, QStringLiteral("de")}};
+    const std::pair<qsizetype, const char*> cases[] = {
+        {0, "0:en 10:fr 20:de"}, {5, "0:en 5:fr 15:de"}, {10, "0:fr 10:de"},
+        {15, "0:fr 5:de"},       {25, "0:de"},
+    };
+    for (const auto& [offset, expected] : cases)
+        QCOMPARE(Show(Languages::From(plan, offset)), QString::fromLatin1(expected));
+    // Text before the first declared stretch declares nothing.
+    QCOMPARE(Show(Languages::From({{8, QStringLiteral("fr")}}, 3)), QStringLiteral("5:fr"));
+    QCOMPARE(Show(Languages::From({}, 3)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestLanguages)

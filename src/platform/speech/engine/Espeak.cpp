@@ -84,11 +84,12 @@ int SampleRate() {
     return Instance().sampleRate;
 }
 
-void SetVoice(const char* name) {
+bool SetVoice(const char* name) {
     static std::string current;
     if (current == name)
-        return;
+        return false;
     current = (LoadFromFile(name) || espeak_SetVoiceByName(name) == EE_OK) ? name : "";
+    return true;
 }
 
 QString Version() {

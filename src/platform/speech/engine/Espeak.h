@@ -18,6 +18,8 @@ int SampleRate();
 std::mutex& Lock();
 // The library's version; it needs no initialising.
 QString Version();
-// Selects a voice, under Lock(); the one already selected is not loaded again.
-void SetVoice(const char* name);
+// Selects a voice, under Lock(); the one already selected is not loaded
+// again. True when another voice was loaded, which puts the speed, pitch and
+// volume back to that voice's own.
+bool SetVoice(const char* name);
 } // namespace Espeak

@@ -163,9 +163,11 @@ void LanguageSwitch::Begin(const QString& text, qsizetype from, qsizetype to,
     for (const SpeechStep& step : SpeechScript::Parse(part))
         if (step.kind == SpeechStep::Kind::Text)
             std::copy_n(part.constData() + step.start, step.length, spoken.data() + step.start);
-    m_plan = Languages::Plan(spoken, request).plan;
+    Languages::PlanResult planned = Languages::Plan(spoken, request);
+    m_plan = std::move(planned.plan);
     for (LanguageStretch& stretch : m_plan)
         stretch.start += from;
+    m_unspeakable = std::move(planned.unspeakable);
 }
 
 bool LanguageSwitch::Speak(const SpeechStep& step, bool last,
@@ -180,10 +182,13 @@ bool LanguageSwitch::Speak(const SpeechStep& step, bool last,
                                            });
         const qsizetype partEnd = next == m_plan.end() ? end : std::min(end, next->start);
         const QString language = Languages::At(m_plan, at);
+        // Only a voice loaded anew needs the speed, pitch and volume back;
+        // the voice of each language is looked up once.
         if (!language.isEmpty()) {
-            // Setting the voice already set costs nothing (Espeak::SetVoice).
-            Espeak::SetVoice(VoiceFor(language).c_str());
-            voiceChanged();
+            if (language != m_voiceOf.first)
+                m_voiceOf = {language, VoiceFor(language)};
+            if (Espeak::SetVoice(m_voiceOf.second.c_str()))
+                voiceChanged();
         }
         SpeechStep part = step;
         part.start = at;

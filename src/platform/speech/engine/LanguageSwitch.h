@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct VoiceMode;
@@ -41,6 +42,11 @@ public:
     // `speak` (whose `last` is true for the run's last part when `last` is).
     bool Speak(const SpeechStep& step, bool last, const std::function<void()>& voiceChanged,
                const std::function<bool(const SpeechStep&, bool)>& speak);
+    // The language the text begun speaks at `offset`; empty when none is
+    // set (the mode's voice as it is).
+    QString LanguageAt(qsizetype offset) const { return Languages::At(m_plan, offset); }
+    // The languages the text begun declares that no voice speaks.
+    const QStringList& Unspeakable() const { return m_unspeakable; }
     // The espeak-ng voice (and variant) that speaks `language` in this mode.
     std::string VoiceFor(const QString& language) const;
 
@@ -63,4 +69,6 @@ private:
     QString m_chosen;
     LanguagePlan m_declared;
     LanguagePlan m_plan;
+    QStringList m_unspeakable;
+    std::pair<QString, std::string> m_voiceOf; // the last language spoken, its voice
 };

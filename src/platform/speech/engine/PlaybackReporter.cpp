@@ -23,6 +23,13 @@ void PlaybackReporter::Report(const StreamRead& read) {
         if (mark.kind == StreamMark::Kind::Word) {
             m_post(SpeechEvent{SpeechEvent::Kind::Word, Milliseconds(mark.sample), mark.offset,
                                read.generation, AudioLoss::Gone});
+        } else if (mark.kind == StreamMark::Kind::Language ||
+                   mark.kind == StreamMark::Kind::Unspeakable) {
+            m_post(SpeechEvent{mark.kind == StreamMark::Kind::Language
+                                   ? SpeechEvent::Kind::Language
+                                   : SpeechEvent::Kind::Unspeakable,
+                               Milliseconds(mark.sample), mark.offset, read.generation,
+                               AudioLoss::Gone, mark.language});
         } else if (m_playing) {
             m_playing = false;
             m_post(SpeechEvent{SpeechEvent::Kind::AudioStop, Milliseconds(mark.sample), 0,

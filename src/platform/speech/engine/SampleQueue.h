@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <condition_variable>
 #include <cstdint>
@@ -10,12 +11,15 @@
 #include <vector>
 
 // A place in the sample stream that matters to the listener: the start of a
-// word, or the end of everything queued so far.
+// word, the end of everything queued so far, where the voice of another
+// language takes over, or (at a text's start) a language the text declares
+// that no voice speaks.
 struct StreamMark {
-    enum class Kind { Word, End };
+    enum class Kind { Word, End, Language, Unspeakable };
     Kind kind;
-    qint64 sample;  // absolute position in the stream
-    int offset = 0; // Word: character offset into the spoken text
+    qint64 sample;         // absolute position in the stream
+    int offset = 0;        // Word, Language: character offset into the spoken text
+    QString language = {}; // Language, Unspeakable: its code ("fr")
 };
 
 // What a reader took from the queue.

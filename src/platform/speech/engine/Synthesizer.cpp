@@ -212,27 +212,49 @@ void Synthesizer::SpeakJob(const Job& job) {
     std::lock_guard engine(Espeak::Lock());
     espeak_SetSynthCallback(OnSynth);
     ApplyVoice();
+    // Whoever follows the words hears of the languages too: those declared
+    // without a voice first, then each language as its voice takes over.
+    PartMarks marks;
     qsizetype from = 0;
     while (from < job.text.size()) {
         const qsizetype to = PartEnd(job.text, from, from == 0 ? kFirstPart : kLaterPart);
-        if (!SpeakPart(job, from, to))
+        if (!SpeakPart(job, from, to, marks))
             break;
         from = to;
     }
     espeak_SetSynthCallback(nullptr);
 }
 
-// Speaks the part [from, to) of the job's text; the tags' values carry over
-// from the part before.
-bool Synthesizer::SpeakPart(const Job& job, qsizetype from, qsizetype to) {
+// Speaks the part [from, to) of the job's text; the tags' values and the
+// languages already told carry over from the part before.
+bool Synthesizer::SpeakPart(const Job& job, qsizetype from, qsizetype to, PartMarks& marks) {
     m_languages.Begin(job.text, from, to, job.declared);
+    const auto markLanguage = [&](const SpeechStep& part) {
+        const QString language = m_languages.LanguageAt(part.start);
+        if (!job.words || language == marks.language)
+            return true;
+        marks.language = language;
+        return m_queue.AddMark(StreamMark{StreamMark::Kind::Language, m_queue.WritePosition(),
+                                          int(part.start), language},
+                               job.generation);
+    };
+    bool ok = true;
+    for (const QString& language : job.words ? m_languages.Unspeakable() : QStringList()) {
+        if (marks.unspeakable.contains(language))
+            continue;
+        marks.unspeakable << language;
+        ok = ok && m_queue.AddMark(StreamMark{StreamMark::Kind::Unspeakable,
+                                              m_queue.WritePosition(), 0, language},
+                                   job.generation);
+    }
+    if (!ok)
+        return false;
     std::vector<SpeechStep> steps = SpeechScript::Parse(job.text.mid(from, to - from));
     const bool lastPart = to == job.text.size();
     const int rate = Espeak::SampleRate();
     for (size_t i = 0; i < steps.size(); ++i) {
         SpeechStep& step = steps[i];
         step.start += from;
-        bool ok = true;
         switch (step.kind) {
         case SpeechStep::Kind::Text:
             ok = m_languages.Speak(
@@ -242,7 +264,9 @@ bool Synthesizer::SpeakPart(const Job& job, qsizetype from, qsizetype to) {
                     espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
                     espeak_SetParameter(espeakVOLUME, m_volume, 0);
                 },
-                [&](const SpeechStep& part, bool last) { return SpeakRun(job, part, last); });
+                [&](const SpeechStep& part, bool last) {
+                    return markLanguage(part) && SpeakRun(job, part, last);
+                });
             break;
         case SpeechStep::Kind::Pause:
             ok = m_queue.PushSilence(qint64(std::min(step.value, 60000)) * rate / 1000,

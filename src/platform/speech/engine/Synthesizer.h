@@ -43,7 +43,12 @@ public:
 private:
     using Job = SynthesisJob;
     void SpeakJob(const Job& job);
-    bool SpeakPart(const Job& job, qsizetype from, qsizetype to);
+    // What a job's parts have told of its languages so far.
+    struct PartMarks {
+        QString language;
+        QStringList unspeakable;
+    };
+    bool SpeakPart(const Job& job, qsizetype from, qsizetype to, PartMarks& marks);
     bool SpeakRun(const Job& job, const SpeechStep& step, bool last);
     void ApplyVoice();
     void ApplyLiveChanges();
