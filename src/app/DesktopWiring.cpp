@@ -117,9 +117,16 @@ private:
     std::function<void()> m_join;
 };
 
+// Whether the voice is heard, followed from the start (before the bus is
+// joined); `changed` is told of each change.
+struct Sounding {
+    bool on = false;
+    std::function<void()> changed;
+};
+
 // Joins the session bus: the media player, the application's actions and the
 // global shortcuts with their page of the options panel.
-void JoinDesktop(TfrmMain& frm, QObject* holder) {
+void JoinDesktop(TfrmMain& frm, QObject* holder, const std::shared_ptr<Sounding>& sounding) {
     const bool hasBus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
     if (!hasBus) {
         // No bus to join (and none is started for us).
@@ -143,26 +150,15 @@ void JoinDesktop(TfrmMain& frm, QObject* holder) {
     // The status follows the sound: audio start is Playing; a pause is
     // Paused at once (its audio stop comes later); audio stop is Stopped
     // unless paused.
-    auto sounding = std::make_shared<bool>(false);
     const auto refresh = [player, tts, sounding] {
         if (tts->AudioPaused())
             player->SetStatus(MediaPlayer::Status::Paused);
         else
-            player->SetStatus(*sounding ? MediaPlayer::Status::Playing
-                                        : MediaPlayer::Status::Stopped);
+            player->SetStatus(sounding->on ? MediaPlayer::Status::Playing
+                                           : MediaPlayer::Status::Stopped);
     };
-    QObject::connect(tts, &TTTS::OnAudioStartEvent, player, [refresh, sounding] {
-        *sounding = true;
-        refresh();
-    });
-    QObject::connect(tts, &TTTS::OnAudioStopEvent, player, [refresh, sounding] {
-        *sounding = false;
-        refresh();
-    });
-    QObject::connect(tts, &TTTS::OnOutputLost, player, [refresh, sounding] {
-        *sounding = false;
-        refresh();
-    });
+    sounding->changed = refresh;
+    refresh(); // a reading may have begun before the bus was joined
 
     CommandLine* launch = &frm.Launch();
     const auto afterCommand = [refresh](std::function<void()> command) {
@@ -232,7 +228,18 @@ std::unique_ptr<QObject> WireDesktop(TfrmMain& frm) {
     if (QGuiApplication::platformName().startsWith(u"wayland"_s))
         new ActivationWithoutFocus(frm, holder.get());
     QObject* into = holder.get();
+    auto sounding = std::make_shared<Sounding>();
+    const auto follow = [sounding](bool on) {
+        return [sounding, on] {
+            sounding->on = on;
+            if (sounding->changed)
+                sounding->changed();
+        };
+    };
+    QObject::connect(frm.TTS1, &TTTS::OnAudioStartEvent, into, follow(true));
+    QObject::connect(frm.TTS1, &TTTS::OnAudioStopEvent, into, follow(false));
+    QObject::connect(frm.TTS1, &TTTS::OnOutputLost, into, follow(false));
     new AfterFirstPaint(
-        frm, [&frm, into] { JoinDesktop(frm, into); }, into);
+        frm, [&frm, into, sounding] { JoinDesktop(frm, into, sounding); }, into);
     return holder;
 }
