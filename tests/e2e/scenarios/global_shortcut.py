@@ -3,7 +3,8 @@
 desktop has no portal). With Ctrl+Alt+R chosen in pv.ini, pressing it while
 another program holds the primary selection reads that selection; Ctrl+Alt+C,
 grabbed first by another X client, is reported as taken on the options
-panel's Shortcuts page, which says the key grab is in use."""
+panel's Shortcuts page, which says the key grab is in use. Unticking the
+selection's key on that page takes it off pv.ini and lets the key go."""
 
 import subprocess
 import time
@@ -19,6 +20,17 @@ SELECTED = "A sentence selected in another program, read with one key."
 
 def xdotool(ctx, *args):
     subprocess.run(["xdotool", *args], env=ctx.env, check=True, timeout=10)
+
+
+def select(ctx, text):
+    """An xclip that owns the primary selection with `text` until it is ended."""
+    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "primary"], env=ctx.env,
+                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    owner.stdin.write(text.encode())
+    owner.stdin.close()
+    time.sleep(0.5)
+    return owner
 
 
 def label_showing(window, text):
@@ -43,12 +55,7 @@ def run(ctx):
         if label_showing(window, "R is taken"):
             raise Failed("the selection's key was reported as taken too")
 
-        holders.append(subprocess.Popen(["xclip", "-quiet", "-selection", "primary"],
-                                        env=ctx.env, stdin=subprocess.PIPE,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        holders[-1].stdin.write(SELECTED.encode())
-        holders[-1].stdin.close()
-        time.sleep(0.5)
+        holders.append(select(ctx, SELECTED))
 
         recording = Recording(ctx).start()
         pressed_at = recording.now()
@@ -62,6 +69,17 @@ def run(ctx):
         if not program.alive():
             raise Failed("the program ended")
         ctx.screenshot("after-shortcut", wait=True)
+
+        # Off on the page: pv.ini keeps no key and the key reads nothing.
+        ui.press(ui.find(window, role=ui.Role.CHECK_BOX, name="Read the selection with a key",
+                         only_showing=False))
+        wait_until("the key taken off pv.ini",
+                   lambda: program.ini().get("Shortcuts", {}).get("ReadSelection") == "", 10)
+        holders.append(select(ctx, "Another selection, not to be read."))
+        xdotool(ctx, "key", "ctrl+alt+r")
+        time.sleep(1.5)
+        if ui.text(editor).strip() != SELECTED:
+            raise Failed("the key read the selection after it was turned off")
     finally:
         for holder in holders:
             holder.terminate()
