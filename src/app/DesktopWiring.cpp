@@ -16,12 +16,8 @@
 
 #include <QDBusConnection>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,15 +29,6 @@ namespace {
 
 // The desktop entry's name, which names the program on the bus too.
 const QString kApplicationId = u"org.parlavo2000.Parlavo2000"_s;
-
-// What is read: the document's name, or the first line of an untitled text.
-QString Title(const DocumentArea& documents, const QTextEdit* editor) {
-    if (!documents.CurrentFileName().isEmpty())
-        return QFileInfo(documents.CurrentFileName()).completeBaseName();
-    if (!editor)
-        return QString();
-    return editor->document()->firstBlock().text().simplified().left(60);
-}
 
 void Complain(const QString& text) {
     std::fprintf(stderr, "Parlavo 2000: %s\n", qPrintable(text));
@@ -137,15 +124,14 @@ void JoinDesktop(TfrmMain& frm, QObject* holder, const std::shared_ptr<Sounding>
     ReadingController* reading = &frm.Reading();
     TTTS* tts = frm.TTS1;
     const auto show = Safe([w] { w->Tray().oxForm1TrayClick(); });
-    const QTextEdit* editor = frm.findChild<QTextEdit*>(u"Memo1"_s);
 
-    auto* player = new MediaPlayer(
-        MediaPlayer::Parts{Safe([reading] { reading->btnPlayClick(); }),
-                           Safe([reading] { reading->btnPauseClick(); }),
-                           Safe([reading] { reading->Rewind(); }), show,
-                           [w, editor] { return Title(w->Documents(), editor); },
-                           [w] { return w->Voices().CurrentVoice(); }, kApplicationId},
-        holder);
+    auto* player = new MediaPlayer(MediaPlayer::Parts{Safe([reading] { reading->btnPlayClick(); }),
+                                                      Safe([reading] { reading->btnPauseClick(); }),
+                                                      Safe([reading] { reading->Rewind(); }), show,
+                                                      [w] { return w->Documents().Title(); },
+                                                      [w] { return w->Voices().CurrentVoice(); },
+                                                      kApplicationId},
+                                   holder);
 
     // The status follows the sound: audio start is Playing; a pause is
     // Paused at once (its audio stop comes later); audio stop is Stopped
