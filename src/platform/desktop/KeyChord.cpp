@@ -63,7 +63,7 @@ std::optional<KeyChord> KeyChord::From(const QKeySequence& keys, QString* why) {
         return std::nullopt;
     }
     QString trigger;
-    const auto add = [&](Qt::KeyboardModifier mod, std::uint16_t bit, QString portalName) {
+    const auto add = [&](Qt::KeyboardModifier mod, std::uint16_t bit, const QString& portalName) {
         if (mods & mod) {
             chord.modifiers |= bit;
             trigger += portalName + u'+';

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/PortalShortcuts.h"
 
+#include "platform/desktop/PortalAnswer.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -36,7 +38,6 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcutEnt
 namespace {
 
 const QString kPath = u"/org/freedesktop/portal/desktop"_s;
-const QString kRequest = u"org.freedesktop.portal.Request"_s;
 const QString kSession = u"org.freedesktop.portal.Session"_s;
 // A method call that gets no reply in this time has failed.
 constexpr int kCallMs = 5000;
@@ -56,48 +57,11 @@ void RegisterTypes() {
 
 } // namespace
 
-// Waits for one request's Response signal.
-class PortalAnswer : public QObject {
-    Q_OBJECT
-public:
-    using Answered = std::function<void(uint code, const QVariantMap& results)>;
-    PortalAnswer(QDBusConnection bus, Answered answered, QObject* parent)
-        : QObject(parent), m_bus(std::move(bus)), m_answered(std::move(answered)) {}
-
-    bool Listen(const QString& path) {
-        if (m_paths.contains(path))
-            return true;
-        m_paths << path;
-        return m_bus.connect(QString(), path, kRequest, u"Response"_s, this,
-                             SLOT(Response(uint, QVariantMap)));
-    }
-
-    void Give(uint code, const QVariantMap& results) {
-        if (m_done)
-            return;
-        m_done = true;
-        for (const QString& path : std::as_const(m_paths))
-            m_bus.disconnect(QString(), path, kRequest, u"Response"_s, this,
-                             SLOT(Response(uint, QVariantMap)));
-        const Answered answered = std::move(m_answered);
-        deleteLater();
-        answered(code, results);
-    }
-
-public slots:
-    void Response(uint code, const QVariantMap& results) { Give(code, results); }
-
-private:
-    QDBusConnection m_bus;
-    Answered m_answered;
-    QStringList m_paths;
-    bool m_done = false;
-};
-
 const QString PortalShortcuts::Service = u"org.freedesktop.portal.Desktop"_s;
 const QString PortalShortcuts::Interface = u"org.freedesktop.portal.GlobalShortcuts"_s;
 
-void PortalShortcuts::Probe(QDBusConnection bus, QObject* context, std::function<void(bool)> done) {
+void PortalShortcuts::Probe(const QDBusConnection& bus, QObject* context,
+                            std::function<void(bool)> done) {
     if (!bus.isConnected()) {
         done(false);
         return;
@@ -105,7 +69,8 @@ void PortalShortcuts::Probe(QDBusConnection bus, QObject* context, std::function
     QDBusMessage get = QDBusMessage::createMethodCall(
         Service, kPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
     get.setArguments({Interface, u"version"_s});
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, kCallMs), context);
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection(bus).asyncCall(get, kCallMs), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
                      [watcher, done = std::move(done)] {
                          watcher->deleteLater();
@@ -229,5 +194,3 @@ void PortalShortcuts::Activated(const QDBusObjectPath& session, const QString& i
     if (!m_session.isEmpty() && session.path() == m_session && m.activated)
         m.activated(id);
 }
-
-#include "PortalShortcuts.moc"

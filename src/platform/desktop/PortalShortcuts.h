@@ -39,7 +39,7 @@ public:
 
     // Asks whether `bus` offers the interface; `done` is called with the
     // answer (false too when the bus does not answer within a few seconds).
-    static void Probe(QDBusConnection bus, QObject* context, std::function<void(bool)> done);
+    static void Probe(const QDBusConnection& bus, QObject* context, std::function<void(bool)> done);
 
     explicit PortalShortcuts(Parts parts, QObject* parent = nullptr);
     ~PortalShortcuts() override;
