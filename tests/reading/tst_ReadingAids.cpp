@@ -411,9 +411,10 @@ void tst_ReadingAids::sentenceLitBesideTheWord() {
     QVERIFY(!rig.memo->textCursor().selectedText().isEmpty());
 }
 
-// A document loaded (cleared, then filled) while a sentence is lit: no cursor is left dangling in the document (the
-// sanitizer build sees one at once; in the program the writes through it
-// corrupted the heap and ended it after a few hand-overs).
+// A document loaded (cleared, then filled) while a sentence is lit: no
+// cursor is left dangling in the document (the sanitizer build sees one at
+// once; in the program the writes through it corrupted the heap and ended it
+// after a few hand-overs).
 void tst_ReadingAids::litSentenceSurvivesTheDocumentCleared() {
     Rig rig(TTTS::Output::Silent, Story);
     for (int round = 0; round < 3; ++round) {
