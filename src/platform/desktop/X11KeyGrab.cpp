@@ -130,7 +130,9 @@ QString X11KeyGrab::Grab(const QString& id, const KeyChord& chord) {
     for (std::uint8_t keycode : held.keycodes) {
         for (std::uint16_t extra :
              {std::uint16_t(0), KeyChord::Lock, numLock, std::uint16_t(KeyChord::Lock | numLock)}) {
-            cookies.push_back(xcb_grab_key_checked(m_connection, 1, m_root,
+            // Not owner_events: the press comes to the root window even
+            // while one of our own windows has the focus.
+            cookies.push_back(xcb_grab_key_checked(m_connection, 0, m_root,
                                                    std::uint16_t(chord.modifiers | extra), keycode,
                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
