@@ -135,7 +135,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Debian 12's packages for what the program and its modules load: Qt 6 (the
 # X11 platform and SVG plugins come with libqt6gui6 and libqt6svg6, the
 # Wayland platform with qt6-wayland; Qt D-Bus for the desktop's media
-# controls and actions; Qt
+# controls and actions; libxcb for the X11 key grab of the global shortcuts
+# and the primary selection's read; Qt
 # Network and Qt Print Support are loaded by the web and print modules),
 # espeak-ng with its
 # voices, Flite with its natural voices (the natural-voice module links it; a
@@ -144,7 +145,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # document readers' Poppler (Qt 6), libzip and libxml2, and the fonts the
 # forms are laid out in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6dbus6 (>= 6.4), qt6-wayland, libespeak-ng1, espeak-ng-data, libflite1, libpulse0, libsndfile1 (>= 1.1), libsamplerate0, libpoppler-qt6-3, libzip4, libxml2, fonts-liberation, fonts-dejavu-core")
+  "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6dbus6 (>= 6.4), qt6-wayland, libxcb1, libespeak-ng1, espeak-ng-data, libflite1, libpulse0, libsndfile1 (>= 1.1), libsamplerate0, libpoppler-qt6-3, libzip4, libxml2, fonts-liberation, fonts-dejavu-core")
 # A sound server to speak through.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
 include(CPack)

@@ -16,6 +16,10 @@ packages=(
   # headless Weston for the Wayland session test; the tests' private
   # session buses
   qt6-wayland weston dbus-daemon
+  # the global shortcuts: an X11 key grab and the selection read over a
+  # connection of our own (libxcb), and the desktop portal the test runs in
+  # Debian's Python
+  libxcb1-dev python3-dbus
   # the speech engine: library, headers and its voice data; the espeak-ng
   # command is used by the benchmarks to compare timings
   libespeak-ng-dev espeak-ng-data espeak-ng

@@ -163,8 +163,8 @@ void CommandLine::ReadSelection() {
     const PrimarySelection::Text selection = PrimarySelection::Read();
     if (!selection.problem.isEmpty())
         m.documents.ShowStatus(selection.problem);
-    if (selection.tooLarge)
-        return; // more than the user can have meant: nothing is read
+    if (selection.tooLarge || selection.noAnswer)
+        return; // too much to have been meant, or nothing to be had: nothing is read
     if (selection.text.isEmpty()) {
         m.reading.SpeakNoClipboardText();
         return;

@@ -6,7 +6,9 @@
 #include "app/TrayMode.h"
 #include "documents/DocumentArea.h"
 #include "platform/desktop/ApplicationActions.h"
+#include "platform/desktop/GlobalShortcuts.h"
 #include "platform/desktop/MediaPlayer.h"
+#include "platform/desktop/ShortcutsPage.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/speech/TTTS.h"
 #include "reading/ReadingController.h"
@@ -14,11 +16,8 @@
 
 #include <QDBusConnection>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextEdit>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -30,15 +29,6 @@ namespace {
 
 // The desktop entry's name, which names the program on the bus too.
 const QString kApplicationId = u"org.parlavo2000.Parlavo2000"_s;
-
-// What is read: the document's name, or the first line of an untitled text.
-QString Title(const DocumentArea& documents, const QTextEdit* editor) {
-    if (!documents.CurrentFileName().isEmpty())
-        return QFileInfo(documents.CurrentFileName()).completeBaseName();
-    if (!editor)
-        return QString();
-    return editor->document()->firstBlock().text().simplified().left(60);
-}
 
 void Complain(const QString& text) {
     std::fprintf(stderr, "Parlavo 2000: %s\n", qPrintable(text));
@@ -80,55 +70,81 @@ private:
     TfrmMain& m_frm;
 };
 
-} // namespace
+// Runs `join` once, after the window's first paint (or, for a window that
+// is not shown, after a while): what waits on the bus is then off the
+// start-up path.
+class AfterFirstPaint : public QObject {
+public:
+    static constexpr int LatestMs = 3000;
 
-std::unique_ptr<QObject> WireDesktop(TfrmMain& frm) {
-    auto holder = std::make_unique<QObject>();
-    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
-        new ActivationWithoutFocus(frm, holder.get());
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    AfterFirstPaint(TfrmMain& frm, std::function<void()> join, QObject* parent)
+        : QObject(parent), m_frm(frm), m_join(std::move(join)) {
+        frm.installEventFilter(this);
+        QTimer::singleShot(LatestMs, this, [this] { Queue(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_frm && event->type() == QEvent::Paint)
+            Queue();
+        return false;
+    }
+
+private:
+    void Queue() {
+        if (!m_join)
+            return;
+        m_frm.removeEventFilter(this);
+        // Queued: the paint under way ends first.
+        QTimer::singleShot(0, this, [join = std::move(m_join)] { ErrorReport::Guard(join); });
+        m_join = nullptr;
+    }
+
+    TfrmMain& m_frm;
+    std::function<void()> m_join;
+};
+
+// Whether the voice is heard, followed from the start (before the bus is
+// joined); `changed` is told of each change.
+struct Sounding {
+    bool on = false;
+    std::function<void()> changed;
+};
+
+// Joins the session bus: the media player, the application's actions and the
+// global shortcuts with their page of the options panel.
+void JoinDesktop(TfrmMain& frm, QObject* holder, const std::shared_ptr<Sounding>& sounding) {
+    const bool hasBus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+    if (!hasBus) {
         // No bus to join (and none is started for us).
         Complain(
             u"no session bus (DBUS_SESSION_BUS_ADDRESS is not set): no media controls or desktop actions"_s);
-        return holder;
     }
     TfrmMain* w = &frm;
     ReadingController* reading = &frm.Reading();
     TTTS* tts = frm.TTS1;
     const auto show = Safe([w] { w->Tray().oxForm1TrayClick(); });
-    const QTextEdit* editor = frm.findChild<QTextEdit*>(u"Memo1"_s);
 
-    auto* player = new MediaPlayer(
-        MediaPlayer::Parts{Safe([reading] { reading->btnPlayClick(); }),
-                           Safe([reading] { reading->btnPauseClick(); }),
-                           Safe([reading] { reading->Rewind(); }), show,
-                           [w, editor] { return Title(w->Documents(), editor); },
-                           [w] { return w->Voices().CurrentVoice(); }, kApplicationId},
-        holder.get());
+    auto* player = new MediaPlayer(MediaPlayer::Parts{Safe([reading] { reading->btnPlayClick(); }),
+                                                      Safe([reading] { reading->btnPauseClick(); }),
+                                                      Safe([reading] { reading->Rewind(); }), show,
+                                                      [w] { return w->Documents().Title(); },
+                                                      [w] { return w->Voices().CurrentVoice(); },
+                                                      kApplicationId},
+                                   holder);
 
     // The status follows the sound: audio start is Playing; a pause is
     // Paused at once (its audio stop comes later); audio stop is Stopped
     // unless paused.
-    auto sounding = std::make_shared<bool>(false);
     const auto refresh = [player, tts, sounding] {
         if (tts->AudioPaused())
             player->SetStatus(MediaPlayer::Status::Paused);
         else
-            player->SetStatus(*sounding ? MediaPlayer::Status::Playing
-                                        : MediaPlayer::Status::Stopped);
+            player->SetStatus(sounding->on ? MediaPlayer::Status::Playing
+                                           : MediaPlayer::Status::Stopped);
     };
-    QObject::connect(tts, &TTTS::OnAudioStartEvent, player, [refresh, sounding] {
-        *sounding = true;
-        refresh();
-    });
-    QObject::connect(tts, &TTTS::OnAudioStopEvent, player, [refresh, sounding] {
-        *sounding = false;
-        refresh();
-    });
-    QObject::connect(tts, &TTTS::OnOutputLost, player, [refresh, sounding] {
-        *sounding = false;
-        refresh();
-    });
+    sounding->changed = refresh;
+    refresh(); // a reading may have begun before the bus was joined
 
     CommandLine* launch = &frm.Launch();
     const auto afterCommand = [refresh](std::function<void()> command) {
@@ -158,13 +174,58 @@ std::unique_ptr<QObject> WireDesktop(TfrmMain& frm) {
                     refresh();
                 });
             }},
-        holder.get());
+        holder);
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QString why;
-    if (!player->Register(bus, &why))
-        Complain(u"no media controls: "_s + why);
-    if (!actions->Register(bus, &why))
-        Complain(u"no desktop actions: "_s + why);
+    const QDBusConnection bus =
+        hasBus ? QDBusConnection::sessionBus() : QDBusConnection(u"parlavo-no-bus"_s);
+    if (hasBus) {
+        QString why;
+        if (!player->Register(bus, &why))
+            Complain(u"no media controls: "_s + why);
+        if (!actions->Register(bus, &why))
+            Complain(u"no desktop actions: "_s + why);
+    }
+
+    // The keys that read from any program run as the actions of the same
+    // names.
+    const auto readSelection =
+        afterCommand([launch] { launch->WMHandOff(CommandLine::SelectionOption); });
+    const auto readClipboard = afterCommand([launch] { launch->WMHandOff(u"-clip"_s); });
+    auto* shortcuts = new GlobalShortcuts(
+        GlobalShortcuts::Parts{bus, QGuiApplication::platformName() == u"xcb"_s,
+                               [readSelection, readClipboard](const QString& id) {
+                                   if (id == ShortcutsPage::SelectionId)
+                                       readSelection();
+                                   else if (id == ShortcutsPage::ClipboardId)
+                                       readClipboard();
+                               }},
+        holder);
+    if (auto* tabs = frm.findChild<QTabWidget*>(u"tabOptions"_s)) {
+        auto* page = new ShortcutsPage(ShortcutsPage::Parts{*tabs, frm.KrIni1(), *shortcuts});
+        shortcuts->setParent(page); // the page shows it to its end
+        page->Restore();
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QObject> WireDesktop(TfrmMain& frm) {
+    auto holder = std::make_unique<QObject>();
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
+        new ActivationWithoutFocus(frm, holder.get());
+    QObject* into = holder.get();
+    auto sounding = std::make_shared<Sounding>();
+    const auto follow = [sounding](bool on) {
+        return [sounding, on] {
+            sounding->on = on;
+            if (sounding->changed)
+                sounding->changed();
+        };
+    };
+    QObject::connect(frm.TTS1, &TTTS::OnAudioStartEvent, into, follow(true));
+    QObject::connect(frm.TTS1, &TTTS::OnAudioStopEvent, into, follow(false));
+    QObject::connect(frm.TTS1, &TTTS::OnOutputLost, into, follow(false));
+    new AfterFirstPaint(
+        frm, [&frm, into, sounding] { JoinDesktop(frm, into, sounding); }, into);
     return holder;
 }

@@ -74,7 +74,8 @@ int Program::Run(QApplication& app, TMainInstance* instance) {
     StartUp start;
     if (instance)
         HandOff::Serve(*instance, start.MainWindow());
-    // The media controls and desktop actions go before the window.
+    // The media controls, desktop actions and global shortcuts join the
+    // session bus once the window has been painted.
     const std::unique_ptr<QObject> desktop = WireDesktop(start.MainWindow());
     start.ScheduleFirstShow();
     return app.exec();

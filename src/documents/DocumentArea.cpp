@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 const QString DocumentArea::DocumentsFilter =
@@ -276,4 +278,24 @@ void DocumentArea::findDialogFind() {
     cursor.setPosition(static_cast<int>(found));
     cursor.setPosition(static_cast<int>(found + what.size()), QTextCursor::KeepAnchor);
     m.memo.setTextCursor(cursor);
+}
+
+QString DocumentArea::Title() const {
+    return TitleOf(m_currentFileName, *m.memo.document());
+}
+
+QString DocumentArea::TitleOf(const QString& fileName, const QTextDocument& document) {
+    if (!fileName.isEmpty())
+        return QFileInfo(fileName).completeBaseName();
+    constexpr qsizetype kLongest = 60;
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        // A block may hold several lines (Shift+Enter).
+        const QStringList lines = block.text().split(QChar::LineSeparator);
+        for (const QString& line : lines) {
+            const QString words = line.simplified();
+            if (!words.isEmpty())
+                return words.left(kLongest);
+        }
+    }
+    return QString();
 }

@@ -15,6 +15,7 @@ class DocumentPrinter;
 class FindDialog;
 class QLabel;
 class QMenu;
+class QTextDocument;
 class QTextEdit;
 class QWidget;
 
@@ -65,6 +66,12 @@ public:
     DocumentArea& operator=(const DocumentArea&) = delete;
 
     const QString& CurrentFileName() const { return m_currentFileName; }
+    // What is read, for the media player and a saved reading's tags: the
+    // document's file name without its folder and extension, or for an
+    // untitled text its first line with words in it (at most 60
+    // characters). Only the blocks up to that line are looked at.
+    QString Title() const;
+    static QString TitleOf(const QString& fileName, const QTextDocument& document);
     // Makes `path` the current file name and shows it in the status bar.
     // Until the file is loaded, its form is taken from its name.
     void SetCurrentFile(const QString& path) override;

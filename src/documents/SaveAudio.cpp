@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/SaveAudio.h"
 
+#include "documents/DocumentArea.h"
+
 #include "platform/audiofile/AudioExport.h"
 #include "platform/base/Failure.h"
 #include "platform/shell/Dialogs.h"
@@ -52,12 +54,7 @@ bool SaveAudio::Running() const {
 }
 
 QString SaveAudio::Title() const {
-    const QString file = m.currentFile ? m.currentFile() : QString();
-    if (!file.isEmpty())
-        return QFileInfo(file).completeBaseName();
-    // The first line of the text stands for an untitled document.
-    const QString first = m.memo.toPlainText().section(u'\n', 0, 0).simplified();
-    return first.left(60);
+    return DocumentArea::TitleOf(m.currentFile ? m.currentFile() : QString(), *m.memo.document());
 }
 
 void SaveAudio::BuildDialog() {

@@ -79,7 +79,16 @@ ReadingAids::ReadingAids(Parts parts) : QObject(&parts.memo), m(std::move(parts)
 
     connect(m.memo.document(), &QTextDocument::contentsChanged, this, [this] {
         m_sentencesValid = false;
-        Unlight();
+        // The light's cursor is let go just after the change, not inside it:
+        // a document being cleared takes back the cursors it had when the
+        // clearing began, and would keep one freed meanwhile.
+        if (m_lit.first >= 0) {
+            m_lit = {-1, -1};
+            QTimer::singleShot(0, this, [this] {
+                if (m_lit.first < 0)
+                    m.memo.setExtraSelections({});
+            });
+        }
         // Once the document's loading has ended (and its name is known).
         QTimer::singleShot(0, this, [this] { DocumentShown(); });
     });

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <memory>
@@ -454,6 +455,42 @@ private slots:
         QCOMPARE(text(), QStringLiteral("betaalpha "));
         selectAll->trigger();
         QCOMPARE(memo().textCursor().selectedText(), QStringLiteral("betaalpha "));
+    }
+
+    // The title the media player shows and a saved reading is tagged with:
+    // the file's name, or the first line with words of an untitled text.
+    void titleNamesTheDocument_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a file: its name") << "/home/u/Letters/ferry.times.txt"
+                                          << "Dear Sir"
+                                          << "ferry.times";
+        QTest::newRow("untitled: the first line") << ""
+                                                  << "Dear Sir,\nthe ferry"
+                                                  << "Dear Sir,";
+        QTest::newRow("empty lines and spaces before it") << ""
+                                                          << "\n  \n\t Dear   Sir, \nthe ferry"
+                                                          << "Dear Sir,";
+        QTest::newRow("a line break inside a paragraph")
+            << "" << QStringLiteral("\u2028Dear Sir,\u2028the ferry") << "Dear Sir,";
+        QTest::newRow("a long line: its first 60 characters")
+            << "" << QString(70, u'x') << QString(60, u'x');
+        QTest::newRow("no words") << ""
+                                  << " \n \n"
+                                  << "";
+    }
+    void titleNamesTheDocument() {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QTextDocument document;
+        document.setPlainText(text);
+        QCOMPARE(DocumentArea::TitleOf(file, document), title);
+        // The window's own document, untitled.
+        memo().setPlainText(text);
+        if (file.isEmpty())
+            QCOMPARE(docs().Title(), title);
     }
 };
 

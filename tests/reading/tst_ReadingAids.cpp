@@ -165,6 +165,7 @@ private slots:
     void sentenceLitBesideTheWord();
     void readFromASentenceInTheDocumentsLanguages_data();
     void readFromASentenceInTheDocumentsLanguages();
+    void litSentenceSurvivesTheDocumentCleared();
     void commandsCarryTheirKeys();
     void resume_data();
     void resume();
@@ -583,6 +584,27 @@ void tst_ReadingAids::sentenceLitBesideTheWord() {
     QVERIFY(rig.WaitForWords(before));
     QVERIFY(rig.memo->extraSelections().isEmpty());
     QVERIFY(!rig.memo->textCursor().selectedText().isEmpty());
+}
+
+// A document loaded (cleared, then filled) while a sentence is lit: no
+// cursor is left dangling in the document (the sanitizer build sees one at
+// once; in the program the writes through it corrupted the heap and ended it
+// after a few hand-overs).
+void tst_ReadingAids::litSentenceSurvivesTheDocumentCleared() {
+    Rig rig(TTTS::Output::Silent, Story);
+    for (int round = 0; round < 3; ++round) {
+        rig.reading->btnPlayClick();
+        QVERIFY(
+            QTest::qWaitFor([&] { return !rig.memo->extraSelections().isEmpty(); }, SpeechTimeout));
+        QTextDocument* document = rig.memo->document();
+        document->clear();
+        QTextCursor(document).insertText(Story);
+        for (int i = 0; i < 200; ++i)
+            QTextCursor(document).insertText(QStringLiteral("Once more. "));
+        rig.reading->Rewind();
+        QTRY_VERIFY(rig.memo->extraSelections().isEmpty());
+        document->setPlainText(Story);
+    }
 }
 
 void tst_ReadingAids::commandsCarryTheirKeys() {

@@ -16,15 +16,21 @@ struct Text {
     QString problem; // why nothing is read when there was something: too large,
                      // or no primary selection on this desktop; else empty
     bool tooLarge = false;
+    bool noAnswer = false; // the selection's owner did not answer in time
 };
 
-// Reads the selection as plain text. The owner is asked through the
-// window system; one that never answers is given up on after the window
-// system's own bounded wait, and the text is then empty.
+// How long the owner of the selection is waited for (on X11).
+constexpr int AnswerMs = 500;
+
+// Reads the selection as plain text. On X11 the owner is asked on a
+// connection of our own and given up on after AnswerMs; elsewhere (Wayland)
+// through Qt, which gives up after the window system's own wait.
 Text Read();
 
 // The check Read applies to what the owner handed over: `text` when it is
 // within MaxBytes (as UTF-8), else an empty text and the problem.
 Text Bounded(const QString& text);
+// The refusal of a text of `bytes` bytes.
+Text TooLarge(qsizetype bytes);
 
 } // namespace PrimarySelection

@@ -11,6 +11,7 @@
 set -u
 program=$1
 shipped=$2
+python=${3:-}
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; [ -f "$work/weston.log" ] && tail -20 "$work/weston.log"; exit 1; }
 
@@ -63,6 +64,15 @@ wait_for() { # WHAT SECONDS COMMAND...: until the command succeeds
 playing() { property org.mpris.MediaPlayer2.Player PlaybackStatus | grep -q '"Playing"'; }
 titled() { property org.mpris.MediaPlayer2.Player Metadata | grep -q "$1"; }
 
+# The desktop's tray as a panel offers it on the bus (StatusNotifierItem, as
+# Qt uses it on Wayland): a watcher with a host that records each item.
+tray=$work/tray-items
+if [ -n "$python" ]; then
+  "$python" "$(dirname "$0")/tray_watcher.py" "$tray" >"$work/tray.log" 2>&1 &
+  pids+=($!)
+  wait_for "the tray's watcher" 10 grep -q ready "$work/tray.log"
+fi
+
 (cd "$app" && WAYLAND_DEBUG=client exec ./Parlavo2000 MyReadings/first.txt) \
   >"$work/program.log" 2>&1 &
 pids+=($!)
@@ -72,6 +82,7 @@ shown() {
     grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/program.log"
 }
 wait_for "the window shown" 30 shown
+[ -z "$python" ] || wait_for "the tray icon registered with the watcher" 10 test -s "$tray"
 wait_for "the first document read" 30 playing
 wait_for "the first document's title" 10 titled "Wayland reads the first document"
 
@@ -81,4 +92,4 @@ code=$?
 wait_for "the handed-over document read" 20 titled "The second launch hands this one over"
 wait_for "the handed-over document playing" 10 playing
 kill -0 "${pids[1]}" 2>/dev/null || fail "the program ended"
-echo "passed: window shown, document read, second launch handed over on Wayland"
+echo "passed: window shown${python:+, tray icon registered}, document read, second launch handed over on Wayland"
