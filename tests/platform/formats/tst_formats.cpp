@@ -8,6 +8,7 @@
 #include "platform/formats/PdfText.h"
 #include "platform/formats/Readers.h"
 #include "platform/formats/ZipArchive.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
 
 #include <QFile>
@@ -325,6 +326,26 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(DocumentFile::PlainText(replaced), QStringLiteral("Another text"));
         QVERIFY(cleared.isEmpty());
+    }
+
+    // Play right after a PDF was opened, while its later pages are still
+    // being read: reading gets every page once, in order, as a whole read
+    // gives them, and the pages arriving afterwards add nothing more.
+    void readingGetsTheWholePdfWhileItArrives() {
+        const QString path = Fixture(QStringLiteral("pages.pdf"));
+        QTextDocument whole;
+        Readers::ReadInto(Kind::Pdf, ReadAll(path), whole);
+        const QString expected = whole.toPlainText();
+        QVERIFY(expected.endsWith(QStringLiteral("Page 20 holds one short paragraph.")));
+
+        QTextDocument doc;
+        DocumentFile::Load(path, doc);
+        QVERIFY(!doc.toPlainText().contains(QStringLiteral("Page 20")));
+        QCOMPARE(DocumentFeed::PlainText(doc), expected);
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QVERIFY(!DocumentFeed::Running(doc));
+        QCOMPARE(doc.toPlainText(), expected);
     }
 
     // A fetched answer: its Content-Type header decides its kind when it
