@@ -1,24 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// GLib's headers come first: Qt's keyword macros ("signals") would clash
+// with GIO's.
+#include <poppler.h>
+
 #include "platform/formats/PdfText.h"
 
-#include <QRectF>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
-#include <poppler-qt6.h>
 #include <thread>
 
 using FlowText::Block;
 using FlowText::ReadError;
+using FlowText::Run;
 
 namespace PdfText {
+
+struct Pages::Source {
+    GBytes* bytes = nullptr;
+    PopplerDocument* document = nullptr;
+    ~Source() {
+        if (document)
+            g_object_unref(document);
+        if (bytes)
+            g_bytes_unref(bytes);
+    }
+};
 
 namespace {
 
 using Line = Pages::Line;
-
-void Quiet(const QString&, const QVariant&) {}
 
 bool PageNumber(const QString& text) {
     static const QRegularExpression kNumber(
@@ -35,23 +47,93 @@ bool EndsWithHyphen(const QString& text) {
            text.at(text.size() - 2).isLetter();
 }
 
-// The lines of one page, in reading order.
-std::vector<Line> PageLines(const Poppler::Page& page, int number) {
-    std::vector<Line> lines;
-    Line line;
-    for (const std::unique_ptr<Poppler::TextBox>& box : page.textList()) {
-        if (!line.text.isEmpty() && !line.text.endsWith(QLatin1Char(' ')))
-            line.text += QLatin1Char(' ');
-        line.text += box->text();
-        line.box = line.box.isNull() ? box->boundingBox() : line.box.united(box->boundingBox());
-        if (box->nextWord())
+// A stretch of a page's text (in characters, ends included) in one font.
+struct Styled {
+    int start = 0;
+    int end = -1;
+    bool bold = false;
+    bool italic = false;
+};
+
+// Bold or italic by the font's name ("Arial-BoldItalicMT"; Poppler leaves
+// out a subset's prefix).
+Styled StyleOf(const char* fontName) {
+    Styled style;
+    const QString name = QString::fromUtf8(fontName ? fontName : "");
+    for (const char* word : {"bold", "black", "heavy", "semibold"})
+        style.bold = style.bold || name.contains(QLatin1StringView(word), Qt::CaseInsensitive);
+    for (const char* word : {"italic", "oblique"})
+        style.italic = style.italic || name.contains(QLatin1StringView(word), Qt::CaseInsensitive);
+    return style;
+}
+
+std::vector<Styled> Styles(PopplerPage* page) {
+    std::vector<Styled> styles;
+    GList* attributes = poppler_page_get_text_attributes(page);
+    for (GList* item = attributes; item; item = item->next) {
+        const auto* attribute = static_cast<const PopplerTextAttributes*>(item->data);
+        Styled style = StyleOf(attribute->font_name);
+        if (!style.bold && !style.italic)
             continue;
-        line.page = number;
-        line.text = line.text.simplified();
-        if (!line.text.isEmpty())
-            lines.push_back(line);
-        line = Line{};
+        style.start = attribute->start_index;
+        style.end = attribute->end_index;
+        styles.push_back(style);
     }
+    poppler_page_free_text_attributes(attributes);
+    return styles;
+}
+
+// Ends `line`: its text collapsed, kept when it holds any.
+void EndLine(Line& line, int number, std::vector<Line>& lines) {
+    QString text;
+    for (const Run& run : line.runs)
+        text += run.text;
+    line.text = text.simplified();
+    line.page = number;
+    if (!line.text.isEmpty())
+        lines.push_back(std::move(line));
+    line = Line{};
+}
+
+// The lines of one page, in reading order.
+std::vector<Line> PageLines(PopplerPage* page, int number) {
+    std::vector<Line> lines;
+    char* utf8 = poppler_page_get_text(page);
+    const QString text = QString::fromUtf8(utf8);
+    g_free(utf8);
+    // A box for each character of the text, line ends included.
+    PopplerRectangle* boxes = nullptr;
+    guint boxCount = 0;
+    if (!poppler_page_get_text_layout(page, &boxes, &boxCount))
+        boxCount = 0;
+    const std::vector<Styled> styles = Styles(page);
+    auto style = styles.begin();
+    Line line;
+    int character = 0; // the text's characters are counted in code points
+    for (qsizetype i = 0; i < text.size(); ++i, ++character) {
+        const QChar c = text.at(i);
+        if (c == u'\n') {
+            EndLine(line, number, lines);
+            continue;
+        }
+        const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        while (style != styles.end() && style->end < character)
+            ++style;
+        const bool styled = style != styles.end() && style->start <= character;
+        const bool bold = styled && style->bold;
+        const bool italic = styled && style->italic;
+        if (line.runs.empty() || line.runs.back().bold != bold || line.runs.back().italic != italic)
+            line.runs.push_back(Run{QString(), bold, italic});
+        line.runs.back().text += text.mid(i, units);
+        if (!c.isSpace() && static_cast<guint>(character) < boxCount) {
+            const PopplerRectangle& box = boxes[character];
+            const QRectF rect(QPointF(box.x1, box.y1), QPointF(box.x2, box.y2));
+            line.box = line.box.isNull() ? rect.normalized() : line.box.united(rect.normalized());
+        }
+        i += units - 1;
+    }
+    EndLine(line, number, lines);
+    g_free(boxes);
     // A page number alone on the page's first or last line.
     if (!lines.empty() && PageNumber(lines.back().text))
         lines.pop_back();
@@ -60,23 +142,48 @@ std::vector<Line> PageLines(const Poppler::Page& page, int number) {
     return lines;
 }
 
-std::unique_ptr<Poppler::Document> Open(const QByteArray& data) {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
-    if (!document)
-        throw ReadError(QStringLiteral("The PDF document is damaged and cannot be read"));
-    if (document->isLocked())
-        throw ReadError(QStringLiteral("The PDF document is protected by a password"));
-    return document;
+std::unique_ptr<Pages::Source> Open(const QByteArray& data) {
+    auto source = std::make_unique<Pages::Source>();
+    source->bytes = g_bytes_new_static(data.constData(), static_cast<gsize>(data.size()));
+    GError* error = nullptr;
+    source->document = poppler_document_new_from_bytes(source->bytes, nullptr, &error);
+    if (!source->document) {
+        const bool locked =
+            error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED;
+        if (error)
+            g_error_free(error);
+        throw ReadError(locked ? QStringLiteral("The PDF document is protected by a password")
+                               : QStringLiteral("The PDF document is damaged and cannot be read"));
+    }
+    return source;
 }
 
-void AddPages(const Poppler::Document& document, int first, int end, std::vector<Line>& lines) {
+void AddPages(const Pages::Source& source, int first, int end, std::vector<Line>& lines) {
     for (int i = first; i < end; ++i) {
-        const std::unique_ptr<Poppler::Page> page = document.page(i);
+        PopplerPage* page = poppler_document_get_page(source.document, i);
         if (!page)
             continue;
-        std::vector<Line> pageLines = PageLines(*page, i);
+        std::vector<Line> pageLines = PageLines(page, i);
+        g_object_unref(page);
         lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()),
                      std::make_move_iterator(pageLines.end()));
+    }
+}
+
+// Adds a line's runs to the open block, after a space when `space`.
+void AddLine(FlowText::FlowBuilder& out, const Line& line, bool space) {
+    if (space)
+        out.Text(u" ");
+    for (const Run& run : line.runs) {
+        if (run.bold)
+            out.PushBold();
+        if (run.italic)
+            out.PushItalic();
+        out.Text(run.text);
+        if (run.italic)
+            out.PopItalic();
+        if (run.bold)
+            out.PopBold();
     }
 }
 
@@ -93,9 +200,8 @@ qreal Median(std::vector<qreal>& values) {
 } // namespace
 
 Pages::Pages(QByteArrayView bytes) : m_bytes(bytes.toByteArray()) {
-    Poppler::setDebugErrorFunction(Quiet, QVariant());
     m_document = Open(m_bytes);
-    m_count = m_document->numPages();
+    m_count = poppler_document_get_n_pages(m_document->document);
 }
 
 Pages::~Pages() = default;
@@ -179,17 +285,14 @@ FlowText::Part Pages::Read(int first, int end) {
             part.joint =
                 joinWord ? FlowText::Part::Joint::SameWord : FlowText::Part::Joint::SameBlock;
             out.StartBlock(line.level ? Block::Type::Heading : Block::Type::Paragraph, line.level);
-            out.Text(line.text);
+            AddLine(out, line, false);
         } else {
             if (newBlock)
                 out.StartBlock(line.level ? Block::Type::Heading : Block::Type::Paragraph,
                                line.level);
-            if (joinWord) {
+            if (joinWord)
                 out.JoinWord();
-                out.Text(line.text);
-            } else {
-                out.Text(QString(u' ' + line.text));
-            }
+            AddLine(out, line, !joinWord);
         }
         firstLine = false;
         previous = &line;

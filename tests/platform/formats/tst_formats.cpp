@@ -218,16 +218,43 @@ private slots:
     }
 
     // PDF (LibreOffice's): the words in pdftotext's reading order, lines
-    // gathered into paragraphs, the larger title a heading.
+    // gathered into paragraphs, the larger title a heading, bold and italic
+    // where the fonts say so.
     void readsPdf() {
         const QByteArray bytes = ReadAll(Fixture(QStringLiteral("rivers.pdf")));
         const std::vector<FlowText::Block> blocks = Readers::Read(Kind::Pdf, bytes);
         QVERIFY(blocks.size() >= 4);
         QCOMPARE(Marked({blocks[0]}), QStringLiteral("#2 Rivers of Europe"));
-        QCOMPARE(Marked({blocks[1]}), QStringLiteral("The Danube flows through ten countries "
+        QCOMPARE(Marked({blocks[1]}), QStringLiteral("The *Danube* flows through _ten countries_ "
                                                      "before it reaches the Black Sea."));
         QCOMPARE(Marked({blocks.back()}),
                  QStringLiteral("A last paragraph with a closing sentence."));
+    }
+
+    // A PDF's bold and italic come from its fonts' names, the words set in
+    // them and only those (styles.pdf, by make-styles-pdf.py): Bold, Black,
+    // Oblique, BoldItalic; a subset's prefix that spells "BOLD" does not
+    // count. In the editor the same words carry the formats.
+    void pdfBoldAndItalic() {
+        const QByteArray bytes = ReadAll(Fixture(QStringLiteral("styles.pdf")));
+        QCOMPARE(Marked(Readers::Read(Kind::Pdf, bytes)),
+                 QStringLiteral("Plain words, *bold words* and an _oblique_ one. *_Both at once_* "
+                                "and *heavy* type. A prefix that spells nothing."));
+        QTextDocument doc;
+        Readers::ReadInto(Kind::Pdf, bytes, doc);
+        QStringList bold, italic;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().fontWeight() >= QFont::Bold)
+                    bold << fragment.text();
+                if (fragment.charFormat().fontItalic())
+                    italic << fragment.text();
+            }
+        }
+        QCOMPARE(bold, (QStringList{QStringLiteral("bold words"), QStringLiteral("Both at once"),
+                                    QStringLiteral("heavy")}));
+        QCOMPARE(italic, (QStringList{QStringLiteral("oblique"), QStringLiteral("Both at once")}));
     }
 
     // A PDF read a page at a time: the first page alone, then the rest
