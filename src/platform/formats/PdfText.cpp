@@ -123,7 +123,7 @@ std::vector<Line> PageLines(PopplerPage* page, int number) {
         const bool bold = styled && style->bold;
         const bool italic = styled && style->italic;
         if (line.runs.empty() || line.runs.back().bold != bold || line.runs.back().italic != italic)
-            line.runs.push_back(Run{QString(), bold, italic});
+            line.runs.push_back(Run{QString(), bold, italic, QString()});
         line.runs.back().text += text.mid(i, units);
         if (!c.isSpace() && static_cast<guint>(character) < boxCount) {
             const PopplerRectangle& box = boxes[character];

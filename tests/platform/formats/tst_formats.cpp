@@ -10,6 +10,7 @@
 #include "platform/formats/ZipArchive.h"
 #include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
+#include "platform/richtext/DocumentLanguages.h"
 
 #include <QFile>
 #include <QFont>
@@ -69,6 +70,13 @@ QByteArray Zip(const QList<std::pair<QByteArray, QByteArray>>& entries,
     return bytes;
 }
 
+const QByteArray kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const QByteArray kOdfNs =
+    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
+
 QByteArray Docx(const QByteArray& body) {
     return Zip({{"[Content_Types].xml", "<Types/>"},
                 {"word/document.xml",
@@ -77,15 +85,16 @@ QByteArray Docx(const QByteArray& body) {
                      body + "</w:body></w:document>"}});
 }
 
-QByteArray Epub(const QByteArray& chapter) {
+QByteArray Epub(const QByteArray& chapter, const QByteArray& metadata = {}) {
     return Zip({{"mimetype", "application/epub+zip"},
                 {"META-INF/container.xml",
                  "<container><rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles>"
                  "</container>"},
                 {"OPS/book.opf",
-                 "<package><manifest><item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\"/>"
-                 "<item id=\"c1\" href=\"text/one%20a.xhtml\"/></manifest>"
-                 "<spine><itemref idref=\"nav\"/><itemref idref=\"c1\"/></spine></package>"},
+                 "<package xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><metadata>" + metadata +
+                     "</metadata><manifest><item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\"/>"
+                     "<item id=\"c1\" href=\"text/one%20a.xhtml\"/></manifest>"
+                     "<spine><itemref idref=\"nav\"/><itemref idref=\"c1\"/></spine></package>"},
                 {"OPS/nav.xhtml", "<html><body><nav>Contents</nav></body></html>"},
                 {"OPS/text/one a.xhtml", chapter}});
 }
@@ -463,6 +472,78 @@ private slots:
 
     // DOCX details: deleted text, field codes and drawings are not read;
     // run properties switch bold off again; a tab is a space.
+    // The languages a document declares, on the whole or on a part of it,
+    // reach the editor's text as the stretches the reading speaks in them
+    // (start:language; an empty language is text that declares none).
+    void declaredLanguages_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("html: the page's and inner elements'")
+            << Kind::Html
+            << QByteArray("<html lang=\"en\"><body><p>Hello <span lang=\"fr-FR\">bonjour</span> "
+                          "world</p><p xml:lang=\"de\">Hallo</p></body></html>")
+            << QStringLiteral("0:en 5:fr-fr 13:en 20:de");
+        QTest::newRow("html: none, an odd tag, a list's marker")
+            << Kind::Html
+            << QByteArray("<body><p lang=\"EN_us\">One <b lang=\"\">two</b> <i lang=\"x y\">three"
+                          "</i></p><ul lang=\"it\"><li>Uno</li></ul></body>")
+            << QStringLiteral("0:en-us 4: 14:it");
+        QTest::newRow("epub: the book's and a paragraph's")
+            << Kind::Epub
+            << Epub("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>Bonjour</p>"
+                    "<p xml:lang=\"en\">Hello</p></body></html>",
+                    "<dc:language>fr</dc:language>")
+            << QStringLiteral("0:fr 8:en");
+        QTest::newRow("docx: the defaults, a run's and a style's")
+            << Kind::Docx
+            << Zip({{"[Content_Types].xml", "<Types/>"},
+                    {"word/styles.xml",
+                     "<w:styles xmlns:w=\"" + kWordNs +
+                         "\"><w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"de-DE\"/>"
+                         "</w:rPr></w:rPrDefault></w:docDefaults><w:style w:type=\"paragraph\" "
+                         "w:styleId=\"Quote\"><w:rPr><w:lang w:val=\"it-IT\"/></w:rPr>"
+                         "</w:style></w:styles>"},
+                    {"word/document.xml",
+                     "<w:document xmlns:w=\"" + kWordNs +
+                         "\"><w:body><w:p><w:r><w:t xml:space=\"preserve\">Guten Tag </w:t>"
+                         "</w:r><w:r><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr><w:t>good day"
+                         "</w:t></w:r></w:p><w:p><w:pPr><w:pStyle w:val=\"Quote\"/></w:pPr>"
+                         "<w:r><w:t>Ciao</w:t></w:r></w:p></w:body></w:document>"}})
+            << QStringLiteral("0:de-de 9:en-gb 19:it-it");
+        QTest::newRow("odt: the default style's and a span's")
+            << Kind::Odt
+            << Zip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                    {"styles.xml",
+                     "<office:document-styles " + kOdfNs +
+                         "><office:styles><style:default-style style:family=\"paragraph\">"
+                         "<style:text-properties fo:language=\"es\" fo:country=\"ES\"/>"
+                         "</style:default-style></office:styles></office:document-styles>"},
+                    {"content.xml",
+                     "<office:document-content " + kOdfNs +
+                         "><office:automatic-styles><style:style style:name=\"T1\" "
+                         "style:family=\"text\"><style:text-properties fo:language=\"pt\" "
+                         "fo:country=\"BR\"/></style:style></office:automatic-styles><office:body>"
+                         "<office:text><text:p>Hola <text:span text:style-name=\"T1\">ol\xc3\xa1"
+                         "</text:span></text:p></office:text></office:body>"
+                         "</office:document-content>"}})
+            << QStringLiteral("0:es-es 4:pt-br");
+        QTest::newRow("nothing declared")
+            << Kind::Html << QByteArray("<html><body><p>Plain text.</p></body></html>")
+            << QString();
+    }
+    void declaredLanguages() {
+        QFETCH(Kind, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QTextDocument doc;
+        Readers::ReadInto(kind, bytes, doc);
+        QStringList stretches;
+        for (const LanguageStretch& stretch : DocumentLanguages::Declared(doc))
+            stretches << QString::number(stretch.start) + u':' + stretch.language;
+        QCOMPARE(stretches.join(u' '), expected);
+    }
+
     void docxDetails() {
         const QByteArray body =
             "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Bold</w:t></w:r>"
