@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 
@@ -95,9 +97,9 @@ void EndLine(Line& line, int number, std::vector<Line>& lines) {
     line = Line{};
 }
 
-// The lines of one page, in reading order.
-std::vector<Line> PageLines(PopplerPage* page, int number) {
-    std::vector<Line> lines;
+// Adds the lines of one page to `lines`, in reading order.
+void AddPageLines(PopplerPage* page, int number, std::vector<Line>& lines) {
+    const size_t pageStart = lines.size();
     char* utf8 = poppler_page_get_text(page);
     const QString text = QString::fromUtf8(utf8);
     g_free(utf8);
@@ -109,37 +111,63 @@ std::vector<Line> PageLines(PopplerPage* page, int number) {
     const std::vector<Styled> styles = Styles(page);
     auto style = styles.begin();
     Line line;
+    // The line's box so far (none while left > right).
+    double left = HUGE_VAL;
+    double right = -HUGE_VAL;
+    double top = HUGE_VAL;
+    double bottom = -HUGE_VAL;
+    const auto endLine = [&] {
+        if (left <= right)
+            line.box = QRectF(QPointF(left, top), QPointF(right, bottom));
+        left = top = HUGE_VAL;
+        right = bottom = -HUGE_VAL;
+        EndLine(line, number, lines);
+    };
+    // The run being gathered: from `runStart` in one look.
+    qsizetype runStart = 0;
+    bool runBold = false;
+    bool runItalic = false;
+    const auto endRun = [&](qsizetype end) {
+        if (end > runStart)
+            line.runs.push_back(
+                Run{text.sliced(runStart, end - runStart), runBold, runItalic, QString()});
+        runStart = end;
+    };
     int character = 0; // the text's characters are counted in code points
     for (qsizetype i = 0; i < text.size(); ++i, ++character) {
         const QChar c = text.at(i);
         if (c == u'\n') {
-            EndLine(line, number, lines);
+            endRun(i);
+            runStart = i + 1;
+            endLine();
             continue;
         }
-        const qsizetype units = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         while (style != styles.end() && style->end < character)
             ++style;
         const bool styled = style != styles.end() && style->start <= character;
-        const bool bold = styled && style->bold;
-        const bool italic = styled && style->italic;
-        if (line.runs.empty() || line.runs.back().bold != bold || line.runs.back().italic != italic)
-            line.runs.push_back(Run{QString(), bold, italic, QString()});
-        line.runs.back().text += text.mid(i, units);
-        if (!c.isSpace() && static_cast<guint>(character) < boxCount) {
-            const PopplerRectangle& box = boxes[character];
-            const QRectF rect(QPointF(box.x1, box.y1), QPointF(box.x2, box.y2));
-            line.box = line.box.isNull() ? rect.normalized() : line.box.united(rect.normalized());
+        if ((styled && style->bold) != runBold || (styled && style->italic) != runItalic) {
+            endRun(i);
+            runBold = styled && style->bold;
+            runItalic = styled && style->italic;
         }
-        i += units - 1;
+        if (static_cast<guint>(character) < boxCount && !c.isSpace()) {
+            const PopplerRectangle& box = boxes[character];
+            left = std::min({left, box.x1, box.x2});
+            right = std::max({right, box.x1, box.x2});
+            top = std::min({top, box.y1, box.y2});
+            bottom = std::max({bottom, box.y1, box.y2});
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size())
+            ++i; // one character, two units
     }
-    EndLine(line, number, lines);
+    endRun(text.size());
+    endLine();
     g_free(boxes);
     // A page number alone on the page's first or last line.
-    if (!lines.empty() && PageNumber(lines.back().text))
+    if (lines.size() > pageStart && PageNumber(lines.back().text))
         lines.pop_back();
-    if (!lines.empty() && PageNumber(lines.front().text))
-        lines.erase(lines.begin());
-    return lines;
+    if (lines.size() > pageStart && PageNumber(lines[pageStart].text))
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(pageStart));
 }
 
 std::unique_ptr<Pages::Source> Open(const QByteArray& data) {
@@ -163,10 +191,8 @@ void AddPages(const Pages::Source& source, int first, int end, std::vector<Line>
         PopplerPage* page = poppler_document_get_page(source.document, i);
         if (!page)
             continue;
-        std::vector<Line> pageLines = PageLines(page, i);
+        AddPageLines(page, i, lines);
         g_object_unref(page);
-        lines.insert(lines.end(), std::make_move_iterator(pageLines.begin()),
-                     std::make_move_iterator(pageLines.end()));
     }
 }
 
@@ -191,6 +217,14 @@ void AddLine(FlowText::FlowBuilder& out, const Line& line, bool space) {
 // document costs more than it saves.
 constexpr int kPagesForTwoThreads = 16;
 
+// Whether a core is free for a second thread: the load of the last minute
+// leaves one of the machine's cores idle.
+bool CoreFree() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    double load = 0;
+    return cores > 1 && getloadavg(&load, 1) == 1 && load + 1 <= cores;
+}
+
 qreal Median(std::vector<qreal>& values) {
     const auto middle = values.begin() + static_cast<qsizetype>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
@@ -210,7 +244,10 @@ FlowText::Part Pages::Read(int first, int end) {
     first = std::clamp(first, 0, m_count);
     end = std::clamp(end, first, m_count);
     std::vector<Line> lines;
-    if (end - first >= kPagesForTwoThreads) {
+    const bool two =
+        m_threads == Threads::Two ||
+        (m_threads == Threads::ByLoad && end - first >= kPagesForTwoThreads && CoreFree());
+    if (two) {
         // The second half on a thread of its own, over its own document:
         // Poppler's documents are not to be shared between threads.
         const int middle = first + (end - first) / 2;

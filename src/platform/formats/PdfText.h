@@ -34,8 +34,14 @@ public:
     int Count() const { return m_count; }
     // The pages from `first` up to `end` (past the last: to the document's
     // end), following the part read before. A long run is read by two
-    // threads, each over its own copy of the document.
+    // threads, each over its own copy of the document, when a core is free
+    // for the second (the system's load leaves one; on a busy machine the
+    // second copy costs more than the thread saves).
     FlowText::Part Read(int first, int end);
+
+    // How many threads read a long run.
+    enum class Threads { ByLoad, One, Two };
+    void SetThreads(Threads threads) { m_threads = threads; }
 
     struct Line {
         QString text; // its white space collapsed
@@ -52,6 +58,7 @@ private:
     QByteArray m_bytes;
     std::unique_ptr<Source> m_document;
     int m_count = 0;
+    Threads m_threads = Threads::ByLoad;
     // The last line of the part before, when there was one.
     std::unique_ptr<Line> m_previous;
 };

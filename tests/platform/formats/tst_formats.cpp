@@ -267,7 +267,7 @@ private slots:
     }
 
     // A PDF read a page at a time: the first page alone, then the rest
-    // (read by two threads, each over its own copy), each part meeting the
+    // (by one thread or by two, each over its own copy), each part meeting the
     // one before as the whole document reads. The fixture's paragraph runs
     // over page 1's end with a hyphenated word, page 2's over its end
     // without one; page numbers stand alone at a page's foot and head.
@@ -284,6 +284,13 @@ private slots:
         for (int page = 4; page <= 20; ++page)
             whole += QStringLiteral("\nPage %1 holds one short paragraph.").arg(page);
         QCOMPARE(Marked(Readers::Read(Kind::Pdf, bytes)), whole);
+        for (const auto threads : {PdfText::Pages::Threads::One, PdfText::Pages::Threads::Two}) {
+            PdfText::Pages pages(bytes);
+            pages.SetThreads(threads);
+            std::vector<FlowText::Block> blocks = pages.Read(0, 1).blocks;
+            FlowText::Join(blocks, pages.Read(1, pages.Count()));
+            QCOMPARE(Marked(blocks), whole);
+        }
 
         using Joint = FlowText::Part::Joint;
         PdfText::Pages pages(bytes);
