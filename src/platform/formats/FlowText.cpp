@@ -23,7 +23,7 @@ bool IsWhite(QChar c) {
 } // namespace
 
 QString LanguageCode(QStringView tag) {
-    const QString code = tag.trimmed().toString().toLower().replace(u'_', u'-');
+    QString code = tag.trimmed().toString().toLower().replace(u'_', u'-');
     const QStringList parts = code.split(u'-');
     // A primary language of letters, then subtags of letters and digits.
     for (qsizetype i = 0; i < parts.size(); ++i) {
