@@ -27,10 +27,10 @@ packages=(
   libexttextcat-dev libexttextcat-data
   # cld2, which the language detection benchmark measures side by side
   libcld2-dev
-  # documents of other kinds: PDF through Poppler's Qt 6 binding, EPUB, DOCX
+  # documents of other kinds: PDF through Poppler's GLib binding, EPUB, DOCX
   # and ODT through libzip and libxml2, HTML through libxml2; pandoc is the
   # reference converter of the formats benchmark (with pdftotext, below)
-  libpoppler-qt6-dev libzip-dev libxml2-dev pandoc
+  libpoppler-glib-dev libzip-dev libxml2-dev pandoc
   # the natural voices: Flite's library with its US English voices linked in;
   # the recogniser that the natural voices' benchmark and e2e check listen with
   flite1-dev libflite1 pocketsphinx pocketsphinx-en-us

@@ -9,7 +9,7 @@
 // Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written.
 
 #include "platform/base/Failure.h"
-#include "platform/formats/DocumentFormats.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
 
 #include <QGuiApplication>
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     try {
         const DocumentFile::Form loaded = DocumentFile::Load(args.at(2), doc);
         // A PDF's pages after the first arrive after the load.
-        DocumentFormats::FinishReading();
+        DocumentFeed::Finish(doc);
         if (text) {
             const QByteArray out = DocumentFile::PlainText(doc).toUtf8() + '\n';
             const bool written = std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()),

@@ -2,17 +2,15 @@
 #include "platform/formats/DocumentFormats.h"
 
 #include "platform/base/ProgramModule.h"
+#include "platform/richtext/DocumentFeed.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -194,9 +192,6 @@ ModuleReaders& LoadedReaders() {
     return *readers;
 }
 
-// Readings in parts whose rest has not been added yet (or dropped).
-std::atomic<int> pendingRests{0};
-
 // Watches, on `doc`'s thread, that `doc` still ends with the last character
 // of what was read into it: its content was not replaced, cleared or cut
 // short since. It dies with `doc`.
@@ -209,7 +204,6 @@ public:
     bool Holds() const {
         return m_last.hasSelection() && m_last.selectionEnd() == m_doc.characterCount() - 1;
     }
-    QTextDocument& Doc() { return m_doc; }
 
 private:
     QTextDocument& m_doc;
@@ -217,44 +211,35 @@ private:
 };
 
 // The first page is in `doc`: the rest is read on a thread of the pool and
-// added on `doc`'s thread while `doc` still ends with the first page.
+// added by `doc`'s feed (DocumentFeed) while `doc` still ends with the first
+// page, so that reading, saving and searching get the whole document.
 void ReadTheRest(std::shared_ptr<ModulePartReading> reading, QTextDocument& doc) {
-    QPointer<EndWatch> watch = new EndWatch(doc);
-    QObject* app = QCoreApplication::instance();
-    ++pendingRests;
-    QThreadPool::globalInstance()->start([reading = std::move(reading), watch, app] {
+    struct Result {
+        bool read = false;
         QString reason;
-        const bool read = reading->ReadNext(INT_MAX, &reason);
-        QMetaObject::invokeMethod(
-            app,
-            [reading, watch, read, reason]() mutable {
-                --pendingRests;
-                if (!watch)
-                    return;
-                if (watch->Holds()) {
-                    QTextDocument& target = watch->Doc();
-                    // Adding the rest is not an edit of the user's.
-                    const bool modified = target.isModified();
-                    if (!read || !reading->AddRead(&target, &reason))
-                        qWarning("The rest of the document could not be read: %s",
-                                 qUtf8Printable(reason));
-                    target.setModified(modified);
-                }
-                delete watch.data();
-            },
-            Qt::QueuedConnection);
-    });
+    };
+    auto result = std::make_shared<Result>();
+    QPointer<EndWatch> watch = new EndWatch(doc);
+    DocumentFeed& feed = DocumentFeed::Continue(doc);
+    feed.AppendMadeContent(
+        [reading, result] { result->read = reading->ReadNext(INT_MAX, &result->reason); },
+        [reading, result, watch](QTextDocument& target) {
+            if (!watch)
+                return;
+            if (watch->Holds()) {
+                // Adding the rest is not an edit of the user's.
+                const bool modified = target.isModified();
+                if (!result->read || !reading->AddRead(&target, &result->reason))
+                    qWarning("The rest of the document could not be read: %s",
+                             qUtf8Printable(result->reason));
+                target.setModified(modified);
+            }
+            delete watch.data();
+        });
+    feed.End();
 }
 
 } // namespace
-
-void FinishReading() {
-    while (pendingRests > 0) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        if (pendingRests > 0)
-            QThread::msleep(2);
-    }
-}
 
 void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& options) {
     ModuleReaders& readers = LoadedReaders();

@@ -61,15 +61,11 @@ public:
 //
 // A PDF is read a page at a time: its first page is in `doc` on return, and
 // the rest is read on a thread of the pool and added to the end of `doc`
-// by its thread's event loop when it has been read, unless `doc`'s content
-// has been replaced or cleared meanwhile. Without an application object
-// (no event loop) the whole document is read before returning.
+// by its feed (DocumentFeed) when it has been read, unless `doc`'s content
+// has been replaced or cleared meanwhile; DocumentFeed::PlainText and
+// DocumentFeed::Finish wait for it. Without an application object (no event
+// loop) the whole document is read before returning.
 void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& options = {});
-
-// Waits, on the documents' thread, until the rest of every document being
-// read in parts has been added to it (for tools that save or print a
-// document at once after loading it).
-void FinishReading();
 
 // A document the formats module reads in parts (a PDF, a page at a time).
 // The parts are read one after another, on any one thread at a time, and

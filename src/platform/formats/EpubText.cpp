@@ -71,6 +71,15 @@ std::vector<Block> Read(QByteArrayView bytes) {
         }
     }
     FlowText::FlowBuilder out;
+    // The book's language, unless a chapter says otherwise.
+    if (xmlNode* language = XmlTree::Find(Child(package, "metadata"), "language")) {
+        QString tag;
+        for (xmlNode* text = language->children; text; text = text->next) {
+            if (text->type == XML_TEXT_NODE)
+                tag += XmlTree::Text(text);
+        }
+        out.PushLanguage(FlowText::LanguageCode(tag));
+    }
     xmlNode* spine = Child(package, "spine");
     for (xmlNode* ref = spine ? spine->children : nullptr; ref; ref = ref->next) {
         if (!Is(ref, "itemref"))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/formats/FlowText.h"
 
+#include "platform/richtext/DocumentLanguages.h"
+
 #include <QFont>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -19,6 +21,25 @@ bool IsWhite(QChar c) {
 }
 
 } // namespace
+
+QString LanguageCode(QStringView tag) {
+    QString code = tag.trimmed().toString().toLower().replace(u'_', u'-');
+    const QStringList parts = code.split(u'-');
+    // A primary language of letters, then subtags of letters and digits.
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part.isEmpty() || part.size() > 8 || (i == 0 && part.size() < 2))
+            return {};
+        for (const QChar c : part) {
+            const bool letter = c >= u'a' && c <= u'z';
+            if (!letter && (i == 0 || !(c >= u'0' && c <= u'9')))
+                return {};
+        }
+    }
+    if (parts.front() == u"none" || parts.front() == u"und" || parts.front() == u"zxx")
+        return {};
+    return code;
+}
 
 Block& FlowBuilder::Current() {
     if (!m_open)
@@ -74,7 +95,7 @@ void FlowBuilder::EndBlock() {
         std::vector<Run> runs;
         for (Run& run : block.runs) {
             run.bold = false;
-            if (!runs.empty() && runs.back().italic == run.italic)
+            if (!runs.empty() && runs.back().SameLook(run))
                 runs.back().text += run.text;
             else
                 runs.push_back(std::move(run));
@@ -85,10 +106,9 @@ void FlowBuilder::EndBlock() {
 
 void FlowBuilder::Append(QStringView text) {
     Block& block = Current();
-    const bool bold = m_bold > 0;
-    const bool italic = m_italic > 0;
-    if (block.runs.empty() || block.runs.back().bold != bold || block.runs.back().italic != italic)
-        block.runs.push_back(Run{QString(), bold, italic});
+    Run look{QString(), m_bold > 0, m_italic > 0, Language()};
+    if (block.runs.empty() || !block.runs.back().SameLook(look))
+        block.runs.push_back(std::move(look));
     block.runs.back().text += text;
 }
 
@@ -170,6 +190,8 @@ void InsertRuns(QTextCursor& cursor, const std::vector<Run>& runs,
             chars.setFontWeight(QFont::Bold);
         if (run.italic)
             chars.setFontItalic(true);
+        if (!run.language.isEmpty())
+            chars.setProperty(DocumentLanguages::kProperty, run.language);
         cursor.insertText(run.text, chars);
     }
 }
@@ -202,8 +224,12 @@ void InsertBlocks(QTextCursor& cursor, const std::vector<Block>& blocks, size_t 
             cursor.insertBlock(format, blockChars);
         cursor.setBlockCharFormat(blockChars);
         first = false;
-        if (!block.marker.isEmpty())
-            cursor.insertText(block.marker + u' ', blockChars);
+        if (!block.marker.isEmpty()) {
+            QTextCharFormat markerChars = blockChars;
+            if (!block.runs.empty() && !block.runs.front().language.isEmpty())
+                markerChars.setProperty(DocumentLanguages::kProperty, block.runs.front().language);
+            cursor.insertText(block.marker + u' ', markerChars);
+        }
         InsertRuns(cursor, block.runs, blockChars);
     }
 }
@@ -252,7 +278,7 @@ void Join(std::vector<Block>& blocks, Part part) {
         else if (!runs.empty())
             runs.back().text += u' ';
         for (Run& run : next->runs) {
-            if (!runs.empty() && runs.back().bold == run.bold && runs.back().italic == run.italic)
+            if (!runs.empty() && runs.back().SameLook(run))
                 runs.back().text += run.text;
             else
                 runs.push_back(std::move(run));

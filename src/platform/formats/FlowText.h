@@ -29,7 +29,20 @@ struct Run {
     QString text;
     bool bold = false;
     bool italic = false;
+    // The language the document declares for the text ("fr", "en-us"),
+    // empty when it declares none.
+    QString language;
+
+    bool SameLook(const Run& other) const {
+        return bold == other.bold && italic == other.italic && language == other.language;
+    }
 };
+
+// A document's language tag ("fr-FR", "en_us", "de") as the program names
+// languages: lower case, parts joined by "-". Empty for what is not a
+// language tag, and for the tags that say "no language" ("none", "und",
+// "zxx").
+QString LanguageCode(QStringView tag);
 
 struct Block {
     enum class Type { Paragraph, Heading, ListItem, Preformatted };
@@ -61,6 +74,15 @@ public:
     void PopBold() { --m_bold; }
     void PushItalic() { ++m_italic; }
     void PopItalic() { --m_italic; }
+    // The language of the text that follows, until its Pop (empty: none
+    // declared); they nest too.
+    void PushLanguage(const QString& code) { m_languages.push_back(code); }
+    void PopLanguage() {
+        if (!m_languages.empty())
+            m_languages.pop_back();
+    }
+    // The language in force.
+    QString Language() const { return m_languages.empty() ? QString() : m_languages.back(); }
 
     const std::vector<Block>& Blocks() const { return m_blocks; }
     std::vector<Block> Take();
@@ -74,6 +96,7 @@ private:
     bool m_pendingSpace = false;
     int m_bold = 0;
     int m_italic = 0;
+    std::vector<QString> m_languages;
 };
 
 // A part of a document read in parts (a PDF, a page at a time): its blocks,
@@ -96,7 +119,8 @@ inline constexpr int kPixelSize = 12;
 
 // Replaces the whole content of `doc` with the blocks: paragraphs in the
 // editor's font, headings bold (the first two levels larger), list items
-// indented after their marker.
+// indented after their marker, each run's language as the character
+// format's DocumentLanguages::kProperty (a list marker takes its item's).
 void Emit(const std::vector<Block>& blocks, QTextDocument& doc);
 
 // Adds `part` to the end of `doc` as Emit would have placed it, by its

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using FlowText::Block;
@@ -121,14 +122,45 @@ xmlNode* ArticleRoot(xmlNode* body) {
     return main ? main : body;
 }
 
+// The language an element declares by "lang" or "xml:lang" (the latter
+// first, as XHTML has it), as a language code; none when it declares none.
+std::optional<QString> DeclaredLanguage(const xmlNode* node) {
+    std::optional<QString> found;
+    for (const xmlAttr* attr = node->properties; attr; attr = attr->next) {
+        const char* name = reinterpret_cast<const char*>(attr->name);
+        const bool xmlLang =
+            std::strcmp(name, "xml:lang") == 0 ||
+            (std::strcmp(name, "lang") == 0 && attr->ns && attr->ns->prefix &&
+             std::strcmp(reinterpret_cast<const char*>(attr->ns->prefix), "xml") == 0);
+        if (!xmlLang && (found || strcasecmp(name, "lang") != 0))
+            continue;
+        QString value;
+        for (const xmlNode* child = attr->children; child; child = child->next) {
+            if (child->type == XML_TEXT_NODE && child->content)
+                value += QString::fromUtf8(reinterpret_cast<const char*>(child->content));
+        }
+        found = FlowText::LanguageCode(value);
+        if (xmlLang)
+            break;
+    }
+    return found;
+}
+
 class Converter {
 public:
     Converter(FlowBuilder& out, bool article) : m_out(out), m_article(article) {}
 
     void Run(xmlNode* root) {
+        // The language in force where the text starts: the nearest one
+        // declared at or above it.
+        std::optional<QString> language;
+        for (const xmlNode* n = root; n && n->type == XML_ELEMENT_NODE && !language; n = n->parent)
+            language = DeclaredLanguage(n);
+        m_out.PushLanguage(language.value_or(m_out.Language()));
         XmlTree::Walk(
             root, [this](xmlNode* n) { return Enter(n); }, [this](xmlNode* n) { Leave(n); });
         m_out.EndBlock();
+        m_out.PopLanguage();
     }
 
 private:
@@ -146,6 +178,7 @@ private:
             return false;
         if (Unread(node) || (m_article && Furniture(node)))
             return false;
+        m_out.PushLanguage(DeclaredLanguage(node).value_or(m_out.Language()));
         if (const int level = HeadingLevel(node)) {
             m_out.StartBlock(Block::Type::Heading, level);
         } else if (NameIn(node, {"ul", "ol", "menu"})) {
@@ -187,6 +220,7 @@ private:
         if (HeadingLevel(node) || NameIn(node, {"li", "pre", "ul", "ol", "menu"}) ||
             BlockElement(node))
             m_out.EndBlock();
+        m_out.PopLanguage();
     }
 
     FlowBuilder& m_out;

@@ -24,6 +24,7 @@ struct Style {
     QString parent;
     std::optional<bool> bold;
     std::optional<bool> italic;
+    std::optional<QString> language;
     int heading = 0; // outline level, 1 for the top
 };
 
@@ -31,6 +32,23 @@ struct Style {
 // loop of styles ends at the depth limit).
 struct Styles {
     QHash<QString, Style> byName;
+    // The document's default language, and its default paragraph style.
+    QString language;
+    QString defaultParagraph;
+
+    // The language of a named style through the styles it is based on.
+    std::optional<QString> Language(const QString& name) const {
+        QString current = name;
+        for (int depth = 0; depth < 32 && !current.isEmpty(); ++depth) {
+            const auto it = byName.constFind(current);
+            if (it == byName.constEnd())
+                break;
+            if (it->language)
+                return it->language;
+            current = it->parent;
+        }
+        return std::nullopt;
+    }
 
     bool Flag(const QString& name, std::optional<bool> Style::*flag) const {
         QString current = name;
@@ -70,6 +88,14 @@ std::optional<bool> Toggle(const xmlNode* properties, const char* name) {
 
 // ---- DOCX ----
 
+// The language of run properties (w:lang's w:val), when they name one.
+std::optional<QString> DocxLanguage(const xmlNode* rPr) {
+    const xmlNode* lang = Child(rPr, "lang");
+    if (!lang || !XmlTree::HasAttr(lang, "val"))
+        return std::nullopt;
+    return FlowText::LanguageCode(Attr(lang, "val"));
+}
+
 Styles DocxStyles(ZipArchive& zip) {
     Styles styles;
     if (!zip.Contains(QStringLiteral("word/styles.xml")))
@@ -77,8 +103,14 @@ Styles DocxStyles(ZipArchive& zip) {
     const XmlTree::Doc doc =
         XmlTree::ParseXml(zip.Read(QStringLiteral("word/styles.xml")), QStringLiteral("styles"));
     for (xmlNode* node = xmlDocGetRootElement(doc.get())->children; node; node = node->next) {
+        if (Is(node, "docDefaults")) {
+            const xmlNode* rPr = Child(Child(node, "rPrDefault"), "rPr");
+            styles.language = DocxLanguage(rPr).value_or(QString());
+        }
         if (!Is(node, "style"))
             continue;
+        if (Attr(node, "type") == u"paragraph" && Attr(node, "default") == u"1")
+            styles.defaultParagraph = Attr(node, "styleId");
         Style style;
         style.parent = Attr(Child(node, "basedOn") ? Child(node, "basedOn") : node, "val");
         if (!Child(node, "basedOn"))
@@ -97,6 +129,7 @@ Styles DocxStyles(ZipArchive& zip) {
         if (const xmlNode* rPr = Child(node, "rPr")) {
             style.bold = Toggle(rPr, "b");
             style.italic = Toggle(rPr, "i");
+            style.language = DocxLanguage(rPr);
         }
         styles.byName.insert(Attr(node, "styleId"), style);
     }
@@ -180,6 +213,11 @@ private:
             const bool italic = Toggle(rPr, "i").value_or(m_paragraphItalic ||
                                                           m_styles.Flag(style, &Style::italic));
             m_runStyle.push_back({bold, italic});
+            // The run's own language, else its style's, else its paragraph's.
+            std::optional<QString> language = DocxLanguage(rPr);
+            if (!language)
+                language = m_styles.Language(style);
+            m_out.PushLanguage(language.value_or(m_paragraphLanguage));
             if (bold)
                 m_out.PushBold();
             if (italic)
@@ -227,14 +265,16 @@ private:
                 m_out.PopBold();
             if (m_runStyle.back().second)
                 m_out.PopItalic();
+            m_out.PopLanguage();
             m_runStyle.pop_back();
         }
     }
 
     void StartParagraph(xmlNode* p) {
         const xmlNode* pPr = Child(p, "pPr");
-        const QString style =
-            pPr && Child(pPr, "pStyle") ? Attr(Child(pPr, "pStyle"), "val") : QString();
+        const QString style = pPr && Child(pPr, "pStyle") ? Attr(Child(pPr, "pStyle"), "val")
+                                                          : m_styles.defaultParagraph;
+        m_paragraphLanguage = m_styles.Language(style).value_or(m_styles.language);
         int heading = m_styles.Heading(style);
         if (pPr && Child(pPr, "outlineLvl")) {
             const int level = Attr(Child(pPr, "outlineLvl"), "val").toInt();
@@ -266,17 +306,35 @@ private:
     std::vector<std::pair<bool, bool>> m_runStyle;
     bool m_paragraphBold = false;
     bool m_paragraphItalic = false;
+    QString m_paragraphLanguage;
 };
 
 // ---- ODT ----
 
+// The language of text properties (fo:language with fo:country), when they
+// name one.
+std::optional<QString> OdfLanguage(const xmlNode* text) {
+    if (!text || !XmlTree::HasAttr(text, "language"))
+        return std::nullopt;
+    const QString language = Attr(text, "language");
+    const QString country = Attr(text, "country");
+    if (country.isEmpty() || country == u"none" || FlowText::LanguageCode(language).isEmpty())
+        return FlowText::LanguageCode(language);
+    return FlowText::LanguageCode(QString(language + u'-' + country));
+}
+
 void AddOdfStyles(xmlNode* container, Styles& styles) {
     for (xmlNode* node = container ? container->children : nullptr; node; node = node->next) {
+        if (Is(node, "default-style") && Attr(node, "family") == u"paragraph") {
+            if (const std::optional<QString> language = OdfLanguage(Child(node, "text-properties")))
+                styles.language = *language;
+        }
         if (!Is(node, "style"))
             continue;
         Style style;
         style.parent = Attr(node, "parent-style-name");
         if (const xmlNode* text = Child(node, "text-properties")) {
+            style.language = OdfLanguage(text);
             const QString weight = Attr(text, "font-weight");
             if (!weight.isEmpty())
                 style.bold = weight == u"bold" || weight.toInt() >= 600;
@@ -403,12 +461,16 @@ private:
             m_out.PushBold();
         if (italic)
             m_out.PushItalic();
+        // A style without a language keeps the one of the text around it.
+        m_out.PushLanguage(m_styles.Language(style).value_or(
+            m_styleStack.empty() ? m_styles.language : m_out.Language()));
         m_styleStack.push_back({bold, italic});
     }
 
     void PopStyle() {
         if (m_styleStack.empty())
             return;
+        m_out.PopLanguage();
         if (m_styleStack.back().first)
             m_out.PopBold();
         if (m_styleStack.back().second)

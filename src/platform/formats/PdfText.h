@@ -8,16 +8,15 @@
 #include <QRectF>
 
 #include <memory>
+#include <vector>
 
-namespace Poppler {
-class Document;
-}
-
-// PDF through Poppler: the words of each page in reading order (as
-// pdftotext takes them), gathered into lines and the lines into paragraphs
-// by the gaps between them. Lines in a clearly larger type become headings;
-// a word split by a hyphen at a line's end is joined again; a page number
-// standing alone on the first or last line of a page is left out.
+// PDF through Poppler's GLib binding: the text of each page in reading order
+// (as pdftotext takes it), a line at a time with its characters' boxes and
+// fonts, the lines gathered into paragraphs by the gaps between them. Lines
+// in a clearly larger type become headings; text in a font whose name says
+// bold (Bold, Black, Heavy, Semibold) or italic (Italic, Oblique) is bold or
+// italic; a word split by a hyphen at a line's end is joined again; a page
+// number standing alone on the first or last line of a page is left out.
 namespace PdfText {
 
 // A PDF read in parts, a run of pages at a time, so that its first page can
@@ -35,20 +34,31 @@ public:
     int Count() const { return m_count; }
     // The pages from `first` up to `end` (past the last: to the document's
     // end), following the part read before. A long run is read by two
-    // threads, each over its own copy of the document.
+    // threads, each over its own copy of the document, when a core is free
+    // for the second (the system's load leaves one; on a busy machine the
+    // second copy costs more than the thread saves).
     FlowText::Part Read(int first, int end);
 
+    // How many threads read a long run.
+    enum class Threads { ByLoad, One, Two };
+    void SetThreads(Threads threads) { m_threads = threads; }
+
     struct Line {
-        QString text;
+        QString text; // its white space collapsed
+        std::vector<FlowText::Run> runs;
         QRectF box;
         int page = 0;
         int level = 0; // heading level, 0 for body text
     };
 
+    // An open document (not to be shared between threads).
+    struct Source;
+
 private:
     QByteArray m_bytes;
-    std::unique_ptr<Poppler::Document> m_document;
+    std::unique_ptr<Source> m_document;
     int m_count = 0;
+    Threads m_threads = Threads::ByLoad;
     // The last line of the part before, when there was one.
     std::unique_ptr<Line> m_previous;
 };

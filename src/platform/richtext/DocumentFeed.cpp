@@ -21,6 +21,8 @@
 struct DocumentFeed::Made {
     std::atomic<bool> ready = false;
     QString text;
+    // Puts content with formats of its own in instead of `text`.
+    std::function<void(QTextDocument&)> insert;
 };
 
 namespace {
@@ -149,14 +151,26 @@ DocumentFeed::~DocumentFeed() {
 }
 
 DocumentFeed& DocumentFeed::Start(QTextDocument& doc, const QTextCharFormat& format) {
+    return Begin(doc, format, true);
+}
+
+DocumentFeed& DocumentFeed::Continue(QTextDocument& doc) {
+    return Begin(doc, QTextCharFormat(), false);
+}
+
+DocumentFeed& DocumentFeed::Begin(QTextDocument& doc, const QTextCharFormat& format, bool clear) {
     delete Running(doc); // its undo setting stays recorded for this feed
     auto* feed = new DocumentFeed(doc, format);
     Feeds().insert(&doc, feed);
     if (!UndoBefore().contains(&doc))
         UndoBefore().insert(&doc, doc.isUndoRedoEnabled());
     doc.setUndoRedoEnabled(false);
-    doc.clear();
-    feed->m_end.setBlockCharFormat(format);
+    if (clear) {
+        doc.clear();
+        feed->m_end.setBlockCharFormat(format);
+    } else {
+        feed->m_end.movePosition(QTextCursor::End);
+    }
     // Emptying the document (closing it, loading another) ends the feed.
     QObject::connect(
         &doc, &QTextDocument::contentsChange, feed,
@@ -232,11 +246,22 @@ void DocumentFeed::Append(QString text) {
 }
 
 void DocumentFeed::AppendMade(std::function<QString()> make) {
+    StartMade([make = std::move(make)](Made& made) { made.text = make(); }, {});
+}
+
+void DocumentFeed::AppendMadeContent(std::function<void()> make,
+                                     std::function<void(QTextDocument&)> insert) {
+    StartMade([make = std::move(make)](Made&) { make(); }, std::move(insert));
+}
+
+void DocumentFeed::StartMade(std::function<void(Made&)> make,
+                             std::function<void(QTextDocument&)> insert) {
     TakeMade(true); // one at a time, in order
     auto made = std::make_shared<Made>();
+    made->insert = std::move(insert);
     m_made = made;
     QThreadPool::globalInstance()->start([made, make = std::move(make)] {
-        made->text = make();
+        make(*made);
         made->ready.store(true, std::memory_order_release);
     });
     Schedule();
@@ -250,9 +275,23 @@ void DocumentFeed::TakeMade(bool wait) {
             return;
         QThread::usleep(500);
     }
+    const std::shared_ptr<Made> made = std::exchange(m_made, {});
+    if (made->insert) {
+        // After the text before it, whole.
+        while (!m_waiting.empty())
+            InsertPiece();
+        m_inserting = true;
+        {
+            const LayoutAfterwards later(m_doc);
+            made->insert(m_doc);
+        }
+        m_inserting = false;
+        if (m_firstText && m_end.position() > 0)
+            std::exchange(m_firstText, {})();
+        return;
+    }
     const bool first = m_waiting.empty() && m_end.position() == 0;
-    m_waiting.push_back(std::move(m_made->text));
-    m_made.reset();
+    m_waiting.push_back(std::move(made->text));
     if (first && !m_waiting.back().isEmpty())
         InsertPiece(); // the first part is shown at once
 }

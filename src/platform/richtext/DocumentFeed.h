@@ -27,6 +27,12 @@ class QTextDocument;
 // steps grow to 200000 characters). Undo stays off until the feed is done.
 // The first piece goes in before Append returns.
 // Clearing the document (File > Close, another load) stops the feed.
+//
+// A reader whose later parts carry formats of their own (a PDF's pages
+// after the first) continues a document it has begun and hands the feed
+// content made on a worker thread (AppendMadeContent). Reading asks the feed
+// for the whole document's plain text (PlainText), even while it is still
+// arriving.
 class DocumentFeed : public QObject {
 public:
     // Characters put in per turn of the event loop.
@@ -36,12 +42,17 @@ public:
     // paragraph's character format); a feed already running into `doc` is
     // stopped first.
     static DocumentFeed& Start(QTextDocument& doc, const QTextCharFormat& format);
+    // Starts a feed that adds to what `doc` holds already (the first part of
+    // a document that a reader put in itself); a feed already running into
+    // `doc` is stopped first.
+    static DocumentFeed& Continue(QTextDocument& doc);
     // The feed running into `doc`, or null.
     static DocumentFeed* Running(const QTextDocument& doc);
     // Puts all text still waiting into `doc` now (before a save, a search).
     static void Finish(QTextDocument& doc);
     // The document's plain text as QTextDocument::toPlainText gives it once
-    // every piece is in, without waiting for them.
+    // every piece is in, without waiting for the pieces to go in; content a
+    // worker thread still makes is waited for and put in first.
     static QString PlainText(const QTextDocument& doc);
     // A character of a document as its plain text has it: paragraph and
     // line separators and frame marks are line feeds, a no-break space is a
@@ -54,6 +65,11 @@ public:
     // after what came before once it is ready; Finish and PlainText wait
     // for it.
     void AppendMade(std::function<QString()> make);
+    // Content with formats of its own (a reader's later pages): `make` runs
+    // on a worker thread, then `insert` puts what it made in at the
+    // document's end, on the document's thread, after the text before it.
+    // Finish and PlainText wait for it and put it in at once.
+    void AppendMadeContent(std::function<void()> make, std::function<void(QTextDocument&)> insert);
     // Calls `shown` once the first text is in (at once when it is). Every
     // cursor in the empty document moves along with the first text; an
     // editor puts its own back here.
@@ -79,6 +95,7 @@ public:
 
 private:
     DocumentFeed(QTextDocument& doc, const QTextCharFormat& format);
+    static DocumentFeed& Begin(QTextDocument& doc, const QTextCharFormat& format, bool clear);
     void InsertPiece();
     void TakeMade(bool wait);
     void Schedule();
@@ -93,6 +110,7 @@ private:
     QTextCharFormat m_format;
     QTextCursor m_end;
     struct Made;
+    void StartMade(std::function<void(Made&)> make, std::function<void(QTextDocument&)> insert);
     std::shared_ptr<Made> m_made; // text a worker thread is making
     std::deque<QString> m_waiting;
     std::function<void()> m_firstText;

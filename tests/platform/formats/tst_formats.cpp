@@ -8,7 +8,9 @@
 #include "platform/formats/PdfText.h"
 #include "platform/formats/Readers.h"
 #include "platform/formats/ZipArchive.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
+#include "platform/richtext/DocumentLanguages.h"
 
 #include <QFile>
 #include <QFont>
@@ -68,6 +70,13 @@ QByteArray Zip(const QList<std::pair<QByteArray, QByteArray>>& entries,
     return bytes;
 }
 
+const QByteArray kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const QByteArray kOdfNs =
+    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"";
+
 QByteArray Docx(const QByteArray& body) {
     return Zip({{"[Content_Types].xml", "<Types/>"},
                 {"word/document.xml",
@@ -76,15 +85,16 @@ QByteArray Docx(const QByteArray& body) {
                      body + "</w:body></w:document>"}});
 }
 
-QByteArray Epub(const QByteArray& chapter) {
+QByteArray Epub(const QByteArray& chapter, const QByteArray& metadata = {}) {
     return Zip({{"mimetype", "application/epub+zip"},
                 {"META-INF/container.xml",
                  "<container><rootfiles><rootfile full-path=\"OPS/book.opf\"/></rootfiles>"
                  "</container>"},
                 {"OPS/book.opf",
-                 "<package><manifest><item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\"/>"
-                 "<item id=\"c1\" href=\"text/one%20a.xhtml\"/></manifest>"
-                 "<spine><itemref idref=\"nav\"/><itemref idref=\"c1\"/></spine></package>"},
+                 "<package xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><metadata>" + metadata +
+                     "</metadata><manifest><item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\"/>"
+                     "<item id=\"c1\" href=\"text/one%20a.xhtml\"/></manifest>"
+                     "<spine><itemref idref=\"nav\"/><itemref idref=\"c1\"/></spine></package>"},
                 {"OPS/nav.xhtml", "<html><body><nav>Contents</nav></body></html>"},
                 {"OPS/text/one a.xhtml", chapter}});
 }
@@ -217,20 +227,47 @@ private slots:
     }
 
     // PDF (LibreOffice's): the words in pdftotext's reading order, lines
-    // gathered into paragraphs, the larger title a heading.
+    // gathered into paragraphs, the larger title a heading, bold and italic
+    // where the fonts say so.
     void readsPdf() {
         const QByteArray bytes = ReadAll(Fixture(QStringLiteral("rivers.pdf")));
         const std::vector<FlowText::Block> blocks = Readers::Read(Kind::Pdf, bytes);
         QVERIFY(blocks.size() >= 4);
         QCOMPARE(Marked({blocks[0]}), QStringLiteral("#2 Rivers of Europe"));
-        QCOMPARE(Marked({blocks[1]}), QStringLiteral("The Danube flows through ten countries "
+        QCOMPARE(Marked({blocks[1]}), QStringLiteral("The *Danube* flows through _ten countries_ "
                                                      "before it reaches the Black Sea."));
         QCOMPARE(Marked({blocks.back()}),
                  QStringLiteral("A last paragraph with a closing sentence."));
     }
 
+    // A PDF's bold and italic come from its fonts' names, the words set in
+    // them and only those (styles.pdf, by make-styles-pdf.py): Bold, Black,
+    // Oblique, BoldItalic; a subset's prefix that spells "BOLD" does not
+    // count. In the editor the same words carry the formats.
+    void pdfBoldAndItalic() {
+        const QByteArray bytes = ReadAll(Fixture(QStringLiteral("styles.pdf")));
+        QCOMPARE(Marked(Readers::Read(Kind::Pdf, bytes)),
+                 QStringLiteral("Plain words, *bold words* and an _oblique_ one. *_Both at once_* "
+                                "and *heavy* type. A prefix that spells nothing."));
+        QTextDocument doc;
+        Readers::ReadInto(Kind::Pdf, bytes, doc);
+        QStringList bold, italic;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().fontWeight() >= QFont::Bold)
+                    bold << fragment.text();
+                if (fragment.charFormat().fontItalic())
+                    italic << fragment.text();
+            }
+        }
+        QCOMPARE(bold, (QStringList{QStringLiteral("bold words"), QStringLiteral("Both at once"),
+                                    QStringLiteral("heavy")}));
+        QCOMPARE(italic, (QStringList{QStringLiteral("oblique"), QStringLiteral("Both at once")}));
+    }
+
     // A PDF read a page at a time: the first page alone, then the rest
-    // (read by two threads, each over its own copy), each part meeting the
+    // (by one thread or by two, each over its own copy), each part meeting the
     // one before as the whole document reads. The fixture's paragraph runs
     // over page 1's end with a hyphenated word, page 2's over its end
     // without one; page numbers stand alone at a page's foot and head.
@@ -247,6 +284,13 @@ private slots:
         for (int page = 4; page <= 20; ++page)
             whole += QStringLiteral("\nPage %1 holds one short paragraph.").arg(page);
         QCOMPARE(Marked(Readers::Read(Kind::Pdf, bytes)), whole);
+        for (const auto threads : {PdfText::Pages::Threads::One, PdfText::Pages::Threads::Two}) {
+            PdfText::Pages pages(bytes);
+            pages.SetThreads(threads);
+            std::vector<FlowText::Block> blocks = pages.Read(0, 1).blocks;
+            FlowText::Join(blocks, pages.Read(1, pages.Count()));
+            QCOMPARE(Marked(blocks), whole);
+        }
 
         using Joint = FlowText::Part::Joint;
         PdfText::Pages pages(bytes);
@@ -325,6 +369,26 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(DocumentFile::PlainText(replaced), QStringLiteral("Another text"));
         QVERIFY(cleared.isEmpty());
+    }
+
+    // Play right after a PDF was opened, while its later pages are still
+    // being read: reading gets every page once, in order, as a whole read
+    // gives them, and the pages arriving afterwards add nothing more.
+    void readingGetsTheWholePdfWhileItArrives() {
+        const QString path = Fixture(QStringLiteral("pages.pdf"));
+        QTextDocument whole;
+        Readers::ReadInto(Kind::Pdf, ReadAll(path), whole);
+        const QString expected = whole.toPlainText();
+        QVERIFY(expected.endsWith(QStringLiteral("Page 20 holds one short paragraph.")));
+
+        QTextDocument doc;
+        DocumentFile::Load(path, doc);
+        QVERIFY(!doc.toPlainText().contains(QStringLiteral("Page 20")));
+        QCOMPARE(DocumentFeed::PlainText(doc), expected);
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QVERIFY(!DocumentFeed::Running(doc));
+        QCOMPARE(doc.toPlainText(), expected);
     }
 
     // A fetched answer: its Content-Type header decides its kind when it
@@ -415,6 +479,78 @@ private slots:
 
     // DOCX details: deleted text, field codes and drawings are not read;
     // run properties switch bold off again; a tab is a space.
+    // The languages a document declares, on the whole or on a part of it,
+    // reach the editor's text as the stretches the reading speaks in them
+    // (start:language; an empty language is text that declares none).
+    void declaredLanguages_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("html: the page's and inner elements'")
+            << Kind::Html
+            << QByteArray("<html lang=\"en\"><body><p>Hello <span lang=\"fr-FR\">bonjour</span> "
+                          "world</p><p xml:lang=\"de\">Hallo</p></body></html>")
+            << QStringLiteral("0:en 5:fr-fr 13:en 20:de");
+        QTest::newRow("html: none, an odd tag, a list's marker")
+            << Kind::Html
+            << QByteArray("<body><p lang=\"EN_us\">One <b lang=\"\">two</b> <i lang=\"x y\">three"
+                          "</i></p><ul lang=\"it\"><li>Uno</li></ul></body>")
+            << QStringLiteral("0:en-us 4: 14:it");
+        QTest::newRow("epub: the book's and a paragraph's")
+            << Kind::Epub
+            << Epub("<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>Bonjour</p>"
+                    "<p xml:lang=\"en\">Hello</p></body></html>",
+                    "<dc:language>fr</dc:language>")
+            << QStringLiteral("0:fr 8:en");
+        QTest::newRow("docx: the defaults, a run's and a style's")
+            << Kind::Docx
+            << Zip({{"[Content_Types].xml", "<Types/>"},
+                    {"word/styles.xml",
+                     "<w:styles xmlns:w=\"" + kWordNs +
+                         "\"><w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"de-DE\"/>"
+                         "</w:rPr></w:rPrDefault></w:docDefaults><w:style w:type=\"paragraph\" "
+                         "w:styleId=\"Quote\"><w:rPr><w:lang w:val=\"it-IT\"/></w:rPr>"
+                         "</w:style></w:styles>"},
+                    {"word/document.xml",
+                     "<w:document xmlns:w=\"" + kWordNs +
+                         "\"><w:body><w:p><w:r><w:t xml:space=\"preserve\">Guten Tag </w:t>"
+                         "</w:r><w:r><w:rPr><w:lang w:val=\"en-GB\"/></w:rPr><w:t>good day"
+                         "</w:t></w:r></w:p><w:p><w:pPr><w:pStyle w:val=\"Quote\"/></w:pPr>"
+                         "<w:r><w:t>Ciao</w:t></w:r></w:p></w:body></w:document>"}})
+            << QStringLiteral("0:de-de 9:en-gb 19:it-it");
+        QTest::newRow("odt: the default style's and a span's")
+            << Kind::Odt
+            << Zip({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                    {"styles.xml",
+                     "<office:document-styles " + kOdfNs +
+                         "><office:styles><style:default-style style:family=\"paragraph\">"
+                         "<style:text-properties fo:language=\"es\" fo:country=\"ES\"/>"
+                         "</style:default-style></office:styles></office:document-styles>"},
+                    {"content.xml",
+                     "<office:document-content " + kOdfNs +
+                         "><office:automatic-styles><style:style style:name=\"T1\" "
+                         "style:family=\"text\"><style:text-properties fo:language=\"pt\" "
+                         "fo:country=\"BR\"/></style:style></office:automatic-styles><office:body>"
+                         "<office:text><text:p>Hola <text:span text:style-name=\"T1\">ol\xc3\xa1"
+                         "</text:span></text:p></office:text></office:body>"
+                         "</office:document-content>"}})
+            << QStringLiteral("0:es-es 4:pt-br");
+        QTest::newRow("nothing declared")
+            << Kind::Html << QByteArray("<html><body><p>Plain text.</p></body></html>")
+            << QString();
+    }
+    void declaredLanguages() {
+        QFETCH(Kind, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QTextDocument doc;
+        Readers::ReadInto(kind, bytes, doc);
+        QStringList stretches;
+        for (const LanguageStretch& stretch : DocumentLanguages::Declared(doc))
+            stretches << QString::number(stretch.start) + u':' + stretch.language;
+        QCOMPARE(stretches.join(u' '), expected);
+    }
+
     void docxDetails() {
         const QByteArray body =
             "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Bold</w:t></w:r>"

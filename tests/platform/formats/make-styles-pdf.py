@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Writes fixtures/styles.pdf: one page whose words are set in fonts that say
+bold or italic by their names (Helvetica-Bold, Helvetica-Oblique,
+Times-BoldItalic, Arial-Black) beside plain ones, one of them a subset whose
+random prefix happens to spell "BOLD".
+
+    tests/platform/formats/make-styles-pdf.py tests/platform/formats/fixtures/styles.pdf
+"""
+import sys
+
+FONTS = ["Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Times-BoldItalic",
+         "Arial-Black", "ABOLDX+Helvetica"]
+# Lines from the top, each a list of (font number, text).
+LINES = [
+    [(0, "Plain words, "), (1, "bold words"), (0, " and an "), (2, "oblique"), (0, " one.")],
+    [(3, "Both at once"), (0, " and "), (4, "heavy"), (0, " type.")],
+    [(5, "A prefix that spells nothing.")],
+]
+
+
+def escape(text):
+    return text.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)")
+
+
+def main(path):
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
+               b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               None, None]  # the page and its content, written below
+    fonts = []
+    for name in FONTS:
+        font = b"<< /Type /Font /Subtype /Type1 /BaseFont /%s" % name.encode()
+        if "-" not in name or "+" in name or name.startswith("Arial"):
+            # Not one of the standard fonts: its widths are given.
+            font += b" /FirstChar 32 /LastChar 126 /Widths [%s]" % b" ".join([b"600"] * 95)
+        objects.append(font + b" >>")
+        fonts.append(len(objects))
+    stream = b""
+    for row, line in enumerate(LINES):
+        stream += b"BT 72 %d Td " % (700 - 14 * row)
+        for font, text in line:
+            stream += b"/F%d 12 Tf (%s) Tj " % (font, escape(text).encode())
+        stream += b"ET\n"
+    objects[3] = b"<< /Length %d >>\nstream\n%sendstream" % (len(stream), stream)
+    resources = b" ".join(b"/F%d %d 0 R" % (i, n) for i, n in enumerate(fonts))
+    objects[2] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+                  b"/Resources << /Font << %s >> >> /Contents 4 0 R >>" % resources)
+    out = bytearray(b"%PDF-1.4\n")
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n%s\nendobj\n" % (number, body)
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    for offset in offsets:
+        out += b"%010d 00000 n \n" % offset
+    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (
+        len(objects) + 1, xref)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
