@@ -264,15 +264,12 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer clock;
     QTextStream out(stdout);
-    // The language of each word: the compact voices follow the same plan
-    // as the engine; the natural voices speak English.
-    LanguagePlan plan{{0, QStringLiteral("en")}};
-    if (options->compact) {
-        Languages::PlanRequest request;
-        request.fixed = options->language;
-        request.speakable = [](const QString& language) { return LanguageSwitch::Has(language); };
-        plan = Languages::Plan(text, request).plan;
-    }
+    // The language of each word, by the same plan as the engine's (the
+    // natural voices hand what is not English to the compact ones).
+    Languages::PlanRequest request;
+    request.fixed = options->language;
+    request.speakable = [](const QString& language) { return LanguageSwitch::Has(language); };
+    const LanguagePlan plan = Languages::Plan(text, request).plan;
     if (options->words) {
         QObject::connect(&tts, &TTTS::OnWordPositionEvent, &app, [&](qint64, int offset) {
             const qsizetype length = WordLength(text, offset);

@@ -33,6 +33,9 @@ public:
     bool Open(const SessionRequest& request, const NaturalVoice& voice);
 
     void Speak(const QString& text, bool words) noexcept override { m_synth->Speak(text, words); }
+    void SetDocumentLanguages(const LanguagePlan& plan) noexcept override {
+        m_synth->Languages().SetDeclared(plan);
+    }
     void Reset() noexcept override {
         m_queue.Clear();
         m_synth->Discard();
@@ -74,6 +77,7 @@ bool Session::Open(const SessionRequest& request, const NaturalVoice& voice) {
     m_output->SetVolume(request.volume);
     m_synth = std::make_unique<FliteSynthesizer>(m_queue, request.mode, voice, request.speed,
                                                  request.pitch);
+    m_synth->Languages().SetChosen(request.language);
     return true;
 }
 
@@ -115,7 +119,8 @@ public:
     Open(const SessionRequest& request,
          std::function<void(const SpeechEvent&)> post) noexcept override {
         // The natural voices speak English: a character given another
-        // language speaks with espeak-ng's voice for it.
+        // language speaks with espeak-ng's voice for it, and one on
+        // Automatic has each stretch in another language spoken so.
         const bool english = request.language.isEmpty() || request.language.startsWith(u"en");
         const NaturalVoice* voice =
             request.compact || !english ? nullptr : FliteVoices::ForMode(request.mode);

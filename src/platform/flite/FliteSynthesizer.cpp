@@ -232,18 +232,16 @@ void FliteSynthesizer::SpeakJob(const Job& job) {
     m_pitch = m_mode.ClampPitch(m_worker.LivePitch());
     m_volume = 1.0;
     m_lastWord = -1;
+    m_planned = Espeak::Available();
+    if (m_planned) {
+        std::lock_guard engine(Espeak::Lock());
+        m_languages.Begin(job.text, job.declared);
+    }
     for (const SpeechStep& step : SpeechScript::Parse(job.text)) {
         bool ok = true;
         switch (step.kind) {
         case SpeechStep::Kind::Text:
-            for (const FliteUtterance& utterance :
-                 FliteText::Split(job.text, step.start, step.start + step.length)) {
-                ApplyLiveChanges();
-                ok = Current(job) && (utterance.foreign ? SpeakForeign(job, utterance)
-                                                        : SpeakNatural(job, utterance));
-                if (!ok)
-                    break;
-            }
+            ok = SpeakRun(job, step);
             break;
         case SpeechStep::Kind::Pause:
             ok = m_queue.PushSilence(qint64(std::min(step.value, 60000)) * kRate / 1000,
@@ -267,6 +265,39 @@ void FliteSynthesizer::SpeakJob(const Job& job) {
         if (!ok || !Current(job))
             break;
     }
+}
+
+// Speaks a run of text part by part: each part in English with the natural
+// voice, each in another language with espeak-ng's voice for it.
+bool FliteSynthesizer::SpeakRun(const Job& job, const SpeechStep& step) {
+    const LanguagePlan none;
+    const LanguagePlan& plan = m_planned ? m_languages.Plan() : none;
+    qsizetype at = step.start;
+    const qsizetype end = step.start + step.length;
+    while (at < end) {
+        const auto next = std::upper_bound(plan.begin(), plan.end(), at,
+                                           [](qsizetype offset, const LanguageStretch& stretch) {
+                                               return offset < stretch.start;
+                                           });
+        const qsizetype partEnd = next == plan.end() ? end : std::min(end, next->start);
+        const QString language = Languages::At(plan, at);
+        const bool english = language.isEmpty() || language == u"en" || language.startsWith(u"en-");
+        if (english) {
+            for (const FliteUtterance& utterance : FliteText::Split(job.text, at, partEnd)) {
+                ApplyLiveChanges();
+                if (!Current(job) || !(utterance.foreign ? SpeakForeign(job, utterance, {})
+                                                         : SpeakNatural(job, utterance)))
+                    return false;
+            }
+        } else {
+            ApplyLiveChanges();
+            if (!Current(job) ||
+                !SpeakForeign(job, FliteText::Foreign(job.text, at, partEnd), language))
+                return false;
+        }
+        at = partEnd;
+    }
+    return true;
 }
 
 bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& utterance) {
@@ -314,7 +345,8 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
     return !delivery.aborted;
 }
 
-bool FliteSynthesizer::SpeakForeign(const Job& job, const FliteUtterance& utterance) {
+bool FliteSynthesizer::SpeakForeign(const Job& job, const FliteUtterance& utterance,
+                                    const QString& language) {
     Delivery delivery{&m_queue,  job.generation, m_queue.WritePosition(), m_volume,
                       job.words, &m_lastWord,    &utterance.words};
     if (!Espeak::Available()) {
@@ -332,7 +364,8 @@ bool FliteSynthesizer::SpeakForeign(const Job& job, const FliteUtterance& uttera
     std::lock_guard engine(Espeak::Lock());
     Resampler resampler(Espeak::SampleRate());
     Foreign foreign{&delivery, &resampler, &codePoints, utterance.start};
-    Espeak::SetVoice(m_mode.espeakVoice);
+    Espeak::SetVoice(language.isEmpty() ? m_mode.espeakVoice
+                                        : m_languages.VoiceFor(language).c_str());
     espeak_SetParameter(espeakRATE, m_speed, 0);
     espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
     espeak_SetParameter(espeakVOLUME, int(std::lround(m_volume * 100)), 0);

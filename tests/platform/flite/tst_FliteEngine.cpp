@@ -106,13 +106,15 @@ struct Spoken {
 };
 
 Spoken Speak(const QString& text, const QString& path, const QString& mode, int speed = -1,
-             int pitch = -1, TTTS::Voices voices = TTTS::Voices::Natural) {
+             int pitch = -1, TTTS::Voices voices = TTTS::Voices::Natural,
+             const QString& language = {}) {
     Spoken spoken;
     {
         TTTS tts;
         tts.SetOutput(TTTS::Output::WavFile);
         tts.SetWavFile(path);
         tts.SetVoices(voices);
+        tts.SetLanguage(language);
         tts.SetModeName(mode);
         tts.SetSpeed(speed);
         tts.SetPitch(pitch);
@@ -163,6 +165,7 @@ private slots:
     void wordEventsAreTheWordsInOrder_data();
     void wordEventsAreTheWordsInOrder();
     void wordEventsStartWithTheirSound();
+    void otherLanguagesSpeakWithTheirCompactVoice();
     void pauseAndResumeLoseNoSample();
     void speedStretchesAndTagsAreObeyed();
     void resetStopsAtOnce();
@@ -279,6 +282,54 @@ void TestFliteEngine::wordEventsStartWithTheirSound() {
                                 .arg(spoken.stamps[i])
                                 .arg(onsets[i])));
     }
+}
+
+// On Automatic, a paragraph in another language is spoken by espeak-ng's
+// voice for it and the English ones by the natural voice, with every word's
+// event at its place.
+void TestFliteEngine::otherLanguagesSpeakWithTheirCompactVoice() {
+    const QString english =
+        QStringLiteral("The weather was fine this morning, so we walked along the river.");
+    const QString french = QStringLiteral(
+        "Il faisait beau ce matin, alors nous avons march\u00e9 le long de la rivi\u00e8re.");
+    const QString last = QStringLiteral("Then we went home and had a cup of tea.");
+    const QString text = english + u'\n' + french + u'\n' + last;
+    const QString mode = QStringLiteral("Mary");
+    const Spoken mixed = Speak(text, m_dir.filePath(QStringLiteral("mixed.wav")), mode);
+    QCOMPARE(mixed.words, SpokenWords(text));
+    // How long each paragraph is heard in the mixed reading, from its first
+    // word's event to the next paragraph's, and alone.
+    const int frenchAt = int(mixed.words.indexOf(int(english.size() + 1)));
+    const int lastAt = int(mixed.words.indexOf(int(english.size() + french.size() + 2)));
+    QVERIFY(frenchAt > 0 && lastAt > frenchAt);
+    const auto heardFor = [&](int from, int to) {
+        return double(mixed.stamps[to] - mixed.stamps[from]) / 1000.0;
+    };
+    const auto alone = [&](const QString& paragraph, TTTS::Voices voices, const QString& language) {
+        const Spoken spoken = Speak(paragraph, m_dir.filePath(QStringLiteral("alone.wav")), mode,
+                                    -1, -1, voices, language);
+        return spoken.sound.Seconds() - double(spoken.stamps.value(0)) / 1000.0;
+    };
+    const double frenchMixed = heardFor(frenchAt, lastAt);
+    const double frenchCompact = alone(french, TTTS::Voices::Compact, QStringLiteral("fr"));
+    const double frenchNatural = alone(french, TTTS::Voices::Natural, QStringLiteral("en"));
+    const double englishMixed = heardFor(0, frenchAt);
+    const double englishNatural = alone(english, TTTS::Voices::Natural, {});
+    const double englishCompact = alone(english, TTTS::Voices::Compact, QStringLiteral("en"));
+    // Each lasts as its own engine's reading does, which the other engine's
+    // misses by far more (French read with English letters is 40% longer;
+    // espeak-ng's English is 4% shorter than the natural voice's).
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.015 * b; };
+    QVERIFY2(near(frenchMixed, frenchCompact) && !near(frenchMixed, frenchNatural),
+             qPrintable(QStringLiteral("French: %1 s; espeak-ng %2 s, natural %3 s")
+                            .arg(frenchMixed)
+                            .arg(frenchCompact)
+                            .arg(frenchNatural)));
+    QVERIFY2(near(englishMixed, englishNatural) && !near(englishMixed, englishCompact),
+             qPrintable(QStringLiteral("English: %1 s; natural %2 s, espeak-ng %3 s")
+                            .arg(englishMixed)
+                            .arg(englishNatural)
+                            .arg(englishCompact)));
 }
 
 // A reading held and let go in the middle is the same sound, sample for

@@ -30,6 +30,8 @@ public:
 
     // The plan for a text about to be spoken (on the synthesis thread).
     void Begin(const QString& text, const LanguagePlan& declared);
+    // The plan Begin made.
+    const LanguagePlan& Plan() const { return m_plan; }
     // Speaks the run `step` part by part, choosing each part's voice and then
     // calling `voiceChanged` (to put speed, pitch and volume back) and
     // `speak` (whose `last` is true for the run's last part when `last` is).
