@@ -223,6 +223,7 @@ int main(int argc, char* argv[]) {
     tts.SetModeName(options->mode);
     tts.SetVoices(options->compact ? TTTS::Voices::Compact : TTTS::Voices::Natural);
     tts.SetLanguage(options->language);
+    tts.SetDefaultSpeed(options->defaultSpeed.value_or(0));
     tts.SetActive(true);
     if (!tts.Active()) {
         if (toFile)

@@ -76,7 +76,7 @@ bool Session::Open(const SessionRequest& request, const NaturalVoice& voice) {
     }
     m_output->SetVolume(request.volume);
     m_synth = std::make_unique<FliteSynthesizer>(m_queue, request.mode, voice, request.speed,
-                                                 request.pitch);
+                                                 request.pitch, request.ownSpeed);
     m_synth->Languages().SetChosen(request.language);
     return true;
 }

@@ -208,9 +208,9 @@ int OnForeign(short* wav, int count, espeak_EVENT* events) {
 } // namespace
 
 FliteSynthesizer::FliteSynthesizer(SampleQueue& queue, const VoiceMode& mode,
-                                   const NaturalVoice& voice, int speed, int pitch)
-    : m_queue(queue), m_mode(mode), m_voice(voice), m_speed(mode.ClampSpeed(speed)),
-      m_pitch(mode.ClampPitch(pitch)),
+                                   const NaturalVoice& voice, int speed, int pitch, int ownSpeed)
+    : m_queue(queue), m_mode(mode), m_voice(voice), m_ownSpeed(ownSpeed),
+      m_speed(mode.ClampSpeed(speed)), m_pitch(mode.ClampPitch(pitch)),
       m_worker(SampleQueueHooks(queue, [this](const Job& job) { SpeakJob(job); }), speed, pitch) {}
 
 FliteSynthesizer::~FliteSynthesizer() = default;
@@ -318,7 +318,7 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
     cst_utterance* utt = new_utterance();
     utt_init(utt, voice);
     feat_set_float(utt->features, "duration_stretch",
-                   float(FliteVoices::Stretch(m_voice, m_speed)));
+                   float(FliteVoices::Stretch(m_voice, m_speed, m_ownSpeed)));
     feat_set_float(utt->features, "int_f0_target_mean", float(m_pitch));
     cst_relation* tokens = utt_relation_create(utt, "Token");
     for (const FliteToken& token : utterance.tokens) {

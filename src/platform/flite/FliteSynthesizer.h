@@ -22,8 +22,9 @@ struct VoiceMode;
 // mode's compact voice.
 class FliteSynthesizer {
 public:
+    // `ownSpeed`: the speed that is the voice's own pace (0: the voice's).
     FliteSynthesizer(SampleQueue& queue, const VoiceMode& mode, const NaturalVoice& voice,
-                     int speed, int pitch);
+                     int speed, int pitch, int ownSpeed);
     ~FliteSynthesizer();
     FliteSynthesizer(const FliteSynthesizer&) = delete;
     FliteSynthesizer& operator=(const FliteSynthesizer&) = delete;
@@ -52,6 +53,7 @@ private:
     SampleQueue& m_queue;
     const VoiceMode& m_mode;
     const NaturalVoice& m_voice;
+    const int m_ownSpeed;
     LanguageSwitch m_languages{m_mode};
     // Whether the languages of the job being spoken were told (espeak-ng,
     // which knows the languages it has voices for, is there).

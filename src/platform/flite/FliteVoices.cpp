@@ -19,14 +19,16 @@ cst_voice* register_cmu_us_kal16(const char* voxdir);
 
 namespace {
 
-// A natural voice's speed counts from its own pace: the shipped default speed
-// of the character it speaks (Mary 170, Mike 200, Sam 140; kal16 the Default
-// mode's 175) is the voice at duration stretch 1, the pace its recordings
-// were made at and the one it is clearest at, and twice that speed halves
-// the stretch. Marilyn speaks Mary's voice, so her default 115 is slt drawn
-// out to 1.48. (Counted as espeak-ng counts words per minute, the voices'
-// own paces lie apart, kal16 183, slt 168, rms 149, awb 170: a scale shared
-// with espeak-ng gave rms a stretch of 0.37 at twice Mike's speed, which a
+// A natural voice's speed counts from its own pace: the default speed of the
+// character speaking it is the voice at duration stretch 1, the pace its
+// recordings were made at and the one it is clearest at, and twice that
+// speed halves the stretch. So Marilyn, who speaks Mary's voice, is slt at
+// stretch 1 at her default 115 as Mary is at her 170. Without a character's
+// default, the pace below is the shipped default speed of the character
+// speaking the voice (Mary 170, Mike 200, Sam 140; kal16 the Default mode's
+// 175). (Counted as espeak-ng counts words per minute, the voices' own paces
+// lie apart, kal16 183, slt 168, rms 149, awb 170: a scale shared with
+// espeak-ng gave rms a stretch of 0.37 at twice Mike's speed, which a
 // listener can hardly follow.) The stretch is kept to 0.45..3, where the
 // voices are still understood. espeak-ng's voices keep words per minute.
 //
@@ -97,8 +99,9 @@ QString Version() {
     return QString::fromLatin1(FLITE_PROJECT_VERSION);
 }
 
-double Stretch(const NaturalVoice& voice, int wpm) {
-    return std::clamp(double(voice.ownPace) / std::max(wpm, 1), kFastestStretch, kSlowestStretch);
+double Stretch(const NaturalVoice& voice, int wpm, int ownSpeed) {
+    const int pace = ownSpeed > 0 ? ownSpeed : voice.ownPace;
+    return std::clamp(double(pace) / std::max(wpm, 1), kFastestStretch, kSlowestStretch);
 }
 
 } // namespace FliteVoices

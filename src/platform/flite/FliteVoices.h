@@ -29,9 +29,10 @@ std::mutex& Lock();
 // One line per mode: its name, natural voice and compact voice, parted by tabs.
 QStringList Describe();
 QString Version();
-// The duration stretch for a speed of `wpm`: the voice's own pace is 1, twice
-// it 0.5, kept within the stretches the voices are understood at.
+// The duration stretch for a speed of `wpm`: the character's default speed
+// `ownSpeed` (0: the voice's own pace) is 1, twice it 0.5, kept within the
+// stretches the voices are understood at.
 inline constexpr double kFastestStretch = 0.45;
 inline constexpr double kSlowestStretch = 3.0;
-double Stretch(const NaturalVoice& voice, int wpm);
+double Stretch(const NaturalVoice& voice, int wpm, int ownSpeed = 0);
 } // namespace FliteVoices

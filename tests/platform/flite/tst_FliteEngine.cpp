@@ -107,7 +107,7 @@ struct Spoken {
 
 Spoken Speak(const QString& text, const QString& path, const QString& mode, int speed = -1,
              int pitch = -1, TTTS::Voices voices = TTTS::Voices::Natural,
-             const QString& language = {}) {
+             const QString& language = {}, int defaultSpeed = 0) {
     Spoken spoken;
     {
         TTTS tts;
@@ -115,6 +115,7 @@ Spoken Speak(const QString& text, const QString& path, const QString& mode, int 
         tts.SetWavFile(path);
         tts.SetVoices(voices);
         tts.SetLanguage(language);
+        tts.SetDefaultSpeed(defaultSpeed);
         tts.SetModeName(mode);
         tts.SetSpeed(speed);
         tts.SetPitch(pitch);
@@ -373,6 +374,20 @@ void TestFliteEngine::speedStretchesAndTagsAreObeyed() {
     const double fast =
         Speak(kSentence, m_dir.filePath(QStringLiteral("s2")), mode, 400).sound.Seconds();
     QVERIFY2(slow > 2.5 * fast, qPrintable(QStringLiteral("%1 s, %2 s").arg(slow).arg(fast)));
+    // A character's default speed is its voice's own pace, whatever its
+    // mode's: Marilyn at her 115 sounds as Mary at her 170, sample for
+    // sample, and twice it as twice Mary's.
+    for (const int factor : {1, 2}) {
+        const Spoken mary = Speak(kSentence, m_dir.filePath(QStringLiteral("m1")), mode,
+                                  170 * factor, 200, TTTS::Voices::Natural, {}, 170);
+        const Spoken marilyn = Speak(kSentence, m_dir.filePath(QStringLiteral("m2")), mode,
+                                     115 * factor, 200, TTTS::Voices::Natural, {}, 115);
+        QVERIFY(!mary.sound.samples.empty());
+        QVERIFY2(marilyn.sound.samples == mary.sound.samples,
+                 qPrintable(QStringLiteral("%1 s, %2 s")
+                                .arg(marilyn.sound.Seconds())
+                                .arg(mary.sound.Seconds())));
+    }
     // A speed tag changes what follows it; a reset tag goes back.
     const double tagged = Speak(QStringLiteral("\\Spd=400\\") + kSentence,
                                 m_dir.filePath(QStringLiteral("s3")), mode, 100)
