@@ -317,8 +317,11 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
     std::srand(1);
     cst_utterance* utt = new_utterance();
     utt_init(utt, voice);
-    feat_set_float(utt->features, "duration_stretch",
-                   float(FliteVoices::Stretch(m_voice, m_speed, m_ownSpeed)));
+    // The pauses take the utterance's stretch, the phones of each token
+    // theirs on top of it.
+    const FliteVoices::Stretches stretch =
+        FliteVoices::Share(m_voice, FliteVoices::Stretch(m_voice, m_speed, m_ownSpeed));
+    feat_set_float(utt->features, "duration_stretch", float(stretch.pauses));
     feat_set_float(utt->features, "int_f0_target_mean", float(m_pitch));
     cst_relation* tokens = utt_relation_create(utt, "Token");
     for (const FliteToken& token : utterance.tokens) {
@@ -328,6 +331,7 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
         item_set_string(item, "prepunctuation", token.prepunctuation.constData());
         item_set_string(item, "punc", token.punctuation.constData());
         item_set_int(item, "pv_word", token.word);
+        item_set_float(item, "local_duration_stretch", float(stretch.phones / stretch.pauses));
     }
     cst_audio_streaming_info* asi = new_audio_streaming_info();
     asi->asc = OnChunk;

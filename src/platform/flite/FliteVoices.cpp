@@ -6,6 +6,7 @@
 #include "platform/speech/VoiceModes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -37,11 +38,17 @@ namespace {
 // 100 Hz, whatever his pitch slider says. Its "f0_shift" does not move it
 // either (103 Hz heard whether 72 or 170 Hz is asked for, set on the
 // utterance or on the voice).
+//
+// slt is hard to follow when it speaks fast: an independent recogniser
+// missed 55% of its words at stretch 0.5, 44% at 0.55 and 32% at 0.6 with
+// short pauses (rms 20% at 0.5). At twice its pace its phones stay at 0.6 and
+// its pauses shrink to an eighth: the sound lasts 0.57 of its length at
+// stretch 1, not half.
 constexpr NaturalVoice kVoices[] = {
-    {"Default", "kal16", 175, register_cmu_us_kal16},
-    {"Mary", "slt", 170, register_cmu_us_slt},
-    {"Mike", "rms", 200, register_cmu_us_rms},
-    {"Sam", "awb", 140, register_cmu_us_awb},
+    {"Default", "kal16", 175, 0.5, register_cmu_us_kal16},
+    {"Mary", "slt", 170, 0.6, register_cmu_us_slt},
+    {"Mike", "rms", 200, 0.5, register_cmu_us_rms},
+    {"Sam", "awb", 140, 0.5, register_cmu_us_awb},
 };
 static_assert(std::size(kVoices) == std::size(NaturalVoices::kEntries));
 
@@ -102,6 +109,15 @@ QString Version() {
 double Stretch(const NaturalVoice& voice, int wpm, int ownSpeed) {
     const int pace = ownSpeed > 0 ? ownSpeed : voice.ownPace;
     return std::clamp(double(pace) / std::max(wpm, 1), kFastestStretch, kSlowestStretch);
+}
+
+Stretches Share(const NaturalVoice& voice, double stretch) {
+    if (stretch >= 1 || voice.clearAtTwice <= 0.5)
+        return {stretch, stretch};
+    // The phones' stretch is a power of the whole one that gives
+    // `clearAtTwice` at 0.5: it still shortens all the way, only less.
+    const double power = std::log(voice.clearAtTwice) / std::log(0.5);
+    return {std::pow(stretch, power), stretch * stretch * stretch};
 }
 
 } // namespace FliteVoices

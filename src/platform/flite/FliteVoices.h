@@ -15,6 +15,9 @@ struct NaturalVoice {
     const char* mode; // the engine mode it speaks
     const char* name; // Flite's name of the voice
     int ownPace;      // the speed, in words per minute, that is the voice's own pace
+    // The phone stretch the voice is still followed at when it speaks twice
+    // as fast as its pace: 0.5 for a voice that takes its speed evenly.
+    double clearAtTwice;
     cst_voice_struct* (*load)(const char*);
 };
 
@@ -35,4 +38,13 @@ QString Version();
 inline constexpr double kFastestStretch = 0.45;
 inline constexpr double kSlowestStretch = 3.0;
 double Stretch(const NaturalVoice& voice, int wpm, int ownSpeed = 0);
+// How a stretch below 1 is shared out: a voice whose phones cannot be drawn
+// in that far keeps them longer (at twice its pace, `clearAtTwice`) and
+// takes the time from its pauses instead (the stretch cubed). Above 1 both
+// are the stretch.
+struct Stretches {
+    double phones;
+    double pauses;
+};
+Stretches Share(const NaturalVoice& voice, double stretch);
 } // namespace FliteVoices

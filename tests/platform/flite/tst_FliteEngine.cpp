@@ -376,7 +376,10 @@ void TestFliteEngine::speedStretchesAndTagsAreObeyed() {
     QVERIFY2(slow > 2.5 * fast, qPrintable(QStringLiteral("%1 s, %2 s").arg(slow).arg(fast)));
     // A character's default speed is its voice's own pace, whatever its
     // mode's: Marilyn at her 115 sounds as Mary at her 170, sample for
-    // sample, and twice it as twice Mary's.
+    // sample, and twice it as twice Mary's. Mary's voice keeps its phones
+    // longer at twice her speed and shortens its pauses more: more than half
+    // the sound, but not much more.
+    double seconds[2] = {};
     for (const int factor : {1, 2}) {
         const Spoken mary = Speak(kSentence, m_dir.filePath(QStringLiteral("m1")), mode,
                                   170 * factor, 200, TTTS::Voices::Natural, {}, 170);
@@ -387,7 +390,11 @@ void TestFliteEngine::speedStretchesAndTagsAreObeyed() {
                  qPrintable(QStringLiteral("%1 s, %2 s")
                                 .arg(marilyn.sound.Seconds())
                                 .arg(mary.sound.Seconds())));
+        seconds[factor - 1] = mary.sound.Seconds();
     }
+    QVERIFY2(
+        seconds[1] > 0.52 * seconds[0] && seconds[1] < 0.64 * seconds[0],
+        qPrintable(QStringLiteral("%1 s, twice as fast %2 s").arg(seconds[0]).arg(seconds[1])));
     // A speed tag changes what follows it; a reset tag goes back.
     const double tagged = Speak(QStringLiteral("\\Spd=400\\") + kSentence,
                                 m_dir.filePath(QStringLiteral("s3")), mode, 100)

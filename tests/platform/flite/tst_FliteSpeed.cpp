@@ -23,6 +23,8 @@ class TestFliteSpeed : public QObject {
 private slots:
     void stretch_data();
     void stretch();
+    void share_data();
+    void share();
     void shippedDefaultsAreTheVoicesOwnPace_data();
     void shippedDefaultsAreTheVoicesOwnPace();
 };
@@ -57,6 +59,36 @@ void TestFliteSpeed::stretch() {
     QFETCH(int, ownSpeed);
     QFETCH(double, expected);
     QCOMPARE(StretchFor(mode, wpm, ownSpeed), expected);
+}
+
+void TestFliteSpeed::share_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("stretch");
+    QTest::addColumn<double>("phones");
+    QTest::addColumn<double>("pauses");
+    const QString mary = QStringLiteral("Mary");
+    QTest::newRow("slt at twice its pace: phones held, pauses an eighth")
+        << mary << 0.5 << 0.6 << 0.125;
+    QTest::newRow("slt at its pace") << mary << 1.0 << 1.0 << 1.0;
+    QTest::newRow("slt slower, evenly") << mary << 1.5 << 1.5 << 1.5;
+    QTest::newRow("rms takes its speed evenly") << QStringLiteral("Mike") << 0.5 << 0.5 << 0.5;
+}
+
+void TestFliteSpeed::share() {
+    QFETCH(QString, mode);
+    QFETCH(double, stretch);
+    QFETCH(double, phones);
+    QFETCH(double, pauses);
+    const NaturalVoice* voice = FliteVoices::ForMode(*VoiceModes::Find(mode));
+    QVERIFY(voice);
+    const FliteVoices::Stretches shared = FliteVoices::Share(*voice, stretch);
+    QCOMPARE(shared.phones, phones);
+    QCOMPARE(shared.pauses, pauses);
+    // Every step faster still shortens both.
+    for (double faster = stretch - 0.05; faster >= FliteVoices::kFastestStretch; faster -= 0.05) {
+        const FliteVoices::Stretches next = FliteVoices::Share(*voice, faster);
+        QVERIFY(next.phones < shared.phones && next.pauses < shared.pauses);
+    }
 }
 
 // The characters as shipped speak their natural voice at its own pace by
