@@ -2,6 +2,7 @@
 #include "platform/flite/FliteSynthesizer.h"
 
 #include "platform/flite/FliteVoices.h"
+#include "platform/flite/PitchShift.h"
 #include "platform/speech/VoiceModes.h"
 #include "platform/speech/engine/Espeak.h"
 #include "platform/speech/engine/SampleQueue.h"
@@ -37,8 +38,12 @@ struct Delivery {
     qint64 skip = 0;   // the utterance's leading silence, left out
     qint64 limit = -1; // the end of its last segment; the padding after it is left out
     qint64 seen = 0;   // samples of the utterance handed over so far, skipped ones included
+    // Where the samples are held instead, to be pitch-shifted as a whole.
+    std::vector<int16_t>* held = nullptr;
     bool marked = false;
     bool aborted = false;
+
+    bool Stale() const { return queue->Generation() != generation || queue->Closed(); }
 
     bool Mark(qint64 sample, int word) {
         if (!words || word <= *lastWord)
@@ -57,6 +62,15 @@ struct Delivery {
         seen += count;
         samples += skipped;
         count = std::max<qsizetype>(kept - skipped, 0);
+        if (held) {
+            held->insert(held->end(), samples, samples + count);
+            return true;
+        }
+        return Emit(samples, count);
+    }
+
+    // Into the queue, at the volume.
+    bool Emit(const int16_t* samples, qsizetype count) {
         int16_t block[kBlock];
         while (count > 0) {
             const qsizetype n = std::min<qsizetype>(count, kBlock);
@@ -125,6 +139,9 @@ void MarkWords(Delivery& delivery, const cst_utterance* utt) {
 
 int OnChunk(const cst_wave* w, int start, int size, int, cst_audio_streaming_info* asi) {
     auto& delivery = *static_cast<Delivery*>(asi->userdata);
+    // Held samples meet no full queue to tell that the reading was reset.
+    if (delivery.held && delivery.Stale())
+        delivery.aborted = true;
     if (delivery.aborted)
         return CST_AUDIO_STREAM_STOP;
     if (!delivery.marked)
@@ -312,6 +329,13 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
     cst_voice* voice = FliteVoices::Voice(m_voice);
     if (!voice)
         return false;
+    // A voice that takes its melody from a model of its own, whatever pitch
+    // it is asked for, is moved to the pitch after it has spoken.
+    const double ownPitch = FliteVoices::FixedPitch(voice);
+    const double shift = ownPitch > 0 ? double(m_pitch) / ownPitch : 1.0;
+    std::vector<int16_t> held;
+    if (std::abs(shift - 1) >= 0.005)
+        delivery.held = &held;
     // The voices draw their breath noise from the C library's generator:
     // seeded afresh, an utterance sounds the same each time it is spoken.
     std::srand(1);
@@ -346,6 +370,11 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
             delivery.Push(wave->samples, wave->num_samples);
     }
     delete_utterance(utt);
+    if (delivery.held && !delivery.aborted) {
+        const std::vector<int16_t> shifted =
+            PitchShift::Shift(held.data(), held.size(), shift, kRate);
+        delivery.Emit(shifted.data(), qsizetype(shifted.size()));
+    }
     return !delivery.aborted;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 extern "C" {
+#include <flite/cst_cg.h>
 #include <flite/flite.h>
 #include <flite/flite_version.h>
 cst_voice* register_cmu_us_slt(const char* voxdir);
@@ -34,10 +35,9 @@ namespace {
 // voices are still understood. espeak-ng's voices keep words per minute.
 //
 // The pitch is the f0 target of each utterance. rms draws its melody from a
-// model of its own that takes no target: Mike speaks at rms's pitch, about
-// 100 Hz, whatever his pitch slider says. Its "f0_shift" does not move it
-// either (103 Hz heard whether 72 or 170 Hz is asked for, set on the
-// utterance or on the voice).
+// model of its own that takes no target (nor "f0_shift": 103 Hz heard
+// whether 72 or 170 Hz is asked for): its sound is pitch-shifted instead
+// (PitchShift), from its model's mean to Mike's pitch.
 //
 // slt is hard to follow when it speaks fast: an independent recogniser
 // missed 55% of its words at stretch 0.5, 44% at 0.55 and 32% at 0.6 with
@@ -84,6 +84,15 @@ cst_voice* Voice(const NaturalVoice& voice) {
     if (!state.voices[index])
         state.voices[index] = voice.load(nullptr);
     return state.voices[index];
+}
+
+double FixedPitch(cst_voice* voice) {
+    // A clustergen voice with an accent model (rms) draws its f0 from it.
+    const cst_val* db = voice ? feat_val(voice->features, "cg_db") : nullptr;
+    if (!db)
+        return 0;
+    const cst_cg_db* cg = val_cg_db(db);
+    return cg && cg->spamf0 ? double(cg->f0_mean) : 0;
 }
 
 std::mutex& Lock() {

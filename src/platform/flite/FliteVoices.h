@@ -29,6 +29,9 @@ const NaturalVoice* ForMode(const VoiceMode& mode);
 // The voice itself, loaded on first use (under Lock()).
 cst_voice_struct* Voice(const NaturalVoice& voice);
 std::mutex& Lock();
+// The pitch (Hz) of a voice that keeps the melody of its own model whatever
+// f0 target it is given; 0 for a voice that follows the target. Under Lock().
+double FixedPitch(cst_voice_struct* voice);
 // One line per mode: its name, natural voice and compact voice, parted by tabs.
 QStringList Describe();
 QString Version();

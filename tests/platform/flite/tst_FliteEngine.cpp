@@ -181,13 +181,14 @@ void TestFliteEngine::eachModeSpeaksWithItsVoiceAndPitch_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("pitch");
     // The characters' pitches (Marilyn is Mary's mode at her own pitch) and
-    // the ends of the ranges. Mike's voice, rms, keeps the pitch its own
-    // model gives it, close to his.
+    // the ends of the ranges. Mike's voice, rms, keeps the melody of its own
+    // model, and is moved to his pitch after it has spoken.
     const struct {
         const char* mode;
         int pitch;
-    } rows[] = {{"Mary", 206}, {"Mary", 290}, {"Mary", 150}, {"Mary", 320},   {"Mike", 104},
-                {"Sam", 90},   {"Sam", 75},   {"Sam", 165},  {"Default", 101}};
+    } rows[] = {{"Mary", 206}, {"Mary", 290}, {"Mary", 150},   {"Mary", 320},
+                {"Mike", 120}, {"Mike", 72},  {"Mike", 170},   {"Sam", 90},
+                {"Sam", 75},   {"Sam", 165},  {"Default", 101}};
     for (const auto& row : rows)
         QTest::addRow("%s at %d Hz", row.mode, row.pitch)
             << QString::fromLatin1(row.mode) << row.pitch;
