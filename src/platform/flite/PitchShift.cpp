@@ -21,36 +21,53 @@ std::vector<float> Stretch(const int16_t* x, std::ptrdiff_t count, std::ptrdiff_
     for (std::ptrdiff_t i = 0; i < frame; ++i)
         window[size_t(i)] =
             float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(frame)));
-    const auto at = [&](std::ptrdiff_t i) { return i >= 0 && i < count ? float(x[i]) : 0.0f; };
+    // The sound with silence on both sides, wide enough for every piece.
+    const std::ptrdiff_t pad = 2 * frame + tolerance;
+    std::vector<float> padded(size_t(count + 2 * pad), 0.0f);
+    std::copy(x, x + count, padded.begin() + pad);
+    const float* at = padded.data() + pad;
+    // How well the piece at `start` continues the one at `follow`, compared
+    // on every `stride`th sample.
+    const auto match = [&](std::ptrdiff_t start, std::ptrdiff_t follow, std::ptrdiff_t stride) {
+        double score = 0;
+        for (std::ptrdiff_t i = 0; i < frame; i += stride)
+            score += double(at[start + i]) * double(at[follow + i]);
+        return score;
+    };
     const double step = double(count) / double(std::max<std::ptrdiff_t>(length, 1));
     std::vector<float> out(size_t(length + frame), 0.0f);
     std::ptrdiff_t previous = 0; // where the last piece was taken
     for (std::ptrdiff_t m = 0; m * hop < length; ++m) {
-        const std::ptrdiff_t nominal = std::ptrdiff_t(std::lround(double(m * hop) * step));
+        const std::ptrdiff_t nominal =
+            std::min(std::ptrdiff_t(std::lround(double(m * hop) * step)), count);
         std::ptrdiff_t best = nominal;
         if (m > 0) {
             // The piece that best matches what would have followed the last
-            // one, compared on every second sample.
+            // one: every second place roughly, then its neighbours closely.
             const std::ptrdiff_t follow = previous + hop;
             double bestScore = -1e300;
-            for (std::ptrdiff_t delta = -tolerance; delta <= tolerance; ++delta) {
-                const std::ptrdiff_t start = nominal + delta;
-                double score = 0;
-                for (std::ptrdiff_t i = 0; i < frame; i += 2)
-                    score += double(at(start + i)) * double(at(follow + i));
-                if (score > bestScore) {
+            for (std::ptrdiff_t delta = -tolerance; delta <= tolerance; delta += 2) {
+                if (const double score = match(nominal + delta, follow, 4); score > bestScore) {
+                    bestScore = score;
+                    best = nominal + delta;
+                }
+            }
+            const std::ptrdiff_t rough = best;
+            bestScore = -1e300;
+            for (std::ptrdiff_t start = rough - 1; start <= rough + 1; ++start) {
+                if (const double score = match(start, follow, 2); score > bestScore) {
                     bestScore = score;
                     best = start;
                 }
             }
         }
         for (std::ptrdiff_t i = 0; i < frame; ++i)
-            out[size_t(m * hop + i)] += window[size_t(i)] * at(best + i);
+            out[size_t(m * hop + i)] += window[size_t(i)] * at[best + i];
         previous = best;
     }
     // The first half-piece had no partner before it.
     for (std::ptrdiff_t i = 0; i < hop && i < length; ++i)
-        out[size_t(i)] = at(i);
+        out[size_t(i)] = at[i];
     out.resize(size_t(length));
     return out;
 }
