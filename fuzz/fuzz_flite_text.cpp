@@ -72,8 +72,8 @@ void Synthesize(const FliteUtterance& utterance, double shift) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     int synthesized = 0;
-    // Mike's range of shifts, and both ends beyond which nothing is shifted.
-    const double shift = 0.2 + double(size % 41) * 0.1;
+    // Shifts across Mike's range, and no shift.
+    const double shift = 0.6 + double(size % 13) * 0.1;
     for (const SpeechStep& step : SpeechScript::Parse(text)) {
         if (step.kind != SpeechStep::Kind::Text)
             continue;

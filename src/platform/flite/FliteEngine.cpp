@@ -82,13 +82,14 @@ bool Session::Open(const SessionRequest& request, const NaturalVoice& voice) {
 }
 
 // Loads the voices on a thread of its own, so the first activation finds
-// them ready.
+// them ready; one at a time, so that the first utterance waits for one
+// voice at most.
 void LoadVoicesAhead() {
     static std::once_flag once;
     std::call_once(once, [] {
         std::thread([] {
-            std::lock_guard lock(FliteVoices::Lock());
             for (const char* name : {"Default", "Mary", "Mike", "Sam"}) {
+                std::lock_guard lock(FliteVoices::Lock());
                 if (const VoiceMode* mode = VoiceModes::Find(QLatin1String(name)))
                     if (const NaturalVoice* voice = FliteVoices::ForMode(*mode))
                         FliteVoices::Voice(*voice);
