@@ -7,9 +7,12 @@
 // Any text must go through without a crash, a hang or unbounded memory; every
 // token is plain printable ASCII within its length limit, every word offset
 // is the start of a word of the text inside its run, in order, and every word
-// Flite makes comes from a token of ours.
+// Flite makes comes from a token of ours. A run handed whole to the compact
+// engine (another language) keeps its words in order too, and the sound
+// pitch-shifted (for a voice that keeps its own melody) keeps its length.
 
 #include "platform/flite/FliteText.h"
+#include "platform/flite/PitchShift.h"
 #include "platform/speech/engine/SpeechScript.h"
 #include "platform/speech/synthesis/SpeechWords.h"
 
@@ -38,7 +41,7 @@ cst_voice* Voice() {
     return voice;
 }
 
-void Synthesize(const FliteUtterance& utterance) {
+void Synthesize(const FliteUtterance& utterance, double shift) {
     cst_utterance* utt = new_utterance();
     utt_init(utt, Voice());
     cst_relation* tokens = utt_relation_create(utt, "Token");
@@ -56,6 +59,11 @@ void Synthesize(const FliteUtterance& utterance) {
         if (word < 0 || word >= utterance.end)
             Fail("a word from no token of ours");
     }
+    if (const cst_wave* wave = utt_wave(utt)) {
+        const auto count = size_t(wave->num_samples);
+        if (PitchShift::Shift(wave->samples, count, shift, 16000).size() != count)
+            Fail("the pitch shift changed the length");
+    }
     delete_utterance(utt);
 }
 
@@ -64,11 +72,17 @@ void Synthesize(const FliteUtterance& utterance) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     int synthesized = 0;
+    // Shifts across Mike's range, and no shift.
+    const double shift = 0.6 + double(size % 13) * 0.1;
     for (const SpeechStep& step : SpeechScript::Parse(text)) {
         if (step.kind != SpeechStep::Kind::Text)
             continue;
         const qsizetype end = step.start + step.length;
         int last = -1;
+        const FliteUtterance whole = FliteText::Foreign(text, step.start, end);
+        for (size_t i = 0; i < whole.words.size(); ++i)
+            if (whole.words[i] >= end || (i > 0 && whole.words[i] <= whole.words[i - 1]))
+                Fail("a foreign run's words out of order or outside the run");
         for (const FliteUtterance& u : FliteText::Split(text, step.start, end)) {
             if (u.start < 0 || u.end > end || u.start > u.end)
                 Fail("an utterance outside its run");
@@ -80,20 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     Fail("a word offset inside a word");
                 last = word;
             }
-            qsizetype size = 0;
+            qsizetype spoken = 0;
             for (const FliteToken& t : u.tokens) {
                 if (t.name.isEmpty() || t.name.size() > FliteText::kMaxToken)
                     Fail("a token empty or too long");
-                for (char c : t.prepunctuation + t.name + t.punctuation)
+                const QByteArray spelled = t.prepunctuation + t.name + t.punctuation;
+                for (char c : spelled)
                     if (c <= 0x20 || c >= 0x7f)
                         Fail("a token not plain ASCII");
-                size += t.name.size();
+                spoken += t.name.size();
             }
-            if (size > FliteText::kMaxUtterance + FliteText::kMaxToken)
+            if (spoken > FliteText::kMaxUtterance + FliteText::kMaxToken)
                 Fail("an utterance too long");
             // Flite's own analysis and synthesis, for the first few.
             if (!u.foreign && !u.tokens.empty() && synthesized++ < 3)
-                Synthesize(u);
+                Synthesize(u, shift);
         }
     }
     return 0;

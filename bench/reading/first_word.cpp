@@ -2,13 +2,14 @@
 // Time from the Play button to the audio start of a reading: the program's
 // first reading (which loads and starts the speech engine) and a second one.
 //
-//   first-word [ROUNDS] [--device] [--activated]
+//   first-word [ROUNDS] [--device] [--activated] [--compact]
 //
 // Each round is a fresh process (this program again, with --once), since
 // only the first reading of a process starts the engine. Without --device
 // the sound goes nowhere at the pace of real sound; with it, to the sound
 // server. With --activated the component is activated a second before Play,
-// as the main window's first activation does. Prints the medians in ms.
+// as the main window's first activation does. With --compact espeak-ng's
+// voices speak instead of the natural ones. Prints the medians in ms.
 #include "areas/WebDownload.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
@@ -58,7 +59,7 @@ double ReadOnce(ReadingController& reading, TTTS& tts) {
     return delay;
 }
 
-int Once(int argc, char* argv[], bool device, bool activated) {
+int Once(int argc, char* argv[], bool device, bool activated, bool compact) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -69,6 +70,7 @@ int Once(int argc, char* argv[], bool device, bool activated) {
     window.show();
     TTTS tts(&window);
     tts.SetOutput(device ? TTTS::Output::Device : TTTS::Output::Silent);
+    tts.SetVoices(compact ? TTTS::Voices::Compact : TTTS::Voices::Natural);
     NoDownload download;
     Highlighting highlighting;
     ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
@@ -98,19 +100,22 @@ int main(int argc, char* argv[]) {
     bool device = false;
     bool once = false;
     bool activated = false;
+    bool compact = false;
     int rounds = 9;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--device") == 0)
             device = true;
         else if (std::strcmp(argv[i], "--activated") == 0)
             activated = true;
+        else if (std::strcmp(argv[i], "--compact") == 0)
+            compact = true;
         else if (std::strcmp(argv[i], "--once") == 0)
             once = true;
         else
             rounds = std::max(1, std::atoi(argv[i]));
     }
     if (once)
-        return Once(argc, argv, device, activated);
+        return Once(argc, argv, device, activated, compact);
 
     QCoreApplication app(argc, argv);
     std::vector<double> first;
@@ -122,6 +127,8 @@ int main(int argc, char* argv[]) {
             arguments << QStringLiteral("--device");
         if (activated)
             arguments << QStringLiteral("--activated");
+        if (compact)
+            arguments << QStringLiteral("--compact");
         child.start(QCoreApplication::applicationFilePath(), arguments);
         double a = -1;
         double b = -1;

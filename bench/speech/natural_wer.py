@@ -3,7 +3,8 @@
 """How well an independent recogniser understands each character.
 
 Speaks the sentences below with parlavo-say for each character (its mode,
-default speed and pitch from the shipped pv.ini), with the natural voices
+default speed and pitch from the shipped pv.ini, and that default speed as
+the character's, the natural voice's own pace), with the natural voices
 (Flite) and the compact ones (espeak-ng), at the default speed and at twice
 it, and has pocketsphinx_continuous (pocketsphinx-en-us, 16 kHz mono) write
 down what it heard. Prints the word error rate of each.
@@ -102,8 +103,8 @@ def main():
                 for engine in args.engines.split(","):
                     wav = os.path.join(work, "out.wav")
                     subprocess.run([say, "--mode", mode, "--speed", str(speed * factor),
-                                    "--pitch", str(pitch), "--engine", engine, "--wav", wav,
-                                    text], check=True)
+                                    "--default-speed", str(speed), "--pitch", str(pitch),
+                                    "--engine", engine, "--wav", wav, text], check=True)
                     hypothesis = words(heard(wav, work))
                     wer = edit_distance(reference, hypothesis) / len(reference)
                     print(f"{name:10} {engine:10} {speed * factor:6} {pitch:6} {wer:6.1%}",

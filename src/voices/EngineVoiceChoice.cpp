@@ -32,8 +32,11 @@ TTTS::Voices Read(KrIni& ini, const QString& section) {
 
 void Apply(KrIni& ini, TTTS& tts, const QString& character) {
     const int index = VoiceTable::IndexOf(character);
-    if (index >= 0)
-        tts.SetVoices(Read(ini, VoiceTable::At(index).section));
+    if (index >= 0) {
+        const QString& section = VoiceTable::At(index).section;
+        tts.SetVoices(Read(ini, section));
+        tts.SetDefaultSpeed(ini.ReadInteger(section, QStringLiteral("DefSpeed"), 0));
+    }
     // The character's language goes wherever its voice does.
     LanguageChoice::Apply(ini, tts, character);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// parlavo-say speaks each paragraph in its language with the compact voices:
-// every word is reported once, at its offset, in its paragraph's language.
+// parlavo-say speaks each paragraph in its language, with the compact voices
+// and with the natural ones (which hand what is not English to the compact
+// ones): every word is reported once, at its offset, in its paragraph's
+// language.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,6 +69,7 @@ private slots:
 };
 
 void TestSayLanguages::words_in_their_paragraphs_languages_data() {
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<QStringList>("paragraphs");
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QStringList>("languages");
@@ -76,24 +79,28 @@ void TestSayLanguages::words_in_their_paragraphs_languages_data() {
         QStringLiteral(
             "Das Wetter war heute Morgen schön, also sind wir am Fluss entlang gegangen."),
     };
-    QTest::newRow("auto") << mixed << QStringLiteral("auto")
-                          << QStringList{u"en"_s, u"fr"_s, u"de"_s};
-    QTest::newRow("chosen") << mixed << QStringLiteral("fr")
-                            << QStringList{u"fr"_s, u"fr"_s, u"fr"_s};
-    // Digits, emoji and a word of two scripts: spoken, in the language
-    // before them.
-    QTest::newRow("odd paragraphs")
-        << QStringList{mixed[1], QStringLiteral("42 \U0001F600 1999"),
-                       QStringLiteral("Straßeдом ja"), mixed[2]}
-        << QStringLiteral("auto") << QStringList{u"fr"_s, u"fr"_s, u"fr"_s, u"de"_s};
+    for (const QString& engine : {u"espeak-ng"_s, u"flite"_s}) {
+        QTest::addRow("%s, auto", qPrintable(engine))
+            << engine << mixed << QStringLiteral("auto") << QStringList{u"en"_s, u"fr"_s, u"de"_s};
+        QTest::addRow("%s, chosen", qPrintable(engine))
+            << engine << mixed << QStringLiteral("fr") << QStringList{u"fr"_s, u"fr"_s, u"fr"_s};
+        // Digits, emoji and a word of two scripts: spoken, in the language
+        // before them.
+        QTest::addRow("%s, odd paragraphs", qPrintable(engine))
+            << engine
+            << QStringList{mixed[1], QStringLiteral("42 \U0001F600 1999"),
+                           QStringLiteral("Straßeдом ja"), mixed[2]}
+            << QStringLiteral("auto") << QStringList{u"fr"_s, u"fr"_s, u"fr"_s, u"de"_s};
+    }
 }
 
 void TestSayLanguages::words_in_their_paragraphs_languages() {
+    QFETCH(QString, engine);
     QFETCH(QStringList, paragraphs);
     QFETCH(QString, lang);
     QFETCH(QStringList, languages);
-    const Said said = Say({u"--engine"_s, u"espeak-ng"_s, u"--words"_s, u"--lang"_s, lang},
-                          paragraphs.join(u'\n'));
+    const Said said =
+        Say({u"--engine"_s, engine, u"--words"_s, u"--lang"_s, lang}, paragraphs.join(u'\n'));
     QCOMPARE(said.status, 0);
     QCOMPARE(Reported(said.lines), Expected(paragraphs, languages));
 }

@@ -26,16 +26,18 @@ namespace {
 
 const QString kEditorText = QStringLiteral("One two three four.");
 
-// The slider positions the test settings restore, per character.
+// The slider positions the test settings restore, and the default speed
+// they hold, per character.
 struct Tuned {
     int speed;
     int pitch;
+    int defaultSpeed;
 };
 const QHash<QString, Tuned> kStored = {
-    {QStringLiteral("Mary"), {175, 210}},
-    {QStringLiteral("Mike"), {185, 120}},
-    {QStringLiteral("Sam"), {150, 90}},
-    {QStringLiteral("Marilyn"), {130, 260}},
+    {QStringLiteral("Mary"), {175, 210, 170}},
+    {QStringLiteral("Mike"), {185, 120, 190}},
+    {QStringLiteral("Sam"), {150, 90, 140}},
+    {QStringLiteral("Marilyn"), {130, 260, 145}},
 };
 
 bool SamePicture(const QPixmap& a, const QPixmap& b) {
@@ -278,6 +280,9 @@ private slots:
         QVERIFY(w->tts().Active());
         QCOMPARE(w->tts().Speed(), kStored[name].speed);
         QCOMPARE(w->tts().Pitch(), kStored[name].pitch);
+        // The character's own default speed goes with it (the natural voices'
+        // pace), not its mode's: Marilyn speaks Mary's mode.
+        QCOMPARE(w->tts().DefaultSpeed(), kStored[name].defaultSpeed);
         QCOMPARE(w->voices().CurrentVoice(), name);
         QVERIFY(SamePicture(w->c().voice.imgFace->pixmap(), VoiceTable::Portrait(index)));
         QCOMPARE(w->c().voice.imgFace->toolTip(), QStringLiteral("Mary"));

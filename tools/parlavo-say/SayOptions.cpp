@@ -17,12 +17,15 @@ QString SayOptions::Usage() {
     return QStringLiteral(
                "usage: parlavo-say [--mode NAME] [--speed WPM] [--pitch HZ] [--wav FILE] "
                "[--words] [--engine flite|espeak-ng] [--list-voices]\n"
+               "                   [--default-speed WPM]\n"
                "                   [--lang auto|CODE] [--list-languages]\n"
                "                   [--out FILE [--subtitles srt|vtt|lrc]] [FILE|-]\n"
                "Speaks a text file (UTF-8), or standard input, through the sound device.\n"
                "  --mode NAME   engine mode: %1\n"
                "  --speed WPM   words per minute\n"
                "  --pitch HZ    pitch in hertz\n"
+               "  --default-speed WPM the character's default speed, where a natural voice\n"
+               "                speaks at its own pace (without it: the mode's voice's own)\n"
                "  --wav FILE    write the sound to a WAV file instead\n"
                "  --words       print each word as it is heard: offset, length, ms, word\n"
                "  --out FILE    save the sound as FILE: .ogg, .mp3, .opus, .flac or .wav\n"
@@ -60,7 +63,8 @@ std::optional<SayOptions> SayOptions::Parse(const QStringList& arguments, QStrin
                 return std::nullopt;
             }
             options.mode = *name;
-        } else if (argument == u"--speed" || argument == u"--pitch") {
+        } else if (argument == u"--speed" || argument == u"--pitch" ||
+                   argument == u"--default-speed") {
             const auto text = value();
             if (!text)
                 return std::nullopt;
@@ -69,7 +73,9 @@ std::optional<SayOptions> SayOptions::Parse(const QStringList& arguments, QStrin
                 error = QStringLiteral("%1 needs a whole number, not \"%2\"").arg(argument, *text);
                 return std::nullopt;
             }
-            (argument == u"--speed" ? options.speed : options.pitch) = number;
+            (argument == u"--speed"   ? options.speed
+             : argument == u"--pitch" ? options.pitch
+                                      : options.defaultSpeed) = number;
         } else if (argument == u"--wav") {
             const auto file = value();
             if (!file)

@@ -10,7 +10,8 @@ struct SayOptions {
     QString mode = QStringLiteral("Default");
     std::optional<int> speed;
     std::optional<int> pitch;
-    QString wavFile; // empty: the sound device
+    std::optional<int> defaultSpeed; // the character's default speed
+    QString wavFile;                 // empty: the sound device
     bool words = false;
     QString outFile;                     // a sound file of the kind its extension names
     QString subtitles;                   // with --out: "srt", "vtt" or "lrc" beside it

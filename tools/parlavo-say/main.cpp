@@ -239,6 +239,7 @@ int main(int argc, char* argv[]) {
     tts.SetModeName(options->mode);
     tts.SetVoices(options->compact ? TTTS::Voices::Compact : TTTS::Voices::Natural);
     tts.SetLanguage(options->language);
+    tts.SetDefaultSpeed(options->defaultSpeed.value_or(0));
     tts.SetActive(true);
     if (!tts.Active()) {
         if (toFile)
@@ -281,7 +282,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     QTextStream out(stdout);
     // The language of each word, as the engine says it speaks it; the
-    // natural voices speak English and say nothing of it.
+    // natural voices hand what is not English to the compact ones and say so.
     QString language = QStringLiteral("en");
     QObject::connect(&tts, &TTTS::OnLanguageEvent, &app,
                      [&](qint64, int, const QString& spoken) { language = spoken; });

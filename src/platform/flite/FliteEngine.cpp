@@ -33,6 +33,9 @@ public:
     bool Open(const SessionRequest& request, const NaturalVoice& voice);
 
     void Speak(const QString& text, bool words) noexcept override { m_synth->Speak(text, words); }
+    void SetDocumentLanguages(const LanguagePlan& plan) noexcept override {
+        m_synth->Languages().SetDeclared(plan);
+    }
     void Reset() noexcept override {
         m_queue.Clear();
         m_synth->Discard();
@@ -73,18 +76,20 @@ bool Session::Open(const SessionRequest& request, const NaturalVoice& voice) {
     }
     m_output->SetVolume(request.volume);
     m_synth = std::make_unique<FliteSynthesizer>(m_queue, request.mode, voice, request.speed,
-                                                 request.pitch);
+                                                 request.pitch, request.ownSpeed);
+    m_synth->Languages().SetChosen(request.language);
     return true;
 }
 
 // Loads the voices on a thread of its own, so the first activation finds
-// them ready.
+// them ready; one at a time, so that the first utterance waits for one
+// voice at most.
 void LoadVoicesAhead() {
     static std::once_flag once;
     std::call_once(once, [] {
         std::thread([] {
-            std::lock_guard lock(FliteVoices::Lock());
             for (const char* name : {"Default", "Mary", "Mike", "Sam"}) {
+                std::lock_guard lock(FliteVoices::Lock());
                 if (const VoiceMode* mode = VoiceModes::Find(QLatin1String(name)))
                     if (const NaturalVoice* voice = FliteVoices::ForMode(*mode))
                         FliteVoices::Voice(*voice);
@@ -115,7 +120,8 @@ public:
     Open(const SessionRequest& request,
          std::function<void(const SpeechEvent&)> post) noexcept override {
         // The natural voices speak English: a character given another
-        // language speaks with espeak-ng's voice for it.
+        // language speaks with espeak-ng's voice for it, and one on
+        // Automatic has each stretch in another language spoken so.
         const bool english = request.language.isEmpty() || request.language.startsWith(u"en");
         const NaturalVoice* voice =
             request.compact || !english ? nullptr : FliteVoices::ForMode(request.mode);

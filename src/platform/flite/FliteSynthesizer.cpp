@@ -2,6 +2,7 @@
 #include "platform/flite/FliteSynthesizer.h"
 
 #include "platform/flite/FliteVoices.h"
+#include "platform/flite/PitchShift.h"
 #include "platform/speech/VoiceModes.h"
 #include "platform/speech/engine/Espeak.h"
 #include "platform/speech/engine/SampleQueue.h"
@@ -37,8 +38,12 @@ struct Delivery {
     qint64 skip = 0;   // the utterance's leading silence, left out
     qint64 limit = -1; // the end of its last segment; the padding after it is left out
     qint64 seen = 0;   // samples of the utterance handed over so far, skipped ones included
+    // Where the samples are held instead, to be pitch-shifted as a whole.
+    std::vector<int16_t>* held = nullptr;
     bool marked = false;
     bool aborted = false;
+
+    bool Stale() const { return queue->Generation() != generation || queue->Closed(); }
 
     bool Mark(qint64 sample, int word) {
         if (!words || word <= *lastWord)
@@ -57,6 +62,15 @@ struct Delivery {
         seen += count;
         samples += skipped;
         count = std::max<qsizetype>(kept - skipped, 0);
+        if (held) {
+            held->insert(held->end(), samples, samples + count);
+            return true;
+        }
+        return Emit(samples, count);
+    }
+
+    // Into the queue, at the volume.
+    bool Emit(const int16_t* samples, qsizetype count) {
         int16_t block[kBlock];
         while (count > 0) {
             const qsizetype n = std::min<qsizetype>(count, kBlock);
@@ -125,6 +139,9 @@ void MarkWords(Delivery& delivery, const cst_utterance* utt) {
 
 int OnChunk(const cst_wave* w, int start, int size, int, cst_audio_streaming_info* asi) {
     auto& delivery = *static_cast<Delivery*>(asi->userdata);
+    // Held samples meet no full queue to tell that the reading was reset.
+    if (delivery.held && delivery.Stale())
+        delivery.aborted = true;
     if (delivery.aborted)
         return CST_AUDIO_STREAM_STOP;
     if (!delivery.marked)
@@ -208,9 +225,9 @@ int OnForeign(short* wav, int count, espeak_EVENT* events) {
 } // namespace
 
 FliteSynthesizer::FliteSynthesizer(SampleQueue& queue, const VoiceMode& mode,
-                                   const NaturalVoice& voice, int speed, int pitch)
-    : m_queue(queue), m_mode(mode), m_voice(voice), m_speed(mode.ClampSpeed(speed)),
-      m_pitch(mode.ClampPitch(pitch)),
+                                   const NaturalVoice& voice, int speed, int pitch, int ownSpeed)
+    : m_queue(queue), m_mode(mode), m_voice(voice), m_ownSpeed(ownSpeed),
+      m_speed(mode.ClampSpeed(speed)), m_pitch(mode.ClampPitch(pitch)),
       m_worker(SampleQueueHooks(queue, [this](const Job& job) { SpeakJob(job); }), speed, pitch) {}
 
 FliteSynthesizer::~FliteSynthesizer() = default;
@@ -232,18 +249,25 @@ void FliteSynthesizer::SpeakJob(const Job& job) {
     m_pitch = m_mode.ClampPitch(m_worker.LivePitch());
     m_volume = 1.0;
     m_lastWord = -1;
+    m_planned = Espeak::Available();
+    if (m_planned) {
+        std::lock_guard engine(Espeak::Lock());
+        m_languages.Begin(job.text, 0, job.text.size(), job.declared);
+    }
+    // Whoever follows the words hears of the languages too: those declared
+    // without a voice first, then each language as its voice takes over.
+    m_markedLanguage.clear();
+    if (m_planned && job.words)
+        for (const QString& language : m_languages.Unspeakable())
+            if (!m_queue.AddMark(StreamMark{StreamMark::Kind::Unspeakable, m_queue.WritePosition(),
+                                            0, language},
+                                 job.generation))
+                return;
     for (const SpeechStep& step : SpeechScript::Parse(job.text)) {
         bool ok = true;
         switch (step.kind) {
         case SpeechStep::Kind::Text:
-            for (const FliteUtterance& utterance :
-                 FliteText::Split(job.text, step.start, step.start + step.length)) {
-                ApplyLiveChanges();
-                ok = Current(job) && (utterance.foreign ? SpeakForeign(job, utterance)
-                                                        : SpeakNatural(job, utterance));
-                if (!ok)
-                    break;
-            }
+            ok = SpeakRun(job, step);
             break;
         case SpeechStep::Kind::Pause:
             ok = m_queue.PushSilence(qint64(std::min(step.value, 60000)) * kRate / 1000,
@@ -269,6 +293,46 @@ void FliteSynthesizer::SpeakJob(const Job& job) {
     }
 }
 
+// Speaks a run of text part by part: each part in English with the natural
+// voice, each in another language with espeak-ng's voice for it.
+bool FliteSynthesizer::SpeakRun(const Job& job, const SpeechStep& step) {
+    const LanguagePlan none;
+    const LanguagePlan& plan = m_planned ? m_languages.Plan() : none;
+    qsizetype at = step.start;
+    const qsizetype end = step.start + step.length;
+    while (at < end) {
+        const auto next = std::upper_bound(plan.begin(), plan.end(), at,
+                                           [](qsizetype offset, const LanguageStretch& stretch) {
+                                               return offset < stretch.start;
+                                           });
+        const qsizetype partEnd = next == plan.end() ? end : std::min(end, next->start);
+        const QString language = Languages::At(plan, at);
+        const bool english = language.isEmpty() || language == u"en" || language.startsWith(u"en-");
+        if (job.words && !language.isEmpty() && language != m_markedLanguage) {
+            m_markedLanguage = language;
+            if (!m_queue.AddMark(StreamMark{StreamMark::Kind::Language, m_queue.WritePosition(),
+                                            int(at), language},
+                                 job.generation))
+                return false;
+        }
+        if (english) {
+            for (const FliteUtterance& utterance : FliteText::Split(job.text, at, partEnd)) {
+                ApplyLiveChanges();
+                if (!Current(job) || !(utterance.foreign ? SpeakForeign(job, utterance, {})
+                                                         : SpeakNatural(job, utterance)))
+                    return false;
+            }
+        } else {
+            ApplyLiveChanges();
+            if (!Current(job) ||
+                !SpeakForeign(job, FliteText::Foreign(job.text, at, partEnd), language))
+                return false;
+        }
+        at = partEnd;
+    }
+    return true;
+}
+
 bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& utterance) {
     Delivery delivery{&m_queue,  job.generation, m_queue.WritePosition(), m_volume,
                       job.words, &m_lastWord,    &utterance.words};
@@ -281,13 +345,23 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
     cst_voice* voice = FliteVoices::Voice(m_voice);
     if (!voice)
         return false;
+    // A voice that takes its melody from a model of its own, whatever pitch
+    // it is asked for, is moved to the pitch after it has spoken.
+    const double ownPitch = FliteVoices::FixedPitch(voice);
+    const double shift = ownPitch > 0 ? double(m_pitch) / ownPitch : 1.0;
+    std::vector<int16_t> held;
+    if (std::abs(shift - 1) >= 0.005)
+        delivery.held = &held;
     // The voices draw their breath noise from the C library's generator:
     // seeded afresh, an utterance sounds the same each time it is spoken.
     std::srand(1);
     cst_utterance* utt = new_utterance();
     utt_init(utt, voice);
-    feat_set_float(utt->features, "duration_stretch",
-                   float(FliteVoices::Stretch(m_voice, m_speed)));
+    // The pauses take the utterance's stretch, the phones of each token
+    // theirs on top of it.
+    const FliteVoices::Stretches stretch =
+        FliteVoices::Share(m_voice, FliteVoices::Stretch(m_voice, m_speed, m_ownSpeed));
+    feat_set_float(utt->features, "duration_stretch", float(stretch.pauses));
     feat_set_float(utt->features, "int_f0_target_mean", float(m_pitch));
     cst_relation* tokens = utt_relation_create(utt, "Token");
     for (const FliteToken& token : utterance.tokens) {
@@ -297,6 +371,7 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
         item_set_string(item, "prepunctuation", token.prepunctuation.constData());
         item_set_string(item, "punc", token.punctuation.constData());
         item_set_int(item, "pv_word", token.word);
+        item_set_float(item, "local_duration_stretch", float(stretch.phones / stretch.pauses));
     }
     cst_audio_streaming_info* asi = new_audio_streaming_info();
     asi->asc = OnChunk;
@@ -311,10 +386,16 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
             delivery.Push(wave->samples, wave->num_samples);
     }
     delete_utterance(utt);
+    if (delivery.held && !delivery.aborted) {
+        const std::vector<int16_t> shifted =
+            PitchShift::Shift(held.data(), held.size(), shift, kRate);
+        delivery.Emit(shifted.data(), qsizetype(shifted.size()));
+    }
     return !delivery.aborted;
 }
 
-bool FliteSynthesizer::SpeakForeign(const Job& job, const FliteUtterance& utterance) {
+bool FliteSynthesizer::SpeakForeign(const Job& job, const FliteUtterance& utterance,
+                                    const QString& language) {
     Delivery delivery{&m_queue,  job.generation, m_queue.WritePosition(), m_volume,
                       job.words, &m_lastWord,    &utterance.words};
     if (!Espeak::Available()) {
@@ -332,7 +413,8 @@ bool FliteSynthesizer::SpeakForeign(const Job& job, const FliteUtterance& uttera
     std::lock_guard engine(Espeak::Lock());
     Resampler resampler(Espeak::SampleRate());
     Foreign foreign{&delivery, &resampler, &codePoints, utterance.start};
-    Espeak::SetVoice(m_mode.espeakVoice);
+    Espeak::SetVoice(language.isEmpty() ? m_mode.espeakVoice
+                                        : m_languages.VoiceFor(language).c_str());
     espeak_SetParameter(espeakRATE, m_speed, 0);
     espeak_SetParameter(espeakPITCH, m_mode.EnginePitch(m_pitch), 0);
     espeak_SetParameter(espeakVOLUME, int(std::lround(m_volume * 100)), 0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/flite/FliteText.h"
+#include "platform/speech/engine/LanguageSwitch.h"
 #include "platform/speech/engine/SpeechScript.h"
 #include "platform/speech/synthesis/SynthesisWorker.h"
 
@@ -15,34 +16,49 @@ struct VoiceMode;
 // utterance by utterance, writing the samples and the word marks (the sample
 // where each word's first sound starts, from the utterance's own segment
 // timings) into a SampleQueue at 16 kHz. It waits whenever the queue is
-// full, so a long text never sits in memory as sound. Stretches the voice
-// has no letters for are spoken by espeak-ng with the mode's compact voice.
+// full, so a long text never sits in memory as sound. The natural voices
+// speak English: stretches in another language are spoken by espeak-ng with
+// that language's voice, and words the voice has no letters for with the
+// mode's compact voice.
 class FliteSynthesizer {
 public:
+    // `ownSpeed`: the speed that is the voice's own pace (0: the voice's).
     FliteSynthesizer(SampleQueue& queue, const VoiceMode& mode, const NaturalVoice& voice,
-                     int speed, int pitch);
+                     int speed, int pitch, int ownSpeed);
     ~FliteSynthesizer();
     FliteSynthesizer(const FliteSynthesizer&) = delete;
     FliteSynthesizer& operator=(const FliteSynthesizer&) = delete;
 
     // As the compact engine's Synthesizer.
-    void Speak(const QString& text, bool words = true) { m_worker.Speak(text, words); }
+    void Speak(const QString& text, bool words = true) {
+        m_worker.Speak(text, words, m_languages.TakeDeclared());
+    }
     void Discard() { m_worker.Discard(); }
     void SetSpeed(int wpm) { m_worker.SetSpeed(wpm); }
     void SetPitch(int hertz) { m_worker.SetPitch(hertz); }
+    // The language of each stretch of the texts.
+    LanguageSwitch& Languages() { return m_languages; }
 
     using Job = SynthesisJob;
 
 private:
     void SpeakJob(const Job& job);
+    bool SpeakRun(const Job& job, const SpeechStep& step);
     bool SpeakNatural(const Job& job, const FliteUtterance& utterance);
-    bool SpeakForeign(const Job& job, const FliteUtterance& utterance);
+    // `language` empty: the mode's own compact voice.
+    bool SpeakForeign(const Job& job, const FliteUtterance& utterance, const QString& language);
     void ApplyLiveChanges();
     bool Current(const Job& job) const;
 
     SampleQueue& m_queue;
     const VoiceMode& m_mode;
     const NaturalVoice& m_voice;
+    const int m_ownSpeed;
+    LanguageSwitch m_languages{m_mode};
+    // Whether the languages of the job being spoken were told (espeak-ng,
+    // which knows the languages it has voices for, is there).
+    bool m_planned = false;
+    QString m_markedLanguage; // the language last told to whoever follows the words
 
     // In effect on the synthesis thread (tags change them).
     int m_speed;

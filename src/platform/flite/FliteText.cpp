@@ -285,9 +285,10 @@ namespace FliteText {
 
 using SpeechWords::BreaksWord;
 
-std::vector<FliteUtterance> Split(const QString& text, qsizetype start, qsizetype end) {
-    std::vector<FliteUtterance> out;
-    Splitter splitter(out);
+// Calls `each(word, lineEndFollows)` for the words of text[start, end), in
+// order.
+template <typename Each>
+void ForEachWord(const QString& text, qsizetype start, qsizetype end, Each each) {
     end = std::min(end, text.size());
     qsizetype i = std::max<qsizetype>(start, 0);
     while (i < end) {
@@ -303,17 +304,36 @@ std::vector<FliteUtterance> Split(const QString& text, qsizetype start, qsizetyp
         // it does.
         while (word.start > 0 && !BreaksWord(text[word.start - 1]) && text[word.start - 1] != u'\\')
             --word.start;
-        if (word.foreign) {
-            splitter.AddForeign(word);
-            continue;
-        }
         bool lineEnd = false;
         for (qsizetype j = i; j < end && BreaksWord(text[j]) && !lineEnd; ++j)
             lineEnd = IsLineEnd(text[j]);
-        splitter.AddNatural(word, lineEnd);
+        each(word, lineEnd);
     }
+}
+
+std::vector<FliteUtterance> Split(const QString& text, qsizetype start, qsizetype end) {
+    std::vector<FliteUtterance> out;
+    Splitter splitter(out);
+    ForEachWord(text, start, end, [&](const Word& word, bool lineEnd) {
+        if (word.foreign)
+            splitter.AddForeign(word);
+        else
+            splitter.AddNatural(word, lineEnd);
+    });
     splitter.FlushNatural();
     return out;
+}
+
+FliteUtterance Foreign(const QString& text, qsizetype start, qsizetype end) {
+    FliteUtterance u;
+    u.foreign = true;
+    u.start = std::max<qsizetype>(start, 0);
+    u.end = std::min(end, text.size());
+    ForEachWord(text, start, end, [&](const Word& word, bool) {
+        if (word.spoken)
+            u.words.push_back(int(word.start));
+    });
+    return u;
 }
 
 } // namespace FliteText

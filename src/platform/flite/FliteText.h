@@ -39,4 +39,8 @@ inline constexpr qsizetype kMaxUtterance = 320;
 
 // Cuts text[start, end) into utterances, in order.
 std::vector<FliteUtterance> Split(const QString& text, qsizetype start, qsizetype end);
+// The whole of text[start, end) as one stretch for the compact engine (text
+// in another language): its words are those holding a letter or a digit, or
+// a symbol the natural voices cannot say.
+FliteUtterance Foreign(const QString& text, qsizetype start, qsizetype end);
 } // namespace FliteText

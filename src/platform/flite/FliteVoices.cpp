@@ -6,9 +6,11 @@
 #include "platform/speech/VoiceModes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
+#include <flite/cst_cg.h>
 #include <flite/flite.h>
 #include <flite/flite_version.h>
 cst_voice* register_cmu_us_slt(const char* voxdir);
@@ -19,27 +21,34 @@ cst_voice* register_cmu_us_kal16(const char* voxdir);
 
 namespace {
 
-// A natural voice's speed counts from its own pace: the shipped default speed
-// of the character it speaks (Mary 170, Mike 200, Sam 140; kal16 the Default
-// mode's 175) is the voice at duration stretch 1, the pace its recordings
-// were made at and the one it is clearest at, and twice that speed halves
-// the stretch. Marilyn speaks Mary's voice, so her default 115 is slt drawn
-// out to 1.48. (Counted as espeak-ng counts words per minute, the voices'
-// own paces lie apart, kal16 183, slt 168, rms 149, awb 170: a scale shared
-// with espeak-ng gave rms a stretch of 0.37 at twice Mike's speed, which a
+// A natural voice's speed counts from its own pace: the default speed of the
+// character speaking it is the voice at duration stretch 1, the pace its
+// recordings were made at and the one it is clearest at, and twice that
+// speed halves the stretch. So Marilyn, who speaks Mary's voice, is slt at
+// stretch 1 at her default 115 as Mary is at her 170. Without a character's
+// default, the pace below is the shipped default speed of the character
+// speaking the voice (Mary 170, Mike 200, Sam 140; kal16 the Default mode's
+// 175). (Counted as espeak-ng counts words per minute, the voices' own paces
+// lie apart, kal16 183, slt 168, rms 149, awb 170: a scale shared with
+// espeak-ng gave rms a stretch of 0.37 at twice Mike's speed, which a
 // listener can hardly follow.) The stretch is kept to 0.45..3, where the
 // voices are still understood. espeak-ng's voices keep words per minute.
 //
 // The pitch is the f0 target of each utterance. rms draws its melody from a
-// model of its own that takes no target: Mike speaks at rms's pitch, about
-// 100 Hz, whatever his pitch slider says. Its "f0_shift" does not move it
-// either (103 Hz heard whether 72 or 170 Hz is asked for, set on the
-// utterance or on the voice).
+// model of its own that takes no target (nor "f0_shift": 103 Hz heard
+// whether 72 or 170 Hz is asked for): its sound is pitch-shifted instead
+// (PitchShift), from its model's mean to Mike's pitch.
+//
+// slt is hard to follow when it speaks fast: an independent recogniser
+// missed 55% of its words at stretch 0.5, 44% at 0.55 and 32% at 0.6 with
+// short pauses (rms 20% at 0.5). At twice its pace its phones stay at 0.6 and
+// its pauses shrink to an eighth: the sound lasts 0.57 of its length at
+// stretch 1, not half.
 constexpr NaturalVoice kVoices[] = {
-    {"Default", "kal16", 175, register_cmu_us_kal16},
-    {"Mary", "slt", 170, register_cmu_us_slt},
-    {"Mike", "rms", 200, register_cmu_us_rms},
-    {"Sam", "awb", 140, register_cmu_us_awb},
+    {"Default", "kal16", 175, 0.5, register_cmu_us_kal16},
+    {"Mary", "slt", 170, 0.6, register_cmu_us_slt},
+    {"Mike", "rms", 200, 0.5, register_cmu_us_rms},
+    {"Sam", "awb", 140, 0.5, register_cmu_us_awb},
 };
 static_assert(std::size(kVoices) == std::size(NaturalVoices::kEntries));
 
@@ -77,6 +86,15 @@ cst_voice* Voice(const NaturalVoice& voice) {
     return state.voices[index];
 }
 
+double FixedPitch(cst_voice* voice) {
+    // A clustergen voice with an accent model (rms) draws its f0 from it.
+    const cst_val* db = voice ? feat_val(voice->features, "cg_db") : nullptr;
+    if (!db)
+        return 0;
+    const cst_cg_db* cg = val_cg_db(db);
+    return cg && cg->spamf0 ? double(cg->f0_mean) : 0;
+}
+
 std::mutex& Lock() {
     static std::mutex mutex;
     return mutex;
@@ -97,8 +115,18 @@ QString Version() {
     return QString::fromLatin1(FLITE_PROJECT_VERSION);
 }
 
-double Stretch(const NaturalVoice& voice, int wpm) {
-    return std::clamp(double(voice.ownPace) / std::max(wpm, 1), kFastestStretch, kSlowestStretch);
+double Stretch(const NaturalVoice& voice, int wpm, int ownSpeed) {
+    const int pace = ownSpeed > 0 ? ownSpeed : voice.ownPace;
+    return std::clamp(double(pace) / std::max(wpm, 1), kFastestStretch, kSlowestStretch);
+}
+
+Stretches Share(const NaturalVoice& voice, double stretch) {
+    if (stretch >= 1 || voice.clearAtTwice <= 0.5)
+        return {stretch, stretch};
+    // The phones' stretch is a power of the whole one that gives
+    // `clearAtTwice` at 0.5: it still shortens all the way, only less.
+    const double power = std::log(voice.clearAtTwice) / std::log(0.5);
+    return {std::pow(stretch, power), stretch * stretch * stretch};
 }
 
 } // namespace FliteVoices

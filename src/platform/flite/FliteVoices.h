@@ -15,6 +15,9 @@ struct NaturalVoice {
     const char* mode; // the engine mode it speaks
     const char* name; // Flite's name of the voice
     int ownPace;      // the speed, in words per minute, that is the voice's own pace
+    // The phone stretch the voice is still followed at when it speaks twice
+    // as fast as its pace: 0.5 for a voice that takes its speed evenly.
+    double clearAtTwice;
     cst_voice_struct* (*load)(const char*);
 };
 
@@ -26,12 +29,25 @@ const NaturalVoice* ForMode(const VoiceMode& mode);
 // The voice itself, loaded on first use (under Lock()).
 cst_voice_struct* Voice(const NaturalVoice& voice);
 std::mutex& Lock();
+// The pitch (Hz) of a voice that keeps the melody of its own model whatever
+// f0 target it is given; 0 for a voice that follows the target. Under Lock().
+double FixedPitch(cst_voice_struct* voice);
 // One line per mode: its name, natural voice and compact voice, parted by tabs.
 QStringList Describe();
 QString Version();
-// The duration stretch for a speed of `wpm`: the voice's own pace is 1, twice
-// it 0.5, kept within the stretches the voices are understood at.
+// The duration stretch for a speed of `wpm`: the character's default speed
+// `ownSpeed` (0: the voice's own pace) is 1, twice it 0.5, kept within the
+// stretches the voices are understood at.
 inline constexpr double kFastestStretch = 0.45;
 inline constexpr double kSlowestStretch = 3.0;
-double Stretch(const NaturalVoice& voice, int wpm);
+double Stretch(const NaturalVoice& voice, int wpm, int ownSpeed = 0);
+// How a stretch below 1 is shared out: a voice whose phones cannot be drawn
+// in that far keeps them longer (at twice its pace, `clearAtTwice`) and
+// takes the time from its pauses instead (the stretch cubed). Above 1 both
+// are the stretch.
+struct Stretches {
+    double phones;
+    double pauses;
+};
+Stretches Share(const NaturalVoice& voice, double stretch);
 } // namespace FliteVoices

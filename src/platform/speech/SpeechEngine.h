@@ -70,6 +70,9 @@ struct SessionRequest {
     SampleSink* sink = nullptr; // Output::Sink
     bool compact = false;       // espeak-ng's voice even where a natural one is offered
     QString language = {};      // the character's language; empty: the document's, then detected
+    // The character's default speed (wpm): a natural voice speaks at its own
+    // pace there. 0: the mode's voice's own.
+    int ownSpeed = 0;
 };
 
 // The speech engine behind the speech component: espeak-ng and the sound
@@ -79,7 +82,7 @@ struct SessionRequest {
 class SpeechEngine {
 public:
     static constexpr char kModuleInterface[] = "parlavo.speech-engine";
-    static constexpr std::uint32_t kModuleVersion = 3;
+    static constexpr std::uint32_t kModuleVersion = 4;
 
     // Starts the engine and, for the sound device, the connection to the
     // sound server, each on a thread of its own.

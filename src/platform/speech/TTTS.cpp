@@ -66,6 +66,7 @@ public:
     int speed = -1; // -1: the mode's own
     int pitch = -1;
     int volume = 255;
+    int defaultSpeed = 0; // 0: the mode's
     Voices voices = Voices::Natural;
     QString language;
     LanguagePlan documentLanguages;
@@ -109,7 +110,8 @@ void TTTS::Impl::Open(int wpm, int hertz) {
     };
     const bool compact = voices == Voices::Compact;
     session = engine->Open(
-        {*activeMode, output, wavPath, volume, wpm, hertz, sink, compact, language}, post);
+        {*activeMode, output, wavPath, volume, wpm, hertz, sink, compact, language, defaultSpeed},
+        post);
     if (!session)
         return;
     static std::atomic<bool> noticed = false;
@@ -301,6 +303,14 @@ void TTTS::SetSpeed(int wordsPerMinute) {
     d->speed = wordsPerMinute;
     if (d->session)
         d->session->SetSpeed(wordsPerMinute);
+}
+
+void TTTS::SetDefaultSpeed(int wordsPerMinute) {
+    d->defaultSpeed = std::max(wordsPerMinute, 0);
+}
+
+int TTTS::DefaultSpeed() const {
+    return d->defaultSpeed;
 }
 
 int TTTS::Pitch() const {

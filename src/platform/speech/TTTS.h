@@ -81,6 +81,12 @@ public:
     // finds them ready. Callable before the application object exists.
     static void Prepare(Output output);
 
+    // The character's default speed, in words per minute: the natural voices
+    // speak at their own pace there, and twice as fast at twice it. 0 (the
+    // default): the mode's. Takes effect at the next activation.
+    void SetDefaultSpeed(int wordsPerMinute);
+    int DefaultSpeed() const;
+
     // Words per minute and hertz. Inactive: kept for the next activation.
     // Active: must lie within the mode's range, else "%s out of range (%s-%s)".
     int Speed() const;

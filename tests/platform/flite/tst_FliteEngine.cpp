@@ -106,13 +106,16 @@ struct Spoken {
 };
 
 Spoken Speak(const QString& text, const QString& path, const QString& mode, int speed = -1,
-             int pitch = -1, TTTS::Voices voices = TTTS::Voices::Natural) {
+             int pitch = -1, TTTS::Voices voices = TTTS::Voices::Natural,
+             const QString& language = {}, int defaultSpeed = 0) {
     Spoken spoken;
     {
         TTTS tts;
         tts.SetOutput(TTTS::Output::WavFile);
         tts.SetWavFile(path);
         tts.SetVoices(voices);
+        tts.SetLanguage(language);
+        tts.SetDefaultSpeed(defaultSpeed);
         tts.SetModeName(mode);
         tts.SetSpeed(speed);
         tts.SetPitch(pitch);
@@ -163,6 +166,7 @@ private slots:
     void wordEventsAreTheWordsInOrder_data();
     void wordEventsAreTheWordsInOrder();
     void wordEventsStartWithTheirSound();
+    void otherLanguagesSpeakWithTheirCompactVoice();
     void pauseAndResumeLoseNoSample();
     void speedStretchesAndTagsAreObeyed();
     void resetStopsAtOnce();
@@ -177,13 +181,14 @@ void TestFliteEngine::eachModeSpeaksWithItsVoiceAndPitch_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("pitch");
     // The characters' pitches (Marilyn is Mary's mode at her own pitch) and
-    // the ends of the ranges. Mike's voice, rms, keeps the pitch its own
-    // model gives it, close to his.
+    // the ends of the ranges. Mike's voice, rms, keeps the melody of its own
+    // model, and is moved to his pitch after it has spoken.
     const struct {
         const char* mode;
         int pitch;
-    } rows[] = {{"Mary", 206}, {"Mary", 290}, {"Mary", 150}, {"Mary", 320},   {"Mike", 104},
-                {"Sam", 90},   {"Sam", 75},   {"Sam", 165},  {"Default", 101}};
+    } rows[] = {{"Mary", 206}, {"Mary", 290}, {"Mary", 150},   {"Mary", 320},
+                {"Mike", 120}, {"Mike", 72},  {"Mike", 170},   {"Sam", 90},
+                {"Sam", 75},   {"Sam", 165},  {"Default", 101}};
     for (const auto& row : rows)
         QTest::addRow("%s at %d Hz", row.mode, row.pitch)
             << QString::fromLatin1(row.mode) << row.pitch;
@@ -281,6 +286,54 @@ void TestFliteEngine::wordEventsStartWithTheirSound() {
     }
 }
 
+// On Automatic, a paragraph in another language is spoken by espeak-ng's
+// voice for it and the English ones by the natural voice, with every word's
+// event at its place.
+void TestFliteEngine::otherLanguagesSpeakWithTheirCompactVoice() {
+    const QString english =
+        QStringLiteral("The weather was fine this morning, so we walked along the river.");
+    const QString french = QStringLiteral(
+        "Il faisait beau ce matin, alors nous avons march\u00e9 le long de la rivi\u00e8re.");
+    const QString last = QStringLiteral("Then we went home and had a cup of tea.");
+    const QString text = english + u'\n' + french + u'\n' + last;
+    const QString mode = QStringLiteral("Mary");
+    const Spoken mixed = Speak(text, m_dir.filePath(QStringLiteral("mixed.wav")), mode);
+    QCOMPARE(mixed.words, SpokenWords(text));
+    // How long each paragraph is heard in the mixed reading, from its first
+    // word's event to the next paragraph's, and alone.
+    const int frenchAt = int(mixed.words.indexOf(int(english.size() + 1)));
+    const int lastAt = int(mixed.words.indexOf(int(english.size() + french.size() + 2)));
+    QVERIFY(frenchAt > 0 && lastAt > frenchAt);
+    const auto heardFor = [&](int from, int to) {
+        return double(mixed.stamps[to] - mixed.stamps[from]) / 1000.0;
+    };
+    const auto alone = [&](const QString& paragraph, TTTS::Voices voices, const QString& language) {
+        const Spoken spoken = Speak(paragraph, m_dir.filePath(QStringLiteral("alone.wav")), mode,
+                                    -1, -1, voices, language);
+        return spoken.sound.Seconds() - double(spoken.stamps.value(0)) / 1000.0;
+    };
+    const double frenchMixed = heardFor(frenchAt, lastAt);
+    const double frenchCompact = alone(french, TTTS::Voices::Compact, QStringLiteral("fr"));
+    const double frenchNatural = alone(french, TTTS::Voices::Natural, QStringLiteral("en"));
+    const double englishMixed = heardFor(0, frenchAt);
+    const double englishNatural = alone(english, TTTS::Voices::Natural, {});
+    const double englishCompact = alone(english, TTTS::Voices::Compact, QStringLiteral("en"));
+    // Each lasts as its own engine's reading does, which the other engine's
+    // misses by far more (French read with English letters is 40% longer;
+    // espeak-ng's English is 4% shorter than the natural voice's).
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.015 * b; };
+    QVERIFY2(near(frenchMixed, frenchCompact) && !near(frenchMixed, frenchNatural),
+             qPrintable(QStringLiteral("French: %1 s; espeak-ng %2 s, natural %3 s")
+                            .arg(frenchMixed)
+                            .arg(frenchCompact)
+                            .arg(frenchNatural)));
+    QVERIFY2(near(englishMixed, englishNatural) && !near(englishMixed, englishCompact),
+             qPrintable(QStringLiteral("English: %1 s; natural %2 s, espeak-ng %3 s")
+                            .arg(englishMixed)
+                            .arg(englishNatural)
+                            .arg(englishCompact)));
+}
+
 // A reading held and let go in the middle is the same sound, sample for
 // sample, as one never held.
 void TestFliteEngine::pauseAndResumeLoseNoSample() {
@@ -322,6 +375,27 @@ void TestFliteEngine::speedStretchesAndTagsAreObeyed() {
     const double fast =
         Speak(kSentence, m_dir.filePath(QStringLiteral("s2")), mode, 400).sound.Seconds();
     QVERIFY2(slow > 2.5 * fast, qPrintable(QStringLiteral("%1 s, %2 s").arg(slow).arg(fast)));
+    // A character's default speed is its voice's own pace, whatever its
+    // mode's: Marilyn at her 115 sounds as Mary at her 170, sample for
+    // sample, and twice it as twice Mary's. Mary's voice keeps its phones
+    // longer at twice her speed and shortens its pauses more: more than half
+    // the sound, but not much more.
+    double seconds[2] = {};
+    for (const int factor : {1, 2}) {
+        const Spoken mary = Speak(kSentence, m_dir.filePath(QStringLiteral("m1")), mode,
+                                  170 * factor, 200, TTTS::Voices::Natural, {}, 170);
+        const Spoken marilyn = Speak(kSentence, m_dir.filePath(QStringLiteral("m2")), mode,
+                                     115 * factor, 200, TTTS::Voices::Natural, {}, 115);
+        QVERIFY(!mary.sound.samples.empty());
+        QVERIFY2(marilyn.sound.samples == mary.sound.samples,
+                 qPrintable(QStringLiteral("%1 s, %2 s")
+                                .arg(marilyn.sound.Seconds())
+                                .arg(mary.sound.Seconds())));
+        seconds[factor - 1] = mary.sound.Seconds();
+    }
+    QVERIFY2(
+        seconds[1] > 0.52 * seconds[0] && seconds[1] < 0.64 * seconds[0],
+        qPrintable(QStringLiteral("%1 s, twice as fast %2 s").arg(seconds[0]).arg(seconds[1])));
     // A speed tag changes what follows it; a reset tag goes back.
     const double tagged = Speak(QStringLiteral("\\Spd=400\\") + kSentence,
                                 m_dir.filePath(QStringLiteral("s3")), mode, 100)

@@ -38,6 +38,7 @@ private slots:
     void split();
     void longWordsAreCutIntoBoundedPieces();
     void anyTextGivesTokensOfPlainAscii();
+    void aForeignStretchMarksTheWordsToSay();
 };
 
 void TestFliteText::split_data() {
@@ -113,6 +114,21 @@ void TestFliteText::anyTextGivesTokensOfPlainAscii() {
                 QVERIFY2(c > 0x20 && c < 0x7f, t.name.constData());
         }
     }
+}
+
+// Text in another language goes whole to the compact engine; its words are
+// those it says something for, a word cut by the stretch's start where it
+// starts.
+void TestFliteText::aForeignStretchMarksTheWordsToSay() {
+    const QString text = QStringLiteral("Oui -- c'est \U0001F600 fini.");
+    const FliteUtterance whole = FliteText::Foreign(text, 0, text.size());
+    QVERIFY(whole.foreign);
+    QCOMPARE(whole.start, 0);
+    QCOMPARE(whole.end, text.size());
+    QCOMPARE(whole.words, (std::vector<int>{0, 7, 13, 16}));
+    const FliteUtterance cut = FliteText::Foreign(text, 9, text.size());
+    QCOMPARE(cut.start, 9);
+    QCOMPARE(cut.words, (std::vector<int>{7, 13, 16}));
 }
 
 QTEST_GUILESS_MAIN(TestFliteText)
