@@ -7,8 +7,10 @@
 #                                        by default)
 #
 # A source found clean is remembered by a key over everything its check
-# reads: the source, our headers, its compile command, .clang-tidy and the
-# clang-tidy version. It is checked again only when one of those changed.
+# reads (tools/tidy-keys.py): the source, the headers of ours it includes,
+# directly or not, its compile command, .clang-tidy and the clang-tidy
+# version. It is checked again only when one of those changed, so a fresh
+# clone checks only what differs from a tree checked before on the machine.
 # The record lies in $PV_TIDY_CACHE (default: parlavo2000-tidy in the user's
 # cache folder); PV_TIDY_CACHE=off checks everything.
 set -euo pipefail
@@ -21,35 +23,9 @@ cache=${PV_TIDY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/parlavo2000-tidy}
 if [ "$cache" != off ]; then mkdir -p "$cache"; fi
 
 # One line per source the build compiles: its key, a space, its path.
-mapfile -t jobs < <(
-  git ls-files -z -- "${paths[@]/%//*.cpp}" |
-    python3 -c '
-import hashlib, json, os, subprocess, sys
-build = sys.argv[1]
-commands = {}
-for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
-    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-    command = entry.get("command") or " ".join(entry["arguments"])
-    # The same check wherever the clone and its build folder lie.
-    commands[path] = command.replace(build, "<build>").replace(os.getcwd(), "<source>")
-common = hashlib.sha256()
-common.update(subprocess.run(["clang-tidy", "--version"], capture_output=True).stdout)
-common.update(open(".clang-tidy", "rb").read())
-headers = subprocess.run(["git", "ls-files", "-z", "--", "*.h"], capture_output=True,
-                         check=True).stdout.split(b"\0")
-for header in sorted(h for h in headers if h):
-    common.update(header)
-    common.update(hashlib.sha256(open(header, "rb").read()).digest())
-for name in sys.stdin.read().split("\0"):
-    path = os.path.realpath(name) if name else ""
-    if path not in commands:
-        continue
-    key = common.copy()
-    key.update(commands[path].encode())
-    key.update(open(path, "rb").read())
-    print(key.hexdigest() + " " + name)
-' "$build"
-)
+keys=$(git ls-files -z -- "${paths[@]/%//*.cpp}" | python3 tools/tidy-keys.py "$build")
+jobs=()
+if [ -n "$keys" ]; then mapfile -t jobs <<<"$keys"; fi
 
 todo=()
 for job in "${jobs[@]}"; do

@@ -8,6 +8,9 @@ packages=(
   # compiler and build tools: CMake drives Ninja and g++; pkg-config finds
   # espeak-ng and libpulse
   cmake ninja-build g++ pkg-config
+  # a compiler cache, so a build compiles only what changed since the last
+  # one on the machine (tools/build.sh uses it when it is there)
+  ccache
   # Qt 6 headers, moc/rcc, the SVG module for the pictures, and the platform
   # plugins (offscreen for the tests, xcb for the desktop)
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev

@@ -22,6 +22,10 @@ phase() { # NAME COMMAND...: runs COMMAND and says how long it took
   return "$status"
 }
 phase setup bash tools/setup.sh
+# ccache (tools/build.sh) takes paths inside this clone as relative and
+# leaves the build folder out of its keys, so a fresh clone compiles only
+# what an earlier clone on this machine did not compile alike.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 phase build bash tools/build.sh -DBUILD_TESTING=ON
 build=$(cd "${PV_BUILD_DIR:-build}" && pwd)
 phase tests bash tools/with-sound.sh ctest --test-dir "$build" --output-on-failure \

@@ -3,13 +3,10 @@
 // small and in a large document: the cost must not grow with the document.
 // WhileLoading: the same with the reading aids lighting the sentence, while
 // a 20 MB text still arrives in pieces (a piece goes in before each event).
-#include "areas/WebDownload.h"
 #include "platform/richtext/DocumentFeed.h"
-#include "platform/speech/TTTS.h"
-#include "platform/widgets/TKITTScanner.h"
 #include "reading/ReadingAids.h"
-#include "reading/ReadingController.h"
 #include "support/BenchMain.h"
+#include "support/ReadingRig.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -19,15 +16,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// No web fetch runs beside the reading here.
-class NoDownload : public WebDownload {
-public:
-    bool Downloading() const override { return false; }
-    void CancelDownload() override {}
-    void FetchStartUp() override {}
-    void FetchTest() override {}
-};
 
 // About `bytes` characters of prose in paragraphs of about 600 characters.
 QString Document(int bytes) {
@@ -56,18 +44,11 @@ QList<int> WordStarts(const QString& text) {
 // One word event: the handler alone (select the word, scroll it into view),
 // or with the editor's repaint of the moved selection that follows it.
 void WordEvent(benchmark::State& state, bool repaint) {
-    QWidget window;
-    auto* memo = new QTextEdit(&window);
-    auto* scanner = new TKITTScanner(&window);
+    BenchSupport::ReadingRig rig(TTTS::Output::SilentFast);
+    QTextEdit* memo = rig.memo;
     memo->setGeometry(0, 0, 360, 265);
-    scanner->setGeometry(0, 270, 100, 10);
-    window.resize(400, 300);
-    window.show();
-    TTTS tts;
-    tts.SetOutput(TTTS::Output::SilentFast);
-    NoDownload download;
-    Highlighting highlighting;
-    ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
+    rig.scanner->setGeometry(0, 270, 100, 10);
+    ReadingController& reading = rig.reading;
 
     const QString text = Document(int(state.range(0)));
     memo->setPlainText(text);
@@ -97,18 +78,14 @@ void WordEvent(benchmark::State& state, bool repaint) {
 // Word events of a reading from the top while the rest of a big document
 // goes in, one piece before each event (not timed).
 void WhileLoading(benchmark::State& state) {
-    QWidget window;
-    auto* memo = new QTextEdit(&window);
-    auto* scanner = new TKITTScanner(&window);
+    BenchSupport::ReadingRig rig(TTTS::Output::SilentFast);
+    QTextEdit* memo = rig.memo;
+    TKITTScanner* scanner = rig.scanner;
     memo->setGeometry(0, 0, 360, 265);
     scanner->setGeometry(0, 270, 100, 10);
-    window.resize(400, 300);
-    window.show();
-    TTTS tts;
-    tts.SetOutput(TTTS::Output::SilentFast);
-    NoDownload download;
-    Highlighting highlighting;
-    ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
+    TTTS& tts = rig.tts;
+    Highlighting& highlighting = rig.highlighting;
+    ReadingController& reading = rig.reading;
     QMenu editorMenu;
     QMenu trayMenu;
     ReadingAids aids(

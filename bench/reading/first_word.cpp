@@ -10,14 +10,10 @@
 // server. With --activated the component is activated a second before Play,
 // as the main window's first activation does. With --compact espeak-ng's
 // voices speak instead of the natural ones. Prints the medians in ms.
-#include "areas/WebDownload.h"
-#include "platform/speech/TTTS.h"
-#include "platform/widgets/TKITTScanner.h"
-#include "reading/ReadingController.h"
+#include "support/ReadingRig.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTextEdit>
 #include <algorithm>
@@ -27,34 +23,16 @@
 
 namespace {
 
-// No web fetch runs beside the reading here.
-class NoDownload : public WebDownload {
-public:
-    bool Downloading() const override { return false; }
-    void CancelDownload() override {}
-    void FetchStartUp() override {}
-    void FetchTest() override {}
-};
+using namespace BenchSupport;
 
 // Clicks Play and returns the ms until the audio starts, then lets the
 // reading end; -1 when it does not start.
 double ReadOnce(ReadingController& reading, TTTS& tts) {
-    bool started = false;
     bool stopped = false;
-    QElapsedTimer clock;
-    double delay = -1;
-    const auto onStart = QObject::connect(&tts, &TTTS::OnAudioStartEvent, [&] {
-        if (!started)
-            delay = double(clock.nsecsElapsed()) / 1e6;
-        started = true;
-    });
     const auto onStop = QObject::connect(&tts, &TTTS::OnAudioStopEvent, [&] { stopped = true; });
-    clock.start();
-    reading.btnPlayClick();
-    QDeadlineTimer deadline(20000);
-    while (!(started && stopped) && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    QObject::disconnect(onStart);
+    const double delay = MsToSound(tts, [&] { reading.btnPlayClick(); });
+    if (delay >= 0)
+        Wait([&] { return stopped; });
     QObject::disconnect(onStop);
     return delay;
 }
@@ -63,18 +41,10 @@ int Once(int argc, char* argv[], bool device, bool activated, bool compact) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QWidget window;
-    auto* memo = new QTextEdit(&window);
-    auto* scanner = new TKITTScanner(&window);
-    window.resize(400, 300);
-    window.show();
-    TTTS tts(&window);
-    tts.SetOutput(device ? TTTS::Output::Device : TTTS::Output::Silent);
+    ReadingRig rig(device ? TTTS::Output::Device : TTTS::Output::Silent);
+    TTTS& tts = rig.tts;
     tts.SetVoices(compact ? TTTS::Voices::Compact : TTTS::Voices::Natural);
-    NoDownload download;
-    Highlighting highlighting;
-    ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
-    memo->setPlainText(QStringLiteral("The first words of the reading."));
+    rig.memo->setPlainText(QStringLiteral("The first words of the reading."));
     QApplication::processEvents();
     if (activated) {
         tts.EnsureActive();
@@ -82,16 +52,10 @@ int Once(int argc, char* argv[], bool device, bool activated, bool compact) {
         while (!settle.hasExpired())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
-    const double first = ReadOnce(reading, tts);
-    const double second = ReadOnce(reading, tts);
+    const double first = ReadOnce(rig.reading, tts);
+    const double second = ReadOnce(rig.reading, tts);
     std::printf("%.1f %.1f\n", first, second);
     return first < 0 || second < 0 ? 1 : 0;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

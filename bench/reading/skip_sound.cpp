@@ -7,47 +7,19 @@
 //
 // Without --device the sound goes nowhere at the pace of real sound; with
 // it, to the sound server. Prints the medians in ms and their ratio.
-#include "areas/WebDownload.h"
-#include "platform/speech/TTTS.h"
-#include "platform/widgets/TKITTScanner.h"
 #include "reading/ReadingAids.h"
-#include "reading/ReadingController.h"
+#include "support/ReadingRig.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <vector>
 
-namespace {
-
-class NoDownload : public WebDownload {
-public:
-    bool Downloading() const override { return false; }
-    void CancelDownload() override {}
-    void FetchStartUp() override {}
-    void FetchTest() override {}
-};
-
-void Wait(const std::function<bool()>& done, int ms = 20000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-} // namespace
+using namespace BenchSupport;
 
 int main(int argc, char* argv[]) {
     bool device = false;
@@ -61,58 +33,35 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QWidget window;
-    auto* memo = new QTextEdit(&window);
-    auto* scanner = new TKITTScanner(&window);
-    window.resize(400, 300);
-    window.show();
-    TTTS tts(&window);
-    tts.SetOutput(device ? TTTS::Output::Device : TTTS::Output::Silent);
-    NoDownload download;
-    Highlighting highlighting;
+    ReadingRig rig(device ? TTTS::Output::Device : TTTS::Output::Silent);
+    TTTS& tts = rig.tts;
+    ReadingController& reading = rig.reading;
     QMenu editorMenu;
     QMenu trayMenu;
-    ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});
     ReadingAids aids(
-        {tts, *memo, highlighting, editorMenu, nullptr, trayMenu, nullptr, {}, {}, {}});
+        {tts, *rig.memo, rig.highlighting, editorMenu, nullptr, trayMenu, nullptr, {}, {}, {}});
     QString text;
     for (int i = 0; i < 60; ++i)
         text += QStringLiteral("Sentence number %1 is read aloud now. ").arg(i + 1);
-    memo->setPlainText(text);
+    rig.memo->setPlainText(text);
 
-    int starts = 0;
     int words = 0;
-    QElapsedTimer clock;
-    double delay = -1;
-    QObject::connect(&tts, &TTTS::OnAudioStartEvent, [&] {
-        if (delay < 0)
-            delay = double(clock.nsecsElapsed()) / 1e6;
-        ++starts;
-    });
     QObject::connect(&tts, &TTTS::OnWordPositionEvent, [&] { ++words; });
     QObject::connect(&tts, &TTTS::OnWordPositionEvent, [&](qint64 stamp, int offset) {
         reading.TTS1WordPositionEvent(stamp, offset);
     });
-    const auto measure = [&](const std::function<void()>& action) {
-        const int before = starts;
-        delay = -1;
-        clock.start();
-        action();
-        Wait([&] { return starts > before; });
-        return delay;
-    };
 
     // Warm up: the engine and the sound output start.
-    measure([&] { reading.btnPlayClick(); });
+    MsToSound(tts, [&] { reading.btnPlayClick(); });
     std::vector<double> play;
     std::vector<double> skip;
     for (int round = 0; round < rounds; ++round) {
         tts.AudioReset();
         Wait([] { return false; }, 200);
-        const double p = measure([&] { reading.btnPlayClick(); });
+        const double p = MsToSound(tts, [&] { reading.btnPlayClick(); });
         const int seen = words;
         Wait([&] { return words >= seen + 3; });
-        const double s = measure([&] { aids.SkipSentences(1); });
+        const double s = MsToSound(tts, [&] { aids.SkipSentences(1); });
         if (p < 0 || s < 0) {
             std::fprintf(stderr, "round %d: no audio start\n", round + 1);
             return 1;

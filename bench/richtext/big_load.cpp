@@ -15,6 +15,7 @@
 
 #include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
+#include "support/Prose.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,6 +34,8 @@
 
 namespace {
 
+using TestSupport::Prose;
+
 qint64 ResidentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -42,19 +45,6 @@ qint64 ResidentKb() {
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
-}
-
-QByteArray Prose(qsizetype bytes) {
-    const QByteArray sentence =
-        "The quick brown fox jumps over the lazy dog and keeps running far away. ";
-    QByteArray out;
-    out.reserve(bytes + sentence.size());
-    for (int n = 1; out.size() < bytes; ++n) {
-        out += sentence;
-        if (n % 4 == 0)
-            out += '\n';
-    }
-    return out;
 }
 
 struct Round {

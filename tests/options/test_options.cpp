@@ -449,9 +449,9 @@ private slots:
         QVERIFY(!o().chkStartup->isChecked());
         o().chkStartup->click();
         const QByteArray text = TestSupport::ReadAll(entry());
-        QVERIFY2(
-            text.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"),
-            text.constData());
+        QVERIFY2(text.contains(QByteArray(
+                     "Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n")),
+                 text.constData());
         m_fixture.reset();
         m_fixture = std::make_unique<TestSupport::MainWindowFixture>();
         QVERIFY(o().chkStartup->isChecked());

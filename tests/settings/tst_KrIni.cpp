@@ -16,6 +16,7 @@
 
 using TestSupport::ReadAll;
 using TestSupport::WriteAll;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -191,7 +192,7 @@ void TestKrIni::encodings() {
 
     ini.WriteString(QStringLiteral("Memo"), QStringLiteral("Background"), QStringLiteral("2"));
     const QByteArray written = ReadAll(iniPath());
-    QVERIFY(written.contains("StartFile=" + expected.toUtf8() + "\r\n"));
+    QVERIFY(written.contains(QByteArray("StartFile=" + expected.toUtf8() + "\r\n")));
     QCOMPARE(QString::fromUtf8(written).toUtf8(), written);
     QCOMPARE(KrIni(iniPath()).ReadString(section, key, kDefault), expected);
 }
@@ -261,46 +262,51 @@ void TestKrIni::writes_data() {
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("first write to an empty file")
-        << QByteArray() << QList<Write>{{"Current", "cName", "Mike"}}
+        << QByteArray() << QList<Write>{{u"Current"_s, u"cName"_s, u"Mike"_s}}
         << QByteArray("\r\n[Current]\r\ncName=Mike\r\n");
     QTest::newRow("key present: replaced in place")
         << QByteArray("[Current]\r\ncName=Mary\r\ncVolume=50\r\n")
-        << QList<Write>{{"Current", "cName", "Sam"}}
+        << QList<Write>{{u"Current"_s, u"cName"_s, u"Sam"_s}}
         << QByteArray("[Current]\r\ncName=Sam\r\ncVolume=50\r\n");
     QTest::newRow("header in another letter case keeps its spelling")
-        << QByteArray("[CURRENT]\r\ncName=Mary\r\n") << QList<Write>{{"current", "cName", "Sam"}}
+        << QByteArray("[CURRENT]\r\ncName=Mary\r\n")
+        << QList<Write>{{u"current"_s, u"cName"_s, u"Sam"_s}}
         << QByteArray("[CURRENT]\r\ncName=Sam\r\n");
     QTest::newRow("key in another letter case: a second key line")
-        << QByteArray("[Current]\r\ncname=Mary\r\n") << QList<Write>{{"Current", "cName", "Mike"}}
+        << QByteArray("[Current]\r\ncname=Mary\r\n")
+        << QList<Write>{{u"Current"_s, u"cName"_s, u"Mike"_s}}
         << QByteArray("[Current]\r\ncname=Mary\r\ncName=Mike\r\n");
     QTest::newRow("insert before the next header, after blank lines")
         << QByteArray("[Current]\r\ncName=Mary\r\n\r\n[Startup]\r\nStartWith=Blank\r\n")
-        << QList<Write>{{"Current", "cVolume", "80"}}
+        << QList<Write>{{u"Current"_s, u"cVolume"_s, u"80"_s}}
         << QByteArray(
                "[Current]\r\ncName=Mary\r\n\r\ncVolume=80\r\n[Startup]\r\nStartWith=Blank\r\n");
     QTest::newRow("insert at the end of the last section")
         << QByteArray("[Memo]\r\nBackground=1\r\n[Current]\r\ncName=Mary\r\n\r\n")
-        << QList<Write>{{"Current", "cVolume", "80"}}
+        << QList<Write>{{u"Current"_s, u"cVolume"_s, u"80"_s}}
         << QByteArray("[Memo]\r\nBackground=1\r\n[Current]\r\ncName=Mary\r\n\r\ncVolume=80\r\n");
     QTest::newRow("section absent: appended after a blank line")
-        << QByteArray("[Memo]\r\nBackground=1\r\n") << QList<Write>{{"Mary", "cSpeed", "170"}}
+        << QByteArray("[Memo]\r\nBackground=1\r\n")
+        << QList<Write>{{u"Mary"_s, u"cSpeed"_s, u"170"_s}}
         << QByteArray("[Memo]\r\nBackground=1\r\n\r\n[Mary]\r\ncSpeed=170\r\n");
     QTest::newRow("empty section name")
-        << QByteArray("[Current]\r\ncVolume=50\r\n") << QList<Write>{{"", "cSpeed", "200"}}
+        << QByteArray("[Current]\r\ncVolume=50\r\n") << QList<Write>{{u""_s, u"cSpeed"_s, u"200"_s}}
         << QByteArray("[Current]\r\ncVolume=50\r\n\r\n[]\r\ncSpeed=200\r\n");
     QTest::newRow("two writes of one key leave one line")
-        << QByteArray() << QList<Write>{{"Current", "cName", "Mike"}, {"Current", "cName", "Sam"}}
+        << QByteArray()
+        << QList<Write>{{u"Current"_s, u"cName"_s, u"Mike"_s}, {u"Current"_s, u"cName"_s, u"Sam"_s}}
         << QByteArray("\r\n[Current]\r\ncName=Sam\r\n");
-    QTest::newRow("value holding =") << QByteArray("[Startup]\r\nStartURL=x\r\n")
-                                     << QList<Write>{{"Startup", "StartURL", "http://h/q?a=1&b=2"}}
-                                     << QByteArray("[Startup]\r\nStartURL=http://h/q?a=1&b=2\r\n");
+    QTest::newRow("value holding =")
+        << QByteArray("[Startup]\r\nStartURL=x\r\n")
+        << QList<Write>{{u"Startup"_s, u"StartURL"_s, u"http://h/q?a=1&b=2"_s}}
+        << QByteArray("[Startup]\r\nStartURL=http://h/q?a=1&b=2\r\n");
     QTest::newRow("other lines kept, every line ended by CR LF")
         << QByteArray("; note\n[Memo]\rnot a key\n\nBackground=1")
-        << QList<Write>{{"Memo", "Background", "3"}}
+        << QList<Write>{{u"Memo"_s, u"Background"_s, u"3"_s}}
         << QByteArray("; note\r\n[Memo]\r\nnot a key\r\n\r\nBackground=3\r\n");
     QTest::newRow("line breaks in a value add no lines")
         << QByteArray("[Current]\r\ncName=Mary\r\n")
-        << QList<Write>{{"Startup", "StartURL", "http://h/\r\n[Current]\ncName=X\r"}}
+        << QList<Write>{{u"Startup"_s, u"StartURL"_s, u"http://h/\r\n[Current]\ncName=X\r"_s}}
         << QByteArray("[Current]\r\ncName=Mary\r\n\r\n[Startup]\r\n"
                       "StartURL=http://h/[Current]cName=X\r\n");
 }
@@ -370,7 +376,7 @@ void TestKrIni::startRefusesWhatIsNotAFile() {
         QVERIFY(QFile(iniPath()).open(QIODevice::WriteOnly) && QFile::resize(iniPath(), 1LL << 30));
     else
         QVERIFY(QFile::link(kind, iniPath()));
-    QCOMPARE(FailureMessage([&] { KrIni ini(iniPath()); }), "Cannot open file " + iniPath());
+    QCOMPARE(FailureMessage([&] { KrIni ini(iniPath()); }), u"Cannot open file "_s + iniPath());
 }
 
 void TestKrIni::failedWriteKeepsTheValue_data() {

@@ -38,10 +38,11 @@ void TestLanguageChoice::stored_shown_chosen_and_applied() {
     } shown[] = {{"Mary", "de"}, {"Mike", ""}, {"Sam", ""}, {"Marilyn", ""}};
     TTTS tts;
     for (const auto& [name, language] : shown) {
-        auto* box = sheet.findChild<QComboBox*>(QStringLiteral("cmb%1Language").arg(name));
+        auto* box =
+            sheet.findChild<QComboBox*>(QStringLiteral("cmb%1Language").arg(QLatin1String(name)));
         QVERIFY2(box, name);
         QCOMPARE(box->currentData().toString(), QLatin1String(language));
-        QCOMPARE(box->accessibleName(), QStringLiteral("%1's language").arg(name));
+        QCOMPARE(box->accessibleName(), QStringLiteral("%1's language").arg(QLatin1String(name)));
         tts.SetLanguage(QStringLiteral("unset"));
         LanguageChoice::Apply(ini, tts, QLatin1String(name));
         QCOMPARE(tts.Language(), QLatin1String(language));

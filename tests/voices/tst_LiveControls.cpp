@@ -18,6 +18,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+using namespace Qt::StringLiterals;
+
 using VoiceTest::FailureOf;
 using VoiceTest::Ini;
 using VoiceTest::Window;
@@ -79,7 +81,7 @@ private slots:
             w->voices().Tuning().PlayClick(VoiceTable::IndexOf(playFirst));
             w->c().options.panOptions->hide();
         }
-        const QByteArray before = TestSupport::ReadAll(w->folder().file("pv.ini"));
+        const QByteArray before = TestSupport::ReadAll(w->folder().file(u"pv.ini"_s));
         QList<int> positions;
         for (int i = 0; i < VoiceTable::Count; ++i)
             positions << SpeedSlider(i)->Position();
@@ -90,9 +92,10 @@ private slots:
 
         if (failure.isEmpty()) {
             QCOMPARE(w->tts().Speed(), value);
-            QCOMPARE(KrIni(w->folder().file("pv.ini")).ReadInteger(section, "cSpeed", -1), value);
+            QCOMPARE(KrIni(w->folder().file(u"pv.ini"_s)).ReadInteger(section, u"cSpeed"_s, -1),
+                     value);
         } else {
-            QCOMPARE(TestSupport::ReadAll(w->folder().file("pv.ini")), before);
+            QCOMPARE(TestSupport::ReadAll(w->folder().file(u"pv.ini"_s)), before);
         }
         for (int i = 0; i < VoiceTable::Count; ++i)
             QCOMPARE(SpeedSlider(i)->Position(), i == slider ? value : positions[i]);
@@ -147,7 +150,7 @@ private slots:
             Ini("cName=Mary\r\n", {{"Memo", "Background=" + QByteArray::number(stored) + "\r\n"}}));
         for (int step : steps) {
             QTest::mouseClick(w->c().voice.btnGreen, Qt::LeftButton);
-            QCOMPARE(w->Stored("Memo", "Background").toInt(), step);
+            QCOMPARE(w->Stored(u"Memo"_s, u"Background"_s).toInt(), step);
             QCOMPARE(w->c().Memo1->palette().color(QPalette::Base), LiveControls::StepColour(step));
             QCOMPARE(w->c().panMemo->palette().color(QPalette::Window),
                      LiveControls::StepColour(step));
@@ -162,7 +165,7 @@ private slots:
         w->c().Memo1->setPalette(pal);
         w->voices().Live().btnGreenClick();
         QCOMPARE(w->c().Memo1->palette().color(QPalette::Base), QColor(Qt::red));
-        QCOMPARE(w->Stored("Memo", "Background"), QStringLiteral("1"));
+        QCOMPARE(w->Stored(u"Memo"_s, u"Background"_s), QStringLiteral("1"));
     }
 
     void restoreColour_data() {

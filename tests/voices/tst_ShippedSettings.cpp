@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 using VoiceTest::Window;
 
 namespace {
@@ -71,13 +73,13 @@ private slots:
     }
 
     void current() {
-        const QString name = m_ini->ReadString("Current", "cName", QString());
+        const QString name = m_ini->ReadString(u"Current"_s, u"cName"_s, QString());
         QVERIFY(VoiceTable::IndexOf(name) >= 0);
-        const int speed = m_ini->ReadInteger(name, "cSpeed", 0);
+        const int speed = m_ini->ReadInteger(name, u"cSpeed"_s, 0);
         QVERIFY(speed >= 92 && speed <= 360);
-        const int volume = m_ini->ReadInteger("Current", "cVolume", 0);
+        const int volume = m_ini->ReadInteger(u"Current"_s, u"cVolume"_s, 0);
         QVERIFY(volume >= 1 && volume <= 255);
-        const int background = m_ini->ReadInteger("Memo", "Background", 0);
+        const int background = m_ini->ReadInteger(u"Memo"_s, u"Background"_s, 0);
         QVERIFY(background >= 1 && background <= 4);
     }
 
@@ -96,10 +98,12 @@ private slots:
                 QVERIFY(woman->defPitch > man->defPitch + 50);
         for (int a = 0; a < all.size(); ++a)
             for (int b = a + 1; b < all.size(); ++b) {
-                QVERIFY2(qAbs(all[a].defPitch - all[b].defPitch) >= 20,
-                         qPrintable(VoiceTable::At(a).name + " " + VoiceTable::At(b).name));
-                QVERIFY2(qAbs(all[a].defSpeed - all[b].defSpeed) >= 20,
-                         qPrintable(VoiceTable::At(a).name + " " + VoiceTable::At(b).name));
+                QVERIFY2(
+                    qAbs(all[a].defPitch - all[b].defPitch) >= 20,
+                    qPrintable(VoiceTable::At(a).name + QLatin1Char(' ') + VoiceTable::At(b).name));
+                QVERIFY2(
+                    qAbs(all[a].defSpeed - all[b].defSpeed) >= 20,
+                    qPrintable(VoiceTable::At(a).name + QLatin1Char(' ') + VoiceTable::At(b).name));
             }
     }
 
@@ -111,8 +115,8 @@ private slots:
         const QString name = w.voices().CurrentVoice();
         QCOMPARE(w.c().voice.imgFace->toolTip(), name);
         QVERIFY(w.tts().Active());
-        QCOMPARE(w.tts().Speed(), m_ini->ReadInteger(name, "cSpeed", 0));
-        QCOMPARE(w.tts().Pitch(), m_ini->ReadInteger(name, "cPitch", 0));
+        QCOMPARE(w.tts().Speed(), m_ini->ReadInteger(name, u"cSpeed"_s, 0));
+        QCOMPARE(w.tts().Pitch(), m_ini->ReadInteger(name, u"cPitch"_s, 0));
         QCOMPARE(w.c().voice.dialSpeed->Value(), w.tts().Speed());
     }
 };

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+using namespace Qt::StringLiterals;
+
 using VoiceTest::FailureOf;
 using VoiceTest::Ini;
 using VoiceTest::Window;
@@ -157,7 +159,7 @@ private slots:
         QCOMPARE(w->voices().CurrentVoice(), to);
         QCOMPARE(w->c().voice.imgFace->toolTip(), to);
         QVERIFY(SamePicture(w->c().voice.imgFace->pixmap(), VoiceTable::Portrait(index)));
-        QCOMPARE(w->Stored("Current", "cName"), to);
+        QCOMPARE(w->Stored(u"Current"_s, u"cName"_s), to);
         QCOMPARE(w->tts().ModeName(), mode);
         QVERIFY(w->tts().Active());
         QCOMPARE(w->tts().Speed(), tuned.speed);
@@ -166,7 +168,7 @@ private slots:
         QVERIFY(!w->frm().Reading().SuppressHighlight());
         QVERIFY(w->Heard(kEditorText));
         for (const QString& name : kStored.keys())
-            QCOMPARE(w->Stored(name, "cSpeed").toInt(), kStored[name].speed);
+            QCOMPARE(w->Stored(name, u"cSpeed"_s).toInt(), kStored[name].speed);
     }
 
     // A paused reading is discarded and the new one plays unpaused.
@@ -210,7 +212,7 @@ private slots:
         v.Selector().btnPreviousFaceClick();
         QVERIFY(!w->frm().Reading().SuppressHighlight());
         QCOMPARE(v.CurrentVoice(), QStringLiteral("Bob"));
-        QCOMPARE(w->Stored("Current", "cName"), QStringLiteral("Bob"));
+        QCOMPARE(w->Stored(u"Current"_s, u"cName"_s), QStringLiteral("Bob"));
         QVERIFY(!w->tts().Active());
     }
 
@@ -286,7 +288,7 @@ private slots:
         QCOMPARE(w->voices().CurrentVoice(), name);
         QVERIFY(SamePicture(w->c().voice.imgFace->pixmap(), VoiceTable::Portrait(index)));
         QCOMPARE(w->c().voice.imgFace->toolTip(), QStringLiteral("Mary"));
-        QCOMPARE(w->Stored("Current", "cName"), QStringLiteral("Mary"));
+        QCOMPARE(w->Stored(u"Current"_s, u"cName"_s), QStringLiteral("Mary"));
         QCOMPARE(w->c().voice.dialSpeed->Value(), 175);
         QVERIFY(w->Heard(text));
     }
@@ -311,9 +313,9 @@ private slots:
         }
         QTest::mouseClick(row.btnSave, Qt::LeftButton);
 
-        QCOMPARE(w->Stored("Current", "cName"), name);
-        QCOMPARE(w->Stored(name, "cSpeed").toInt(), row.slbSpeed->Min() + 1);
-        QCOMPARE(w->Stored(name, "cPitch").toInt(), kStored[name].pitch);
+        QCOMPARE(w->Stored(u"Current"_s, u"cName"_s), name);
+        QCOMPARE(w->Stored(name, u"cSpeed"_s).toInt(), row.slbSpeed->Min() + 1);
+        QCOMPARE(w->Stored(name, u"cPitch"_s).toInt(), kStored[name].pitch);
         QCOMPARE(w->voices().CurrentVoice(), name);
         QCOMPARE(w->c().voice.imgFace->toolTip(), name);
         QVERIFY(SamePicture(w->c().voice.imgFace->pixmap(), VoiceTable::Portrait(index)));
@@ -367,9 +369,9 @@ private slots:
         QCOMPARE(w->tts().ModeName(), VoiceTable::At(index).mode);
         QCOMPARE(row.slbSpeed->Position(), speed);
         QCOMPARE(row.slbPitch->Position(), pitch);
-        QCOMPARE(w->Stored(name, "cSpeed").toInt(), speed);
-        QCOMPARE(w->Stored(name, "cPitch").toInt(), pitch);
-        QCOMPARE(w->Stored("Current", "cName"), QStringLiteral("Mary"));
+        QCOMPARE(w->Stored(name, u"cSpeed"_s).toInt(), speed);
+        QCOMPARE(w->Stored(name, u"cPitch"_s).toInt(), pitch);
+        QCOMPARE(w->Stored(u"Current"_s, u"cName"_s), QStringLiteral("Mary"));
         QCOMPARE(w->voices().CurrentVoice(), name);
         QCOMPARE(w->c().voice.imgFace->toolTip(), name);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/formats/DocumentFormats.h"
 #include "platform/formats/Readers.h"
+#include "support/Pvdoc.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,23 +15,8 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run Pvdoc(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(PV_APP_DIR "/pvdoc"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+using TestSupport::Pvdoc;
+using TestSupport::Run;
 
 QString Fixture(const QString& name) {
     return QStringLiteral(PV_SOURCE_DIR "/tests/platform/formats/fixtures/") + name;

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <cerrno>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QByteArray Accept = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n";
@@ -104,9 +106,10 @@ void TestHttpCli::initTestCase() {
     const QString key = m_tlsDir.filePath(QStringLiteral("key.pem"));
     const QString cert = m_tlsDir.filePath(QStringLiteral("cert.pem"));
     QProcess process;
-    process.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-                            cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                            "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+    process.start(openssl,
+                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s,
+                   key, u"-out"_s, cert, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=127.0.0.1"_s,
+                   u"-addext"_s, u"subjectAltName=IP:127.0.0.1,DNS:localhost"_s});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
+#include "support/Prose.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@
 #include <malloc.h>
 
 namespace {
+
+using TestSupport::Prose;
 
 // A format by its properties, so formats of two documents compare.
 QString Key(const QTextFormat& format) {
@@ -52,21 +55,6 @@ QStringList Structure(const QTextDocument& doc) {
 
 void WaitUntilFed(const QTextDocument& doc) {
     QTRY_VERIFY_WITH_TIMEOUT(!DocumentFeed::Running(doc), 120000);
-}
-
-// `lines` lines of about 70 characters, with a line feed after every fourth
-// sentence, so paragraphs are a few hundred characters long.
-QByteArray Prose(qsizetype bytes) {
-    const QByteArray sentence =
-        "The quick brown fox jumps over the lazy dog and keeps running far away. ";
-    QByteArray out;
-    out.reserve(bytes + sentence.size());
-    for (int n = 1; out.size() < bytes; ++n) {
-        out += sentence;
-        if (n % 4 == 0)
-            out += '\n';
-    }
-    return out;
 }
 
 } // namespace

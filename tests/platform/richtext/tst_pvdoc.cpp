@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pvdoc command-line tool: text output, conversion, and its exit codes.
 
+#include "support/Pvdoc.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,24 +11,8 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run Pvdoc(const QStringList& args, const QString& folder = QString()) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(PV_APP_DIR "/pvdoc"), args);
-    Run r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+using TestSupport::Pvdoc;
+using TestSupport::Run;
 
 QString Corpus(const char* name) {
     return QStringLiteral(PV_SOURCE_DIR "/tests/platform/richtext/corpus/") + name;
