@@ -88,8 +88,18 @@ void WhileLoading(benchmark::State& state) {
     ReadingController& reading = rig.reading;
     QMenu editorMenu;
     QMenu trayMenu;
-    ReadingAids aids(
-        {tts, *memo, highlighting, editorMenu, nullptr, trayMenu, nullptr, {}, {}, {}, scanner});
+    ReadingAids aids({tts,
+                      reading,
+                      *memo,
+                      highlighting,
+                      editorMenu,
+                      nullptr,
+                      trayMenu,
+                      nullptr,
+                      {},
+                      {},
+                      {},
+                      scanner});
 
     const QString text = Document(int(state.range(0)));
     const QList<int> starts = WordStarts(text.first(64 * 1024));

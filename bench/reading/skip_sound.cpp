@@ -38,8 +38,17 @@ int main(int argc, char* argv[]) {
     ReadingController& reading = rig.reading;
     QMenu editorMenu;
     QMenu trayMenu;
-    ReadingAids aids(
-        {tts, *rig.memo, rig.highlighting, editorMenu, nullptr, trayMenu, nullptr, {}, {}, {}});
+    ReadingAids aids({tts,
+                      reading,
+                      *rig.memo,
+                      rig.highlighting,
+                      editorMenu,
+                      nullptr,
+                      trayMenu,
+                      nullptr,
+                      {},
+                      {},
+                      {}});
     QString text;
     for (int i = 0; i < 60; ++i)
         text += QStringLiteral("Sentence number %1 is read aloud now. ").arg(i + 1);

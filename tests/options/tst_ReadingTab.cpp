@@ -5,8 +5,11 @@
 #include "options/ReadingColours.h"
 #include "options/ReadingTab.h"
 #include "platform/speech/TTTS.h"
+#include "platform/widgets/TKITTScanner.h"
 #include "reading/ReadingAids.h"
+#include "reading/ReadingController.h"
 #include "settings/KrIni.h"
+#include "support/NoDownload.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,10 +41,13 @@ struct Rig {
     QTextEdit* memo = new QTextEdit(&window);
     QMenu editorMenu;
     QMenu trayMenu;
+    TKITTScanner* scanner = new TKITTScanner(&window);
     TTTS tts;
     Highlighting highlighting;
+    NoDownload download;
+    ReadingController reading{{tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}}};
     ReadingAids* aids = new ReadingAids(
-        {tts, *memo, highlighting, editorMenu, nullptr, trayMenu, nullptr, {}, {}, {}});
+        {tts, reading, *memo, highlighting, editorMenu, nullptr, trayMenu, nullptr, {}, {}, {}});
     std::unique_ptr<ReadingTab> tab;
 
     explicit Rig(const QColor& text = Qt::black) {

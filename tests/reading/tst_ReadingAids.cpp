@@ -3,7 +3,6 @@
 // the skip keys and the lit sentence driven against the real speech engine
 // with its silent outputs, beside the reading controller as the program
 // wires them.
-#include "areas/WebDownload.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/shell/ErrorReport.h"
 #include "platform/speech/TTTS.h"
@@ -13,6 +12,7 @@
 #include "reading/ReadingPlaces.h"
 #include "reading/SentenceAround.h"
 #include "reading/SentenceSplitter.h"
+#include "support/NoDownload.h"
 
 #include <QAction>
 #include <QFile>
@@ -44,14 +44,6 @@ QStringList Texts(const QString& text) {
     }
     return out;
 }
-
-class NoDownload : public WebDownload {
-public:
-    bool Downloading() const override { return false; }
-    void CancelDownload() override {}
-    void FetchStartUp() override {}
-    void FetchTest() override {}
-};
 
 // Editor, scanner, the two menus, the engine, the controller and the aids,
 // wired as the program wires them, with a record of the words heard (as

@@ -259,9 +259,9 @@ void FliteSynthesizer::SpeakJob(const Job& job) {
     m_markedLanguage.clear();
     if (m_planned && job.words)
         for (const QString& language : m_languages.Unspeakable())
-            if (!m_queue.AddMark(StreamMark{StreamMark::Kind::Unspeakable, m_queue.WritePosition(),
-                                            0, language},
-                                 job.generation))
+            if (!m_queue.AddMark(
+                    StreamMark{StreamMark::Kind::Unspeakable, m_queue.WritePosition(), 0, language},
+                    job.generation))
                 return;
     for (const SpeechStep& step : SpeechScript::Parse(job.text)) {
         bool ok = true;

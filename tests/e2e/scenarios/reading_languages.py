@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""A document in two languages read with Play in the compact voices: an RTF
-whose middle paragraph is declared French is opened through File > Open.
-While the French paragraph's words are selected, the status bar's end says
-"Reading French"; before and after it, it says nothing. The voice is heard
-throughout, and the selection walks every paragraph in order."""
+"""A document in three languages read with Play in Mary's own (natural)
+voice: an RTF whose middle paragraphs are declared French and German is
+opened through File > Open. While the French paragraph's words are selected,
+the status bar's end says "Reading French", while the German ones are,
+"Reading German"; in the English paragraphs it says nothing. The voice is
+heard throughout, and the selection walks every paragraph in order."""
 
 import os
 import time
@@ -15,17 +16,14 @@ from pve2e.sound import Recording
 
 ENGLISH = "The weather was fine this morning, so we walked along the river."
 FRENCH = "Il faisait beau ce matin, alors nous avons march\\'e9 le long de la rivi\\'e8re."
+GERMAN = "Am Nachmittag regnete es, und wir blieben lange im Haus."
 LAST = "Then we went home for lunch."
 RTF = ("{\\rtf1\\ansi\\deflang1033 " + ENGLISH + "\\par\n{\\lang1036 " + FRENCH + "}\\par\n"
-       + LAST + "}")
+       + "{\\lang1031 " + GERMAN + "}\\par\n" + LAST + "}")
 
 
 def run(ctx):
     program = Program(ctx)
-    # Mary speaks in espeak-ng's voices, which speak French.
-    with open(program.path("pv.ini"), encoding="latin-1") as f:
-        ini = f.read()
-    program.write_ini(ini.replace("[Mary]\n", "[Mary]\nEngineVoice=Compact\n", 1))
     path = os.path.join(ctx.home, "weather.rtf")
     with open(path, "w", encoding="latin-1") as f:
         f.write(RTF)
@@ -45,6 +43,7 @@ def run(ctx):
     wait_until("the document in the editor", lambda: "faisait" in ui.text(editor), 20)
     text = ui.text(editor)
     french = text.index("Il faisait")
+    german = text.index("Am Nachmittag")
     last = text.index(LAST)
 
     recording = Recording(ctx).start()
@@ -72,10 +71,11 @@ def run(ctx):
     starts = [start for _, start, _ in seen]
     if starts != sorted(starts):
         raise Failed("the selection went back during the reading")
-    in_french = [shown for _, start, shown in seen if french <= start < last]
-    if not in_french or any(shown != "Reading French" for shown in in_french):
-        raise Failed("the French paragraph's words were not all shown as French: "
-                     + ", ".join(in_french))
+    for name, begin, end in (("French", french, german), ("German", german, last)):
+        shown_in = [shown for _, start, shown in seen if begin <= start < end]
+        if not shown_in or any(shown != "Reading " + name for shown in shown_in):
+            raise Failed(f"the {name} paragraph's words were not all shown as {name}: "
+                         + ", ".join(shown_in))
     # The status bar names a language only while it is not the voice's own
     # (the first English word may be selected before the bar is drawn).
     for word, start, shown in seen[1:]:
@@ -83,5 +83,5 @@ def run(ctx):
             raise Failed(f"{word!r}, in English, was shown as {shown!r}")
     voiced = heard.voiced_seconds(pressed_at)
     ctx.log(f"speech heard: {voiced:.2f} s")
-    if voiced < 4.0:
+    if voiced < 6.0:
         raise Failed(f"only {voiced:.2f} s of speech heard")
