@@ -14,11 +14,11 @@
 // clicked.
 // Rounds alternate which side goes first. Prints, per size, the medians and
 // the median of the per-round ratios with their range.
-#include "areas/WebDownload.h"
 #include "platform/richtext/DocumentFeed.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
 #include "reading/ReadingController.h"
+#include "support/ReadingRig.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -36,13 +36,7 @@
 
 namespace {
 
-class NoDownload : public WebDownload {
-public:
-    bool Downloading() const override { return false; }
-    void CancelDownload() override {}
-    void FetchStartUp() override {}
-    void FetchTest() override {}
-};
+using BenchSupport::NoDownload;
 
 // Prose in paragraphs of five sentences.
 QByteArray Prose(qsizetype bytes) {

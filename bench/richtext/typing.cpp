@@ -11,6 +11,7 @@
 
 #include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
+#include "support/Prose.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,18 +29,7 @@
 
 namespace {
 
-QByteArray Prose(qsizetype bytes) {
-    const QByteArray sentence =
-        "The quick brown fox jumps over the lazy dog and keeps running far away. ";
-    QByteArray out;
-    out.reserve(bytes + sentence.size());
-    for (int n = 1; out.size() < bytes; ++n) {
-        out += sentence;
-        if (n % 4 == 0)
-            out += '\n';
-    }
-    return out;
-}
+using TestSupport::Prose;
 
 bool LaidOut(const QTextEdit& editor) {
     return editor.document()->lastBlock().layout()->lineCount() > 0;

@@ -129,7 +129,11 @@ void SaveAudio::mnuFileSaveAudioClick() {
     request.title = Title();
     request.path = path;
     request.subtitles = m_subtitles;
+    // The character as the reading has it: its voices, language and pace.
     request.mode = m.tts.ModeName();
+    request.compact = m.tts.GetVoices() == TTTS::Voices::Compact;
+    request.language = m.tts.Language();
+    request.defaultSpeed = m.tts.DefaultSpeed();
     request.speed = m.tts.Speed();
     request.pitch = m.tts.Pitch();
     request.volume = m.tts.Volume();

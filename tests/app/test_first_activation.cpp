@@ -88,8 +88,10 @@ private slots:
         QStringList expected = {"Memo/Background",   "Current/cName",      "Startup/StartFile",
                                 "Startup/StartURL",  "Startup/StartProxy", "Startup/StartProxyPort",
                                 "Startup/StartWith", "Current/cVolume",    "Current/cName"};
-        // The voice's engine (natural or compact) is chosen with its mode.
-        expected << current + QStringLiteral("/EngineVoice");
+        // The voice's engine (natural or compact) is chosen with its mode,
+        // and told the character's own default speed.
+        expected << current + QStringLiteral("/EngineVoice")
+                 << current + QStringLiteral("/DefSpeed");
         for (const char* voice : {"Mary", "Mike", "Sam", "Marilyn"})
             for (const char* key :
                  {"MinSpeed", "MaxSpeed", "cSpeed", "MinPitch", "MaxPitch", "cPitch"})

@@ -122,6 +122,9 @@ void AudioExport::Start(const AudioExportRequest& request) {
         m_tts->SetOutput(TTTS::Output::Sink);
         m_tts->SetSampleSink(m_sink.get());
         m_tts->SetModeName(request.mode);
+        m_tts->SetVoices(request.compact ? TTTS::Voices::Compact : TTTS::Voices::Natural);
+        m_tts->SetLanguage(request.language);
+        m_tts->SetDefaultSpeed(request.defaultSpeed);
         m_tts->SetSpeed(request.speed);
         m_tts->SetPitch(request.pitch);
         m_tts->SetVolume(request.volume);

@@ -22,7 +22,10 @@ struct AudioExportRequest {
     QString path;                          // the sound file; its extension names the kind
     std::optional<SubtitleKind> subtitles; // written beside it
     QString mode = QStringLiteral("Default");
-    int speed = -1; // -1: the mode's own
+    bool compact = false; // espeak-ng's voices speak the mode, not the natural ones
+    QString language;     // the character's language; empty: Automatic
+    int defaultSpeed = 0; // the character's own default speed; 0: the mode's
+    int speed = -1;       // -1: the mode's own
     int pitch = -1;
     int volume = 255;
 };

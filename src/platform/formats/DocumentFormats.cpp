@@ -213,7 +213,7 @@ private:
 // The first page is in `doc`: the rest is read on a thread of the pool and
 // added by `doc`'s feed (DocumentFeed) while `doc` still ends with the first
 // page, so that reading, saving and searching get the whole document.
-void ReadTheRest(std::shared_ptr<ModulePartReading> reading, QTextDocument& doc) {
+void ReadTheRest(const std::shared_ptr<ModulePartReading>& reading, QTextDocument& doc) {
     struct Result {
         bool read = false;
         QString reason;
@@ -258,7 +258,7 @@ void Read(Kind kind, QByteArrayView bytes, QTextDocument& doc, const Options& op
                 throw Unreadable(reason);
         }
         if (!reading->AtEnd())
-            ReadTheRest(std::move(reading), doc);
+            ReadTheRest(reading, doc);
         return;
     }
     if (!reason.isEmpty())

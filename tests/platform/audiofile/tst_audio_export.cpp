@@ -223,22 +223,28 @@ private slots:
 
 void TestAudioExport::eachKindIsWholeForAnotherReader_data() {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("compact");
     QTest::addColumn<int>("rate");
-    // The natural voices speak at 16 kHz; Opus files are read at 48 kHz.
-    QTest::newRow("wav") << QStringLiteral("walk.wav") << 16000;
-    QTest::newRow("flac") << QStringLiteral("walk.flac") << 16000;
-    QTest::newRow("vorbis") << QStringLiteral("walk.ogg") << 16000;
-    QTest::newRow("opus") << QStringLiteral("walk.opus") << 48000;
-    QTest::newRow("mp3") << QStringLiteral("walk.MP3") << 16000;
+    // The natural voices speak at 16 kHz, espeak-ng's compact ones at
+    // 22.05 kHz; Opus files are read at 48 kHz.
+    QTest::newRow("wav") << QStringLiteral("walk.wav") << false << 16000;
+    QTest::newRow("flac") << QStringLiteral("walk.flac") << false << 16000;
+    QTest::newRow("vorbis") << QStringLiteral("walk.ogg") << false << 16000;
+    QTest::newRow("opus") << QStringLiteral("walk.opus") << false << 48000;
+    QTest::newRow("mp3") << QStringLiteral("walk.MP3") << false << 16000;
+    QTest::newRow("wav, compact voices") << QStringLiteral("walk.wav") << true << 22050;
 }
 
 void TestAudioExport::eachKindIsWholeForAnotherReader() {
     QFETCH(QString, name);
+    QFETCH(bool, compact);
     QFETCH(int, rate);
     QTemporaryDir dir;
     QTemporaryDir scratch;
     const QString path = dir.filePath(name);
-    const Outcome outcome = Save(Request(path));
+    AudioExportRequest request = Request(path);
+    request.compact = compact;
+    const Outcome outcome = Save(request);
     QCOMPARE(outcome.error, QString());
     QCOMPARE(Files(dir.path()), QStringList{name});
     QVERIFY(outcome.soundMs > 5000);
