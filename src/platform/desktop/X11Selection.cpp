@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -53,6 +54,9 @@ Owned<xcb_generic_event_t> WaitFor(xcb_connection_t* c, std::uint8_t type,
         ::poll(&fd, 1, int(left));
     }
 }
+
+// The longest a selection sent in pieces may take, whatever its pace.
+constexpr std::chrono::seconds kWholeTransfer{5};
 
 PrimarySelection::Text NoAnswer() {
     return {QString(), u"The program holding the selection does not answer"_s, false, true};
@@ -129,9 +133,12 @@ PrimarySelection::Text Read(const QByteArray& display, std::chrono::milliseconds
                 return PrimarySelection::TooLarge(atLeast);
         }
         xcb_flush(x.c);
+        // An owner that answers each piece in time but never ends holds the
+        // window no longer than the whole transfer's limit.
+        const Clock::time_point whole = Clock::now() + kWholeTransfer;
         for (;;) {
             Owned<xcb_generic_event_t> event{nullptr, &std::free};
-            const Clock::time_point deadline = Clock::now() + wait;
+            const Clock::time_point deadline = std::min(Clock::now() + wait, whole);
             for (;;) {
                 event = WaitFor(x.c, XCB_PROPERTY_NOTIFY, deadline);
                 if (!event)
