@@ -15,6 +15,9 @@ class PortalAnswer : public QObject {
     Q_OBJECT
 public:
     static inline const QString Interface = QStringLiteral("org.freedesktop.portal.Request");
+    // Only the portal itself answers: another program on the bus sending
+    // the same signal is not heard.
+    static inline const QString Portal = QStringLiteral("org.freedesktop.portal.Desktop");
 
     using Answered = std::function<void(uint code, const QVariantMap& results)>;
     PortalAnswer(QDBusConnection bus, Answered answered, QObject* parent)
@@ -24,7 +27,7 @@ public:
         if (m_paths.contains(path))
             return true;
         m_paths << path;
-        return m_bus.connect(QString(), path, Interface, QStringLiteral("Response"), this,
+        return m_bus.connect(Portal, path, Interface, QStringLiteral("Response"), this,
                              SLOT(Response(uint, QVariantMap)));
     }
 
@@ -33,7 +36,7 @@ public:
             return;
         m_done = true;
         for (const QString& path : std::as_const(m_paths))
-            m_bus.disconnect(QString(), path, Interface, QStringLiteral("Response"), this,
+            m_bus.disconnect(Portal, path, Interface, QStringLiteral("Response"), this,
                              SLOT(Response(uint, QVariantMap)));
         const Answered answered = std::move(m_answered);
         deleteLater();

@@ -81,7 +81,8 @@ void PortalShortcuts::Probe(const QDBusConnection& bus, QObject* context,
 PortalShortcuts::PortalShortcuts(Parts parts, QObject* parent)
     : QObject(parent), m(std::move(parts)) {
     RegisterTypes();
-    m.bus.connect(QString(), kPath, Interface, u"Activated"_s, this,
+    // Only the portal's own signal is heard, not another program's.
+    m.bus.connect(Service, kPath, Interface, u"Activated"_s, this,
                   SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 }
 

@@ -101,6 +101,10 @@ class Portal(dbus.service.Object):
     def Asked(self):
         return self.asked
 
+    @dbus.service.method("org.parlavo2000.TestPortal", in_signature="", out_signature="s")
+    def SessionPath(self):
+        return self.session or ""
+
 
 def main():
     DBusGMainLoop(set_as_default=True)

@@ -161,6 +161,19 @@ void TestGlobalShortcuts::portalAnswers() {
     QCOMPARE(CallPortal(u"Press"_s, {u"read-selection"_s}).type(), QDBusMessage::ReplyMessage);
     if (pressed) {
         QTRY_COMPARE(activated, QStringList{u"read-selection"_s});
+        // Another program on the bus sending the portal's signal, for the
+        // program's own session, is not heard.
+        const QDBusMessage session = CallPortal(u"SessionPath"_s);
+        QCOMPARE(session.type(), QDBusMessage::ReplyMessage);
+        QDBusMessage forged =
+            QDBusMessage::createSignal(u"/org/freedesktop/portal/desktop"_s,
+                                       u"org.freedesktop.portal.GlobalShortcuts"_s, u"Activated"_s);
+        forged.setArguments(
+            {QVariant::fromValue(QDBusObjectPath(session.arguments().value(0).toString())),
+             u"read-clipboard"_s, QVariant::fromValue(qulonglong(0)), QVariantMap()});
+        QVERIFY(QDBusConnection(u"desktop"_s).send(forged));
+        QTest::qWait(300);
+        QCOMPARE(activated, QStringList{u"read-selection"_s});
     } else {
         QTest::qWait(300);
         QVERIFY(activated.isEmpty());
