@@ -2,19 +2,23 @@
 // A 20 MB plain text file opened into a shown editor (as File > Open does),
 // pieces as the program loads it now, side by side in one run:
 //
-//   big_load [MEGABYTES] [ROUNDS] [pieces]
+//   big_load [MEGABYTES] [ROUNDS] [pieces] [cyrillic]
 //
 // For each way (only in pieces with "pieces") and round: how long the load
 // call keeps the event loop, when the first text is in the editor, when all
 // of it is, when the editor has laid all of it out, the longest stall of a
-// 10 ms timer until then, and the resident memory after a 1 KB text has
-// replaced the big one against the memory before the big one came.
+// 10 ms timer until then and the 95th percentile of its gaps, how long the
+// text to read and its declared languages take once it is in (what Play
+// asks for), and the resident memory after a 1 KB text has replaced the big
+// one against the memory before the big one came. "cyrillic" loads Russian
+// prose (two bytes a letter in UTF-8) instead of English.
 // BIG_LOAD_STALLS=1 lists every stall over 50 ms.
 // Goals: no stall over 50 ms, first text within 0.5 s, memory back within
 // 1.2x.
 
 #include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
+#include "platform/richtext/DocumentLanguages.h"
 #include "support/Prose.h"
 
 #include <QApplication>
@@ -29,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <malloc.h>
 
@@ -47,9 +52,23 @@ qint64 ResidentKb() {
     return 0;
 }
 
+// At least `bytes` bytes of Russian prose in UTF-8, in lines as Prose has.
+QByteArray RussianProse(qsizetype bytes) {
+    const QByteArray sentence =
+        QStringLiteral(u"Съешь же ещё этих мягких французских булок да выпей чаю. ").toUtf8();
+    QByteArray out;
+    out.reserve(bytes + sentence.size());
+    for (int n = 1; out.size() < bytes; ++n) {
+        out += sentence;
+        if (n % 4 == 0)
+            out += '\n';
+    }
+    return out;
+}
+
 struct Round {
-    qint64 call = 0, first = -1, all = 0, laidOut = 0, stall = 0, residentBefore = 0,
-           residentAfter = 0;
+    qint64 call = 0, first = -1, all = 0, laidOut = 0, stall = 0, p95 = 0, text = 0,
+           residentBefore = 0, residentAfter = 0;
 };
 
 Round Load(QTextEdit& editor, const QString& file, bool inPieces) {
@@ -60,11 +79,13 @@ Round Load(QTextEdit& editor, const QString& file, bool inPieces) {
     r.residentBefore = ResidentKb();
     QElapsedTimer clock;
     qint64 last = 0;
+    std::vector<qint64> gaps;
     QTimer tick;
     tick.setInterval(10);
     QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
         const qint64 now = clock.elapsed();
         r.stall = std::max(r.stall, now - last);
+        gaps.push_back(now - last);
         if (qEnvironmentVariableIsSet("BIG_LOAD_STALLS") && now - last > 50)
             std::printf("  stall %lld ms at %lld ms%s\n", static_cast<long long>(now - last),
                         static_cast<long long>(now),
@@ -81,6 +102,7 @@ Round Load(QTextEdit& editor, const QString& file, bool inPieces) {
         feed->OnFirstText([&editor] { editor.moveCursor(QTextCursor::Start); });
     r.call = clock.elapsed();
     r.stall = std::max(r.stall, r.call);
+    gaps.push_back(r.call);
     if (doc.characterCount() > 1)
         r.first = r.call;
     last = clock.elapsed();
@@ -92,6 +114,13 @@ Round Load(QTextEdit& editor, const QString& file, bool inPieces) {
     r.laidOut = clock.elapsed();
     QTest::qWait(300);
     tick.stop();
+    std::sort(gaps.begin(), gaps.end());
+    r.p95 = gaps.empty() ? 0 : gaps[gaps.size() * 95 / 100];
+    QElapsedTimer asked;
+    asked.start();
+    const QString text = DocumentFeed::PlainText(doc);
+    const LanguagePlan declared = DocumentLanguages::Declared(doc);
+    r.text = asked.elapsed();
     DocumentFile::LoadBytes(QByteArray(1024, 'x'), doc);
     QTest::qWait(200);
     r.residentAfter = ResidentKb();
@@ -105,12 +134,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const qsizetype megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 20;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
-    const bool onlyPieces = argc > 3 && QByteArray(argv[3]) == "pieces";
+    bool onlyPieces = false;
+    bool cyrillic = false;
+    for (int i = 3; i < argc; ++i) {
+        onlyPieces = onlyPieces || QByteArray(argv[i]) == "pieces";
+        cyrillic = cyrillic || QByteArray(argv[i]) == "cyrillic";
+    }
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("big.txt"));
     {
         QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(Prose(megabytes * 1000 * 1000)) < 0)
+        if (!out.open(QIODevice::WriteOnly) || out.write(cyrillic ? RussianProse(megabytes * 1000 * 1000)
+                                                : Prose(megabytes * 1000 * 1000)) < 0)
             return 1;
     }
     QTextEdit editor;
@@ -118,17 +153,18 @@ int main(int argc, char** argv) {
     editor.show();
     if (!QTest::qWaitForWindowExposed(&editor))
         return 1;
-    std::printf("%-9s %5s %9s %9s %8s %9s %9s %13s\n", "way", "round", "call ms", "first ms",
-                "all ms", "shown ms", "stall ms", "memory after");
+    std::printf("%-9s %5s %9s %9s %8s %9s %9s %8s %8s %13s\n", "way", "round", "call ms",
+                "first ms", "all ms", "shown ms", "stall ms", "p95 ms", "text ms", "memory after");
     for (int round = 1; round <= rounds; ++round) {
         for (const bool inPieces : {false, true}) {
             if (onlyPieces && !inPieces)
                 continue;
             const Round r = Load(editor, file, inPieces);
-            std::printf("%-9s %5d %9lld %9lld %8lld %9lld %9lld %12.2fx\n",
+            std::printf("%-9s %5d %9lld %9lld %8lld %9lld %9lld %8lld %8lld %12.2fx\n",
                         inPieces ? "pieces" : "at once", round, static_cast<long long>(r.call),
                         static_cast<long long>(r.first), static_cast<long long>(r.all),
                         static_cast<long long>(r.laidOut), static_cast<long long>(r.stall),
+                        static_cast<long long>(r.p95), static_cast<long long>(r.text),
                         static_cast<double>(r.residentAfter) /
                             static_cast<double>(std::max<qint64>(1, r.residentBefore)));
             std::fflush(stdout);
