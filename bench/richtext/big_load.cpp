@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
     const QString file = folder.filePath(QStringLiteral("big.txt"));
     {
         QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(cyrillic ? RussianProse(megabytes * 1000 * 1000)
-                                                : Prose(megabytes * 1000 * 1000)) < 0)
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(cyrillic ? RussianProse(megabytes * 1000 * 1000)
+                               : Prose(megabytes * 1000 * 1000)) < 0)
             return 1;
     }
     QTextEdit editor;

@@ -84,9 +84,16 @@ DocumentFile::Form DocumentArea::LoadWebPage(const QString& path, const QByteArr
 
 DocumentFile::Form DocumentArea::Load(const QString& path, bool webPage,
                                       const QByteArray& contentType) {
-    // A big plain text goes in piece by piece, the window answering meanwhile.
+    // A big plain text goes in piece by piece, the window answering meanwhile;
+    // its form is known once a worker thread has read all of it.
     DocumentFile::Form form =
-        DocumentFile::Load(path, *m.memo.document(), webPage, true, contentType);
+        DocumentFile::Load(path, *m.memo.document(), webPage, true, contentType,
+                           [this, path](const DocumentFile::Form& found, const QString& failure) {
+                               if (!failure.isEmpty())
+                                   ShowStatus(failure);
+                               else if (path == m_currentFileName)
+                                   m_currentForm = found;
+                           });
     // A loaded document is read and searched from its start.
     m.memo.moveCursor(QTextCursor::Start);
     if (DocumentFeed* feed = DocumentFeed::Running(*m.memo.document()))
@@ -168,6 +175,7 @@ void DocumentArea::Saveas1Click() {
                                                     DefaultExt, &entry);
     if (chosen.isEmpty())
         return;
+    DocumentFeed::Finish(*m.memo.document()); // the form of a document still loading
     const QString path = QFileInfo(chosen).absoluteFilePath();
     const bool textChosen = entry.startsWith(QLatin1String("Text File"));
     const DocumentFile::Form form = DocumentFile::FormForSaveAs(path, textChosen, m_currentForm);
@@ -268,7 +276,8 @@ void DocumentArea::findDialogFind() {
     // The editor's plain text has one character per document position.
     // Matching ignores case character by character, so the occurrence has
     // the find text's length.
-    const qsizetype found = m.memo.toPlainText().indexOf(what, start, Qt::CaseInsensitive);
+    const qsizetype found =
+        DocumentFeed::PlainText(*m.memo.document()).indexOf(what, start, Qt::CaseInsensitive);
     if (found < 0) {
         Dialogs::Information(kAppTitle, TextNotFound);
         return;

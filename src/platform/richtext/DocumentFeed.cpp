@@ -23,9 +23,113 @@ struct DocumentFeed::Made {
     QString text;
     // Puts content with formats of its own in instead of `text`.
     std::function<void(QTextDocument&)> insert;
+    // Runs once the made text or content is taken.
+    std::function<void()> taken;
+    // The kept plain text when the work began (`kept` of that version), and
+    // what it is with `text` added, made on the worker thread too.
+    QString keptBefore;
+    quint64 keptVersion = 0;
+    bool keepAll = false;
+    QString keptAfter;
 };
 
 namespace {
+
+// Appends `text` as the document's plain text has it once it is inserted: a
+// CR LF pair is one paragraph end, and AsPlainText's characters are mapped.
+void AppendPlain(QString& out, QStringView text) {
+    out.reserve(out.size() + text.size());
+    qsizetype run = 0; // the start of the characters kept as they are
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar plain = DocumentFeed::AsPlainText(c);
+        if (plain == c)
+            continue;
+        out.append(text.sliced(run, i - run));
+        if (c != u'\r' || i + 1 == text.size() || text[i + 1] != u'\n')
+            out.append(plain);
+        run = i + 1;
+    }
+    out.append(text.sliced(run));
+}
+
+// A document's plain text, kept as its feeds put text in (and the text they
+// hold waiting), so that reading a big document does not convert all of it
+// again. Any other change to the document drops it.
+class KeptPlainText : public QObject {
+public:
+    static KeptPlainText* Of(const QTextDocument& doc) {
+        return static_cast<KeptPlainText*>(
+            doc.findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly));
+    }
+    static KeptPlainText& Make(QTextDocument& doc) {
+        KeptPlainText* kept = Of(doc);
+        return kept ? *kept : *new KeptPlainText(doc);
+    }
+
+    bool Valid() const { return m_valid; }
+    const QString& Text() const { return m_text; }
+    quint64 Version() const { return m_version; }
+    void Set(QString text) {
+        m_text = std::move(text);
+        m_valid = true;
+        ++m_version;
+    }
+    void Add(QStringView text) {
+        if (!m_valid)
+            return;
+        AppendPlain(m_text, text);
+        ++m_version;
+    }
+    // What lies between two positions of the document, as its plain text.
+    void AddFrom(const QTextDocument& doc, int from, int to) {
+        if (!m_valid || from >= to)
+            return;
+        QTextCursor range(const_cast<QTextDocument*>(&doc));
+        range.setPosition(from);
+        range.setPosition(to, QTextCursor::KeepAnchor);
+        Add(range.selectedText());
+    }
+
+    // While it lives, the document's changes are the feed's, which keeps
+    // the text itself.
+    class Feeding {
+    public:
+        explicit Feeding(const QTextDocument& doc) : m_kept(Of(doc)) {
+            if (m_kept)
+                ++m_kept->m_feeding;
+        }
+        ~Feeding() {
+            if (m_kept)
+                --m_kept->m_feeding;
+        }
+        Feeding(const Feeding&) = delete;
+        Feeding& operator=(const Feeding&) = delete;
+
+    private:
+        QPointer<KeptPlainText> m_kept;
+    };
+
+private:
+    explicit KeptPlainText(QTextDocument& doc) : QObject(&doc) {
+        setObjectName(Name());
+        connect(&doc, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+            if (m_feeding == 0 && (removed > 0 || added > 0))
+                Drop();
+        });
+    }
+    static QString Name() { return QStringLiteral("KeptPlainText"); }
+    void Drop() {
+        m_text = QString();
+        m_valid = false;
+        ++m_version;
+    }
+
+    QString m_text;
+    quint64 m_version = 0;
+    int m_feeding = 0;
+    bool m_valid = false;
+};
 
 // The feeds running, by document (all on the GUI thread).
 QHash<const QTextDocument*, DocumentFeed*>& Feeds() {
@@ -165,11 +269,18 @@ DocumentFeed& DocumentFeed::Begin(QTextDocument& doc, const QTextCharFormat& for
     if (!UndoBefore().contains(&doc))
         UndoBefore().insert(&doc, doc.isUndoRedoEnabled());
     doc.setUndoRedoEnabled(false);
+    KeptPlainText& kept = KeptPlainText::Make(doc);
     if (clear) {
-        doc.clear();
-        feed->m_end.setBlockCharFormat(format);
+        {
+            const KeptPlainText::Feeding feeding(doc);
+            doc.clear();
+            feed->m_end.setBlockCharFormat(format);
+        }
+        kept.Set(QString());
     } else {
         feed->m_end.movePosition(QTextCursor::End);
+        if (!kept.Valid())
+            kept.Set(doc.toPlainText()); // the part a reader put in itself
     }
     // Emptying the document (closing it, loading another) ends the feed.
     QObject::connect(
@@ -212,9 +323,15 @@ QString DocumentFeed::PlainText(const QTextDocument& doc) {
     DocumentFeed* feed = Running(doc);
     if (feed)
         feed->TakeMade(true);
+    KeptPlainText* kept = KeptPlainText::Of(doc);
+    if (kept && kept->Valid())
+        return kept->Text(); // the waiting text included
     QString text = doc.toPlainText();
-    if (!feed || feed->m_waiting.empty())
+    if (!feed || feed->m_waiting.empty()) {
+        if (kept)
+            kept->Set(text);
         return text;
+    }
     qsizetype waiting = 0;
     qsizetype offset = feed->m_waitingOffset;
     for (const QString& part : feed->m_waiting) {
@@ -232,6 +349,8 @@ QString DocumentFeed::PlainText(const QTextDocument& doc) {
         }
         offset = 0;
     }
+    if (kept)
+        kept->Set(text);
     return text;
 }
 
@@ -239,6 +358,8 @@ void DocumentFeed::Append(QString text) {
     if (text.isEmpty())
         return;
     const bool first = m_waiting.empty() && m_end.position() == 0;
+    if (KeptPlainText* kept = KeptPlainText::Of(m_doc))
+        kept->Add(text);
     m_waiting.push_back(std::move(text));
     if (first)
         InsertPiece(); // the first part is shown at once
@@ -246,7 +367,21 @@ void DocumentFeed::Append(QString text) {
 }
 
 void DocumentFeed::AppendMade(std::function<QString()> make) {
-    StartMade([make = std::move(make)](Made& made) { made.text = make(); }, {});
+    AppendMade(std::move(make), {});
+}
+
+void DocumentFeed::AppendMade(std::function<QString()> make, std::function<void()> taken) {
+    StartMade(
+        [make = std::move(make)](Made& made) {
+            made.text = make();
+            if (made.keepAll) {
+                // The plain text with this added, made here rather than on
+                // the document's thread.
+                made.keptAfter = std::exchange(made.keptBefore, {});
+                AppendPlain(made.keptAfter, made.text);
+            }
+        },
+        {}, std::move(taken));
 }
 
 void DocumentFeed::AppendMadeContent(std::function<void()> make,
@@ -255,10 +390,17 @@ void DocumentFeed::AppendMadeContent(std::function<void()> make,
 }
 
 void DocumentFeed::StartMade(std::function<void(Made&)> make,
-                             std::function<void(QTextDocument&)> insert) {
+                             std::function<void(QTextDocument&)> insert,
+                             std::function<void()> taken) {
     TakeMade(true); // one at a time, in order
     auto made = std::make_shared<Made>();
     made->insert = std::move(insert);
+    made->taken = std::move(taken);
+    if (const KeptPlainText* kept = KeptPlainText::Of(m_doc); kept && kept->Valid() && !insert) {
+        made->keepAll = true;
+        made->keptBefore = kept->Text();
+        made->keptVersion = kept->Version();
+    }
     m_made = made;
     QThreadPool::globalInstance()->start([made, make = std::move(make)] {
         make(*made);
@@ -268,32 +410,50 @@ void DocumentFeed::StartMade(std::function<void(Made&)> make,
 }
 
 void DocumentFeed::TakeMade(bool wait) {
-    if (!m_made)
-        return;
-    while (!m_made->ready.load(std::memory_order_acquire)) {
-        if (!wait)
-            return;
-        QThread::usleep(500);
+    // Taking one may start the next (a reader that makes its text in parts).
+    while (m_made) {
+        while (!m_made->ready.load(std::memory_order_acquire)) {
+            if (!wait)
+                return;
+            QThread::usleep(500);
+        }
+        TakeReady();
     }
+}
+
+void DocumentFeed::TakeReady() {
     const std::shared_ptr<Made> made = std::exchange(m_made, {});
+    KeptPlainText* kept = KeptPlainText::Of(m_doc);
     if (made->insert) {
         // After the text before it, whole.
         while (!m_waiting.empty())
             InsertPiece();
         m_inserting = true;
+        const int from = m_doc.characterCount() - 1;
         {
+            const KeptPlainText::Feeding feeding(m_doc);
             const LayoutAfterwards later(m_doc);
             made->insert(m_doc);
         }
+        if (kept)
+            kept->AddFrom(m_doc, from, m_doc.characterCount() - 1);
         m_inserting = false;
         if (m_firstText && m_end.position() > 0)
             std::exchange(m_firstText, {})();
+        if (made->taken)
+            made->taken();
         return;
     }
+    if (kept && made->keepAll && kept->Version() == made->keptVersion)
+        kept->Set(std::move(made->keptAfter));
+    else if (kept)
+        kept->Add(made->text);
     const bool first = m_waiting.empty() && m_end.position() == 0;
     m_waiting.push_back(std::move(made->text));
     if (first && !m_waiting.back().isEmpty())
         InsertPiece(); // the first part is shown at once
+    if (made->taken)
+        made->taken();
 }
 
 void DocumentFeed::OnFirstText(std::function<void()> shown) {
@@ -340,6 +500,7 @@ void DocumentFeed::InsertPiece() {
         m_waitingOffset = end;
     }
     m_inserting = true;
+    const KeptPlainText::Feeding feeding(m_doc); // kept as it was appended
     if (LaidOut(m_doc)) {
         // The editor has caught up: it lays out just this piece as it goes in.
         m_end.insertText(piece, m_format);

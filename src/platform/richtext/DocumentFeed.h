@@ -32,7 +32,9 @@ class QTextDocument;
 // after the first) continues a document it has begun and hands the feed
 // content made on a worker thread (AppendMadeContent). Reading asks the feed
 // for the whole document's plain text (PlainText), even while it is still
-// arriving.
+// arriving; the plain text is kept as the text goes in (the part made on a
+// worker thread converted there), so asking for it again costs nothing
+// until the document is changed otherwise.
 class DocumentFeed : public QObject {
 public:
     // Characters put in per turn of the event loop.
@@ -52,7 +54,9 @@ public:
     static void Finish(QTextDocument& doc);
     // The document's plain text as QTextDocument::toPlainText gives it once
     // every piece is in, without waiting for the pieces to go in; content a
-    // worker thread still makes is waited for and put in first.
+    // worker thread still makes is waited for and put in first. A document
+    // a feed has filled keeps it until it is changed otherwise (then it is
+    // converted once again and kept).
     static QString PlainText(const QTextDocument& doc);
     // A character of a document as its plain text has it: paragraph and
     // line separators and frame marks are line feeds, a no-break space is a
@@ -65,6 +69,11 @@ public:
     // after what came before once it is ready; Finish and PlainText wait
     // for it.
     void AppendMade(std::function<QString()> make);
+    // As above; `taken` runs on the document's thread once the text is in
+    // the feed's hands (before Finish or PlainText returns), unless the feed
+    // was stopped first. It may append more made text: Finish and
+    // PlainText wait for that too.
+    void AppendMade(std::function<QString()> make, std::function<void()> taken);
     // Content with formats of its own (a reader's later pages): `make` runs
     // on a worker thread, then `insert` puts what it made in at the
     // document's end, on the document's thread, after the text before it.
@@ -98,6 +107,7 @@ private:
     static DocumentFeed& Begin(QTextDocument& doc, const QTextCharFormat& format, bool clear);
     void InsertPiece();
     void TakeMade(bool wait);
+    void TakeReady();
     void Schedule();
     void Stop();
     void OnContentsChange(int from, int removed, int added);
@@ -110,7 +120,8 @@ private:
     QTextCharFormat m_format;
     QTextCursor m_end;
     struct Made;
-    void StartMade(std::function<void(Made&)> make, std::function<void(QTextDocument&)> insert);
+    void StartMade(std::function<void(Made&)> make, std::function<void(QTextDocument&)> insert,
+                   std::function<void()> taken = {});
     std::shared_ptr<Made> m_made; // text a worker thread is making
     std::deque<QString> m_waiting;
     std::function<void()> m_firstText;

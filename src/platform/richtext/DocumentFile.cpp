@@ -10,13 +10,24 @@
 #include "platform/richtext/text/DocumentText.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DocumentFile {
 
@@ -100,6 +111,114 @@ Form LoadOwnedBytes(QByteArrayView bytes, const QByteArray* owner, QTextDocument
     return form;
 }
 
+// Files at least this large are read on a worker thread when loaded in
+// pieces; this much of them is read first, enough to tell their kind.
+constexpr qint64 kReadAside = qint64{1024} * 1024;
+constexpr qsizetype kHead = qsizetype{64} * 1024;
+
+// Reads from `fd` up to its end after the `bytes` already read; false when
+// it cannot be read or passes `maxBytes`.
+bool ReadOn(int fd, qint64 size, qint64 maxBytes, QByteArray& bytes) {
+    qsizetype have = bytes.size();
+    bytes.resize(std::max<qsizetype>(have, static_cast<qsizetype>(size)) + 1);
+    for (;;) {
+        if (have == bytes.size()) {
+            if (bytes.size() > maxBytes)
+                return false;
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, maxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        have += n;
+    }
+    bytes.truncate(have);
+    return have <= maxBytes;
+}
+
+// A big plain text file loaded in pieces: opened here, the rest read,
+// checked and decoded on a worker thread (Load). Nothing when the file is
+// small, cannot be opened here or is of another kind: the caller then
+// loads it all at once, as ever.
+std::optional<Form> LoadAside(const QString& path, QTextDocument& doc,
+                              const QByteArray& contentType, const FoundForm& found) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(full);
+    struct stat named {};
+    if (path.size() > PATH_MAX || ::stat(name.constData(), &named) != 0 ||
+        !S_ISREG(named.st_mode) || named.st_size < kReadAside || named.st_size > kMaxLoadBytes)
+        return std::nullopt;
+    auto fd = std::make_shared<int>(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const auto close = qScopeGuard([fd] {
+        if (*fd >= 0)
+            ::close(std::exchange(*fd, -1));
+    });
+    struct stat st {};
+    if (*fd < 0 || ::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kReadAside)
+        return std::nullopt;
+    QByteArray head(kHead, Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < head.size()) {
+        const ssize_t n = ::read(*fd, head.data() + have, static_cast<size_t>(head.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        have += n;
+    }
+    if (RtfReader::IsRtf(head) || head.startsWith("PK") ||
+        DocumentFormats::KindOfAnswer(contentType, head, path) != DocumentFormats::Kind::None)
+        return std::nullopt;
+    // Read and checked (valid UTF-8 or not, which decides how all of it is
+    // decoded) on a worker thread while the window answers; its first lines
+    // are decoded and shown, and then the rest is decoded there too.
+    struct Read {
+        QByteArray bytes;
+        Form form;
+        QString failure;
+        std::string_view::size_type rest = 0; // where the first lines end
+    };
+    auto read = std::make_shared<Read>();
+    const std::string_view headBytes(head.data(), static_cast<size_t>(head.size()));
+    Form guess{true, DocumentText::PlainFormOf(headBytes.substr(0, headBytes.rfind('\n') + 1))};
+    DocumentFeed& feed = DocumentFeed::Start(doc, PlainTextFormat());
+    feed.AppendMade(
+        [fd = std::exchange(*fd, -1), size = st.st_size, head, read, full]() mutable {
+            read->bytes = std::move(head);
+            const bool whole = ReadOn(fd, size, kMaxLoadBytes, read->bytes);
+            ::close(fd);
+            if (!whole) {
+                read->failure = Failure::CannotOpenFile(full).message();
+                read->bytes = QByteArray();
+                return QString();
+            }
+            const std::string_view all(read->bytes.data(), static_cast<size_t>(read->bytes.size()));
+            read->form = Form{true, DocumentText::PlainFormOf(all)};
+            const size_t cut = all.find('\n', static_cast<size_t>(DocumentFeed::kPieceChars));
+            read->rest = cut == std::string_view::npos ? all.size() : cut + 1;
+            return ToQString(DocumentText::DecodePlainPart(all.substr(0, read->rest),
+                                                           read->form.plain.encoding, true));
+        },
+        [&feed, read, found] {
+            if (found)
+                found(read->form, read->failure);
+            if (read->rest < static_cast<size_t>(read->bytes.size()))
+                feed.AppendMade([read] {
+                    const QByteArray bytes = std::exchange(read->bytes, {});
+                    return ToQString(DocumentText::DecodePlainPart(
+                        std::string_view(bytes.data(), static_cast<size_t>(bytes.size()))
+                            .substr(read->rest),
+                        read->form.plain.encoding, false));
+                });
+        });
+    feed.End();
+    return guess;
+}
+
 } // namespace
 
 Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
@@ -107,7 +226,13 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces) {
 }
 
 Form Load(const QString& path, QTextDocument& doc, bool webPage, bool inPieces,
-          const QByteArray& contentType) {
+          const QByteArray& contentType, const FoundForm& found) {
+    if (inPieces) {
+        if (const std::optional<Form> form = LoadAside(path, doc, contentType, found)) {
+            malloc_trim(0); // the document replaced leaves its memory to the system
+            return *form;
+        }
+    }
     const QByteArray bytes = DurableFile::Read(path, kMaxLoadBytes);
     const DocumentFormats::Kind kind =
         RtfReader::IsRtf(bytes) ? DocumentFormats::Kind::None

@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 class QTextDocument;
 
 // The editor's document files: loading by the load rule, and saving as RTF
@@ -62,8 +64,17 @@ Form LoadBytes(QByteArrayView bytes, QTextDocument& doc, bool inPieces = false);
 // names one (DocumentFormats::KindOfAnswer), else the content does. A PDF
 // shows its first page on return and the rest when read (DocumentFormats).
 // A plain text `inPieces` goes in piece by piece (DocumentFeed).
+//
+// A big plain text file `inPieces` is only opened here (and its first
+// bytes read, to tell its kind): a worker thread reads the rest, checks its
+// encoding and decodes it, and the document stays empty until its first
+// piece goes in. The form returned is then what the first bytes say, and
+// `found` gets the whole file's form on the document's thread once it is
+// known (before DocumentFeed::Finish or PlainText returns), or the message
+// when the rest could not be read after all (the document stays empty).
+using FoundForm = std::function<void(const Form& form, const QString& failure)>;
 Form Load(const QString& path, QTextDocument& doc, bool webPage = false, bool inPieces = false,
-          const QByteArray& contentType = {});
+          const QByteArray& contentType = {}, const FoundForm& found = {});
 
 // Writes `doc` to `path` in `form` (RTF unless told otherwise) by the
 // program's one rule for replacing a file (DurableFile): a failed save

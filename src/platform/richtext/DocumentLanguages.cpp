@@ -5,9 +5,17 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
+#include <algorithm>
+
 namespace DocumentLanguages {
 
 LanguagePlan Declared(const QTextDocument& document) {
+    // The document's formats are few: when none declares a language, the
+    // text (millions of characters in a big plain text) is not walked.
+    const QList<QTextFormat> formats = document.allFormats();
+    if (std::none_of(formats.cbegin(), formats.cend(),
+                     [](const QTextFormat& format) { return format.hasProperty(kProperty); }))
+        return {};
     LanguagePlan plan;
     bool any = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -3,19 +3,25 @@
 // a load all at once makes it, the text to read is whole from the start, and
 // the event loop keeps turning while 20 MB go in.
 
+#include "platform/base/Failure.h"
 #include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
+#include "platform/richtext/DocumentLanguages.h"
 #include "support/Prose.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+
+#include <functional>
 
 #include <malloc.h>
 
@@ -51,6 +57,12 @@ QStringList Structure(const QTextDocument& doc) {
         out << line;
     }
     return out;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(bytes), bytes.size());
 }
 
 void WaitUntilFed(const QTextDocument& doc) {
@@ -185,13 +197,94 @@ private slots:
         QVERIFY(doc.isUndoRedoEnabled());
     }
 
-    // While 20 MB go into a shown editor the event loop keeps turning: a
-    // timer every 10 ms never waits as long as a whole load would hold it.
-    // Loading it all at once keeps the loop still for many seconds; pieces
-    // hold it for a few hundred milliseconds at most on a loaded machine.
-    // How quickly the window answers is measured by bench/richtext/big_load.
+    // A big file is opened on the window's thread and read, checked and
+    // decoded on another: the whole file's form comes afterwards, and the
+    // text is decoded by it from the first line on (here Windows-1252, told
+    // by a byte far past the first piece).
+    void bigFileFormComesWithTheWholeFile() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("big.txt"));
+        QByteArray bytes = "caf\xC3\xA9\r\n" + Prose(2 * 1000 * 1000) + "na\xEFve\r\n";
+        WriteFile(path, bytes);
+        QTextDocument expected;
+        const DocumentFile::Form whole = DocumentFile::LoadBytes(bytes, expected);
+        QCOMPARE(whole.plain.encoding, DocumentText::PlainForm::Encoding::Windows1252);
+        QCOMPARE(whole.plain.lineEnd, std::string("\r\n"));
+
+        QTextEdit editor;
+        QTextDocument& doc = *editor.document();
+        QList<DocumentFile::Form> found;
+        QStringList failures;
+        DocumentFile::Load(path, doc, false, true, {},
+                           [&](const DocumentFile::Form& form, const QString& failure) {
+                               found << form;
+                               failures << failure;
+                           });
+        QVERIFY(DocumentFeed::Running(doc));
+        QCOMPARE(DocumentFeed::PlainText(doc), expected.toPlainText());
+        QCOMPARE(found, QList<DocumentFile::Form>{whole});
+        QCOMPARE(failures, QStringList{QString()});
+        WaitUntilFed(doc);
+        QCOMPARE(Structure(doc), Structure(expected));
+        QCOMPARE(found.size(), 1);
+
+        // A file that cannot be read: raised at once, the document as it was.
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        if (QFile(path).open(QIODevice::ReadOnly))
+            return; // root reads it all the same
+        bool raised = false;
+        try {
+            DocumentFile::Load(path, doc, false, true);
+        } catch (const Failure&) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QCOMPARE(doc.toPlainText(), expected.toPlainText());
+    }
+
+    // The plain text kept as the pieces go in follows every other change:
+    // an edit, an undo, a format applied over a stretch.
+    void keptPlainTextFollowsEdits() {
+        QTextEdit editor;
+        QTextDocument& doc = *editor.document();
+        QByteArray bytes = Prose(DocumentFeed::kPieceChars * 5);
+        bytes += "non\xC2\xA0"
+                 "breaking\xE2\x80\xA9next\r\nline";
+        QTextDocument once;
+        DocumentFile::LoadBytes(bytes, once);
+        DocumentFile::LoadBytes(bytes, doc, true);
+        QCOMPARE(DocumentFeed::PlainText(doc), once.toPlainText());
+        WaitUntilFed(doc);
+        QCOMPARE(DocumentFeed::PlainText(doc), doc.toPlainText());
+        const std::function<void(QTextCursor&)> edits[] = {
+            [](QTextCursor& c) { c.insertText(QStringLiteral("typed\u00A0here")); },
+            [](QTextCursor& c) { c.insertBlock(); },
+            [](QTextCursor& c) {
+                c.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor, 3);
+                c.removeSelectedText();
+            },
+        };
+        for (const auto& edit : edits) {
+            QTextCursor cursor(&doc);
+            cursor.setPosition(1000);
+            edit(cursor);
+            QCOMPARE(DocumentFeed::PlainText(doc), doc.toPlainText());
+        }
+        doc.undo();
+        QCOMPARE(DocumentFeed::PlainText(doc), doc.toPlainText());
+    }
+
+    // While 20 MB go into a shown editor from a file, as File > Open opens
+    // it, the event loop keeps turning: a timer every 10 ms never waits
+    // long. Reading the file, checking it is UTF-8 and decoding it take
+    // hundreds of milliseconds; they happen on another thread. How quickly
+    // the window answers is measured by bench/richtext/big_load. Then the
+    // text to read and its languages are at hand, as Play asks for them.
     void eventsKeepFlowingWhileTwentyMegabytesLoad() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("big.txt"));
         const QByteArray bytes = Prose(20 * 1000 * 1000);
+        WriteFile(path, bytes);
         QTextEdit editor;
         editor.resize(800, 600);
         editor.show();
@@ -209,10 +302,11 @@ private slots:
         });
         clock.start();
         tick.start();
-        // The load begins from the event loop, as a menu command does.
+        // The load begins from the event loop, as a menu command does, and
+        // the text is asked for, as Play does.
         QTimer::singleShot(0, &editor, [&] {
             last = clock.elapsed();
-            DocumentFile::LoadBytes(bytes, *editor.document(), true);
+            DocumentFile::Load(path, *editor.document(), false, true);
             // As the editor does after a load.
             DocumentFeed::Running(*editor.document())->OnFirstText([&editor] {
                 editor.moveCursor(QTextCursor::Start);
@@ -220,9 +314,17 @@ private slots:
         });
         QTRY_VERIFY(DocumentFeed::Running(*editor.document()));
         WaitUntilFed(*editor.document());
+        bool asked = false;
+        QTimer::singleShot(0, &editor, [&] {
+            QCOMPARE(DocumentFeed::PlainText(*editor.document()).size(), bytes.size());
+            QVERIFY(DocumentLanguages::Declared(*editor.document()).empty());
+            asked = true;
+        });
+        QTRY_VERIFY(asked);
+        QTest::qWait(50);
         tick.stop();
         QCOMPARE(editor.document()->characterCount() - 1, bytes.size());
-        QVERIFY2(longestGap <= 2000,
+        QVERIFY2(longestGap <= 250,
                  qPrintable(QStringLiteral("events stood still for %1 ms").arg(longestGap)));
     }
 };
