@@ -11,7 +11,8 @@
 // text to read and its declared languages take once it is in (what Play
 // asks for), and the resident memory after a 1 KB text has replaced the big
 // one against the memory before the big one came. "cyrillic" loads Russian
-// prose (two bytes a letter in UTF-8) instead of English.
+// prose (two bytes a letter in UTF-8) instead of English, "rtf" the English
+// prose as RTF, a word of each sentence in bold.
 // BIG_LOAD_STALLS=1 lists every stall over 50 ms.
 // Goals: no stall over 50 ms, first text within 0.5 s, memory back within
 // 1.2x.
@@ -64,6 +65,15 @@ QByteArray RussianProse(qsizetype bytes) {
             out += '\n';
     }
     return out;
+}
+
+// The prose as RTF: each line a paragraph, "quick" in bold.
+QByteArray AsRtf(const QByteArray& prose) {
+    QByteArray out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20\n";
+    out.reserve(prose.size() * 11 / 10);
+    for (const QByteArray& line : prose.split('\n'))
+        out += QByteArray(line).replace("quick", "{\\b quick}") + "\\par\n";
+    return out + '}';
 }
 
 struct Round {
@@ -136,16 +146,20 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
     bool onlyPieces = false;
     bool cyrillic = false;
+    bool rtf = false;
     for (int i = 3; i < argc; ++i) {
+        rtf = rtf || QByteArray(argv[i]) == "rtf";
         onlyPieces = onlyPieces || QByteArray(argv[i]) == "pieces";
         cyrillic = cyrillic || QByteArray(argv[i]) == "cyrillic";
     }
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("big.txt"));
+    const QString file =
+        folder.filePath(rtf ? QStringLiteral("big.rtf") : QStringLiteral("big.txt"));
     {
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) ||
             out.write(cyrillic ? RussianProse(megabytes * 1000 * 1000)
+                      : rtf    ? AsRtf(Prose(megabytes * 1000 * 1000))
                                : Prose(megabytes * 1000 * 1000)) < 0)
             return 1;
     }

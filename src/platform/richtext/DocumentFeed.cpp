@@ -25,6 +25,8 @@ struct DocumentFeed::Made {
     std::function<void(QTextDocument&)> insert;
     // Runs once the made text or content is taken.
     std::function<void()> taken;
+    // Puts content in a part at a time; `text` is its plain text then.
+    std::function<bool(QTextCursor&)> putNext;
     // The kept plain text when the work began (`kept` of that version), and
     // what it is with `text` added, made on the worker thread too.
     QString keptBefore;
@@ -35,9 +37,13 @@ struct DocumentFeed::Made {
 
 namespace {
 
-// Appends `text` as the document's plain text has it once it is inserted: a
-// CR LF pair is one paragraph end, and AsPlainText's characters are mapped.
 void AppendPlain(QString& out, QStringView text) {
+    DocumentFeed::AppendPlainText(out, text);
+}
+
+} // namespace
+
+void DocumentFeed::AppendPlainText(QString& out, QStringView text) {
     out.reserve(out.size() + text.size());
     qsizetype run = 0; // the start of the characters kept as they are
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -52,6 +58,8 @@ void AppendPlain(QString& out, QStringView text) {
     }
     out.append(text.sliced(run));
 }
+
+namespace {
 
 // A document's plain text, kept as its feeds put text in (and the text they
 // hold waiting), so that reading a big document does not convert all of it
@@ -334,19 +342,14 @@ QString DocumentFeed::PlainText(const QTextDocument& doc) {
     }
     qsizetype waiting = 0;
     qsizetype offset = feed->m_waitingOffset;
-    for (const QString& part : feed->m_waiting) {
-        waiting += part.size() - offset;
+    for (const Waiting& part : feed->m_waiting) {
+        waiting += part.text.size() - offset;
         offset = 0;
     }
     text.reserve(text.size() + waiting);
     offset = feed->m_waitingOffset;
-    for (const QString& part : feed->m_waiting) {
-        // A CR LF pair is one paragraph end.
-        for (qsizetype i = offset; i < part.size(); ++i) {
-            if (part[i] == u'\r' && i + 1 < part.size() && part[i + 1] == u'\n')
-                continue;
-            text.append(AsPlainText(part[i]));
-        }
+    for (const Waiting& part : feed->m_waiting) {
+        AppendPlain(text, QStringView(part.text).sliced(offset));
         offset = 0;
     }
     if (kept)
@@ -360,7 +363,7 @@ void DocumentFeed::Append(QString text) {
     const bool first = m_waiting.empty() && m_end.position() == 0;
     if (KeptPlainText* kept = KeptPlainText::Of(m_doc))
         kept->Add(text);
-    m_waiting.push_back(std::move(text));
+    m_waiting.push_back(Waiting{std::move(text)});
     if (first)
         InsertPiece(); // the first part is shown at once
     Schedule();
@@ -389,13 +392,28 @@ void DocumentFeed::AppendMadeContent(std::function<void()> make,
     StartMade([make = std::move(make)](Made&) { make(); }, std::move(insert));
 }
 
+void DocumentFeed::AppendMadeInSteps(std::function<QString()> make,
+                                     std::function<bool(QTextCursor& end)> putNext) {
+    StartMade(
+        [make = std::move(make)](Made& made) {
+            made.text = make();
+            if (made.keepAll) {
+                made.keptAfter = std::exchange(made.keptBefore, {});
+                made.keptAfter.append(made.text);
+            }
+        },
+        {}, {}, std::move(putNext));
+}
+
 void DocumentFeed::StartMade(std::function<void(Made&)> make,
                              std::function<void(QTextDocument&)> insert,
-                             std::function<void()> taken) {
+                             std::function<void()> taken,
+                             std::function<bool(QTextCursor&)> putNext) {
     TakeMade(true); // one at a time, in order
     auto made = std::make_shared<Made>();
     made->insert = std::move(insert);
     made->taken = std::move(taken);
+    made->putNext = std::move(putNext);
     if (const KeptPlainText* kept = KeptPlainText::Of(m_doc); kept && kept->Valid() && !insert) {
         made->keepAll = true;
         made->keptBefore = kept->Text();
@@ -449,8 +467,8 @@ void DocumentFeed::TakeReady() {
     else if (kept)
         kept->Add(made->text);
     const bool first = m_waiting.empty() && m_end.position() == 0;
-    m_waiting.push_back(std::move(made->text));
-    if (first && !m_waiting.back().isEmpty())
+    m_waiting.push_back(Waiting{std::move(made->text), std::move(made->putNext)});
+    if (first && (m_waiting.back().putNext || !m_waiting.back().text.isEmpty()))
         InsertPiece(); // the first part is shown at once
     if (made->taken)
         made->taken();
@@ -486,11 +504,31 @@ void DocumentFeed::Schedule() {
 }
 
 void DocumentFeed::InsertPiece() {
-    if (m_waiting.front().isEmpty()) {
+    Waiting& waiting = m_waiting.front();
+    if (waiting.putNext) {
+        bool more = false;
+        m_inserting = true;
+        {
+            const KeptPlainText::Feeding feeding(m_doc); // kept when it was made
+            if (LaidOut(m_doc)) {
+                more = waiting.putNext(m_end);
+            } else {
+                const LayoutAfterwards later(m_doc);
+                more = waiting.putNext(m_end);
+            }
+        }
+        m_inserting = false;
+        if (!more)
+            m_waiting.pop_front();
+        if (m_firstText && m_end.position() > 0)
+            std::exchange(m_firstText, {})();
+        return;
+    }
+    if (waiting.text.isEmpty()) {
         m_waiting.pop_front();
         return;
     }
-    const QString& front = m_waiting.front();
+    const QString& front = waiting.text;
     const qsizetype end = PieceEnd(front, m_waitingOffset);
     const QString piece = front.mid(m_waitingOffset, end - m_waitingOffset);
     if (end == front.size()) {

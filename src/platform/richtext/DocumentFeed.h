@@ -79,6 +79,19 @@ public:
     // document's end, on the document's thread, after the text before it.
     // Finish and PlainText wait for it and put it in at once.
     void AppendMadeContent(std::function<void()> make, std::function<void(QTextDocument&)> insert);
+    // Content with formats of its own put in a part at a time: `make` runs
+    // on a worker thread and returns the plain text the content makes in
+    // the document (as AppendPlainText has it); then, after what came
+    // before, `putNext` is called once a turn of the event loop with a
+    // cursor at the document's end to put the next part in, until it
+    // returns false. Finish puts all of it in at once; PlainText has it as
+    // soon as it is made.
+    void AppendMadeInSteps(std::function<QString()> make,
+                           std::function<bool(QTextCursor& end)> putNext);
+    // Appends `text` to `out` as a document's plain text has it once `text`
+    // is inserted: a CR LF pair is one paragraph end, and the characters
+    // AsPlainText maps are mapped.
+    static void AppendPlainText(QString& out, QStringView text);
     // Calls `shown` once the first text is in (at once when it is). Every
     // cursor in the empty document moves along with the first text; an
     // editor puts its own back here.
@@ -121,9 +134,16 @@ private:
     QTextCursor m_end;
     struct Made;
     void StartMade(std::function<void(Made&)> make, std::function<void(QTextDocument&)> insert,
-                   std::function<void()> taken = {});
+                   std::function<void()> taken = {},
+                   std::function<bool(QTextCursor&)> putNext = {});
     std::shared_ptr<Made> m_made; // text a worker thread is making
-    std::deque<QString> m_waiting;
+    // Text to put in, or content a step at a time (`putNext`, whose plain
+    // text `text` is then).
+    struct Waiting {
+        QString text;
+        std::function<bool(QTextCursor&)> putNext = {};
+    };
+    std::deque<Waiting> m_waiting;
     std::function<void()> m_firstText;
     qsizetype m_waitingOffset = 0; // into m_waiting.front()
     bool m_ended = false;

@@ -170,7 +170,35 @@ std::optional<Form> LoadAside(const QString& path, QTextDocument& doc,
             return std::nullopt;
         have += n;
     }
-    if (RtfReader::IsRtf(head) || head.startsWith("PK") ||
+    if (RtfReader::IsRtf(head)) {
+        // Read and parsed on a worker thread, and put in a part at a time.
+        struct Parse {
+            std::unique_ptr<RtfReader::Parsed> parsed;
+            QString failure;
+        };
+        auto parse = std::make_shared<Parse>();
+        DocumentFeed& feed = DocumentFeed::Start(doc, QTextCharFormat());
+        feed.AppendMadeInSteps(
+            [fd = std::exchange(*fd, -1), size = st.st_size, head, parse, full]() mutable {
+                QByteArray bytes = std::move(head);
+                const bool whole = ReadOn(fd, size, kMaxLoadBytes, bytes);
+                ::close(fd);
+                if (!whole) {
+                    parse->failure = Failure::CannotOpenFile(full).message();
+                    return QString();
+                }
+                parse->parsed = RtfReader::Parse(bytes);
+                return parse->parsed ? parse->parsed->TakePlainText() : QString();
+            },
+            [parse, found](QTextCursor& end) {
+                if (!parse->failure.isEmpty() && found)
+                    found(Form{}, std::exchange(parse->failure, {}));
+                return parse->parsed && parse->parsed->PutNext(end, DocumentFeed::kPieceChars);
+            });
+        feed.End();
+        return Form{};
+    }
+    if (head.startsWith("PK") ||
         DocumentFormats::KindOfAnswer(contentType, head, path) != DocumentFormats::Kind::None)
         return std::nullopt;
     // Read and checked (valid UTF-8 or not, which decides how all of it is

@@ -2,6 +2,7 @@
 #include "platform/richtext/RtfReader.h"
 
 #include "platform/language/WindowsLanguages.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentLanguages.h"
 #include "platform/richtext/text/RtfParse.h"
 
@@ -40,28 +41,24 @@ Qt::Alignment AlignmentOf(Rtf::Align align) {
     return Qt::AlignLeft;
 }
 
-// Puts the parsed text and paragraphs into the document through one cursor.
-class DocumentSink : public Rtf::Sink {
+// Puts the parsed text and paragraphs into `Out`: a document's cursor, or a
+// record of what to put in later (RtfReader::Parsed).
+template <class Out> class DocumentSink : public Rtf::Sink {
 public:
-    // One edit block for the whole document: the cursor then skips the
-    // layout work it does after each single edit.
-    explicit DocumentSink(QTextDocument& doc) : m_cursor(&doc) { m_cursor.beginEditBlock(); }
-    ~DocumentSink() override { m_cursor.endEditBlock(); }
-    DocumentSink(const DocumentSink&) = delete;
-    DocumentSink& operator=(const DocumentSink&) = delete;
+    explicit DocumentSink(Out& out) : m_out(out) {}
 
     void InsertText(std::u16string_view text, const Rtf::CharProps& chr,
                     const Rtf::Tables& tables) override {
-        m_cursor.insertText(TextOf(text).toString(), CharFormat(chr, tables));
+        m_out.insertText(TextOf(text).toString(), CharFormat(chr, tables));
     }
 
     void InsertParagraph(const Rtf::ParaProps& para, const Rtf::CharProps& chr,
                          const Rtf::Tables& tables) override {
-        m_cursor.insertBlock(BlockFormat(para), CharFormat(chr, tables));
+        m_out.insertBlock(BlockFormat(para), CharFormat(chr, tables));
     }
 
     void SetParagraph(const Rtf::ParaProps& para) override {
-        m_cursor.setBlockFormat(BlockFormat(para));
+        m_out.setBlockFormat(BlockFormat(para));
     }
 
     void TablesChanged() override { m_cacheValid = false; }
@@ -113,7 +110,7 @@ private:
         return m_cachedFormat;
     }
 
-    QTextCursor m_cursor;
+    Out& m_out;
     Rtf::CharProps m_cachedProps;
     QTextCharFormat m_cachedFormat;
     bool m_cacheValid = false;
@@ -132,11 +129,82 @@ bool RtfReader::Read(QByteArrayView bytes, QTextDocument& doc) {
     doc.setUndoRedoEnabled(false);
     doc.clear();
     {
-        DocumentSink sink(doc);
+        // One edit block for the whole document: the cursor then skips the
+        // layout work it does after each single edit.
+        QTextCursor cursor(&doc);
+        cursor.beginEditBlock();
+        DocumentSink sink(cursor);
         Rtf::Parse(BytesOf(bytes), sink);
+        cursor.endEditBlock();
     }
     doc.setUndoRedoEnabled(undo);
     return true;
+}
+
+// What the parse asked of the document, in order.
+struct RtfReader::Parsed::Step {
+    enum class Kind { Text, Paragraph, SetParagraph };
+    Kind kind;
+    QString text;
+    QTextCharFormat charFormat;
+    QTextBlockFormat blockFormat;
+};
+
+// Records the calls a document's cursor would get, and the plain text they
+// make.
+class RtfReader::Parsed::Recorder {
+public:
+    explicit Recorder(Parsed& parsed) : m_parsed(parsed) {}
+    void insertText(const QString& text, const QTextCharFormat& format) {
+        DocumentFeed::AppendPlainText(m_parsed.m_plainText, text);
+        m_parsed.m_steps.push_back(Step{Step::Kind::Text, text, format, {}});
+    }
+    void insertBlock(const QTextBlockFormat& block, const QTextCharFormat& format) {
+        m_parsed.m_plainText.append(u'\n');
+        m_parsed.m_steps.push_back(Step{Step::Kind::Paragraph, {}, format, block});
+    }
+    void setBlockFormat(const QTextBlockFormat& block) {
+        m_parsed.m_steps.push_back(Step{Step::Kind::SetParagraph, {}, {}, block});
+    }
+
+private:
+    Parsed& m_parsed;
+};
+
+RtfReader::Parsed::Parsed() = default;
+RtfReader::Parsed::~Parsed() = default;
+
+std::unique_ptr<RtfReader::Parsed> RtfReader::Parse(QByteArrayView bytes) {
+    if (!IsRtf(bytes))
+        return nullptr;
+    std::unique_ptr<Parsed> parsed(new Parsed);
+    Parsed::Recorder recorder(*parsed);
+    DocumentSink sink(recorder);
+    Rtf::Parse(BytesOf(bytes), sink);
+    return parsed;
+}
+
+bool RtfReader::Parsed::PutNext(QTextCursor& end, qsizetype chars) {
+    end.beginEditBlock();
+    for (qsizetype put = 0; m_next < m_steps.size() && put < chars; ++m_next) {
+        Step& step = m_steps[m_next];
+        switch (step.kind) {
+        case Step::Kind::Text:
+            end.insertText(step.text, step.charFormat);
+            put += step.text.size() + 1;
+            break;
+        case Step::Kind::Paragraph:
+            end.insertBlock(step.blockFormat, step.charFormat);
+            ++put;
+            break;
+        case Step::Kind::SetParagraph:
+            end.setBlockFormat(step.blockFormat);
+            break;
+        }
+        step = Step{}; // in the document now
+    }
+    end.endEditBlock();
+    return m_next < m_steps.size();
 }
 
 bool RtfReader::Read(QIODevice& device, QTextDocument& doc) {

@@ -242,6 +242,41 @@ private slots:
         QCOMPARE(doc.toPlainText(), expected.toPlainText());
     }
 
+    // A big RTF file is parsed on another thread and put in a part at a
+    // time: the document ends up as a load all at once makes it (every
+    // paragraph's and run's format), and the text to read is whole as soon
+    // as the parse is done.
+    void bigRtfMakesTheSameDocument() {
+        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New "
+                         "Roman;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n";
+        for (int n = 0; rtf.size() < 1500 * 1000; ++n) {
+            rtf += "\\pard\\qc\\li300\\fi-200{\\b Heading " + QByteArray::number(n) +
+                   "}\\par\n\\pard\\qj\\ri120 {\\i italic} plain {\\f1\\fs32 big} {\\cf1 red}"
+                   "{\\cb2 back}{\\ul under}{\\strike gone}{\\super up} caf\\'e9 "
+                   "\\u1087?\\u1088? {\\lang1036 fran\\'e7ais}\\line next~line\\tab tab\\par\n";
+        }
+        rtf += "\\pard last}";
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("big.rtf"));
+        WriteFile(path, rtf);
+        QTextDocument once;
+        QCOMPARE(DocumentFile::Load(path, once), DocumentFile::Form{});
+
+        QTextEdit editor;
+        editor.resize(600, 400);
+        editor.show();
+        QTextDocument& doc = *editor.document();
+        QCOMPARE(DocumentFile::Load(path, doc, false, true), DocumentFile::Form{});
+        QVERIFY(DocumentFeed::Running(doc));
+        QCOMPARE(DocumentFeed::PlainText(doc), once.toPlainText());
+        QVERIFY(doc.characterCount() < once.characterCount());
+        WaitUntilFed(doc);
+        QCOMPARE(doc.toPlainText(), once.toPlainText());
+        QCOMPARE(Structure(doc), Structure(once));
+        QCOMPARE(DocumentLanguages::Declared(doc), DocumentLanguages::Declared(once));
+        QVERIFY(doc.isUndoRedoEnabled());
+    }
+
     // The plain text kept as the pieces go in follows every other change:
     // an edit, an undo, a format applied over a stretch.
     void keptPlainTextFollowsEdits() {
