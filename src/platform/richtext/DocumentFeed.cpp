@@ -25,8 +25,8 @@ struct DocumentFeed::Made {
     std::function<void(QTextDocument&)> insert;
     // Runs once the made text or content is taken.
     std::function<void()> taken;
-    // Puts content in a part at a time; `text` is its plain text then.
-    std::function<bool(QTextCursor&)> putNext;
+    // `text` is the plain text of content put in a part at a time.
+    bool plainOnly = false;
     // The kept plain text when the work began (`kept` of that version), and
     // what it is with `text` added, made on the worker thread too.
     QString keptBefore;
@@ -320,8 +320,11 @@ void DocumentFeed::Finish(QTextDocument& doc) {
     {
         // All of it without laying it out piece by piece.
         const LayoutAfterwards later(doc);
-        while (!feed->m_waiting.empty())
+        while (!feed->m_waiting.empty()) {
             feed->InsertPiece();
+            if (feed->m_stepsIdle)
+                QThread::usleep(500); // content in steps still being made
+        }
     }
     if (feed->m_ended)
         feed->Done();
@@ -334,6 +337,10 @@ QString DocumentFeed::PlainText(const QTextDocument& doc) {
     KeptPlainText* kept = KeptPlainText::Of(doc);
     if (kept && kept->Valid())
         return kept->Text(); // the waiting text included
+    if (feed && std::any_of(feed->m_waiting.cbegin(), feed->m_waiting.cend(),
+                            [](const Waiting& waiting) { return bool(waiting.putNext); }))
+        Finish(const_cast<QTextDocument&>(doc)); // content made in steps goes in first
+    feed = Running(doc);
     QString text = doc.toPlainText();
     if (!feed || feed->m_waiting.empty()) {
         if (kept)
@@ -402,18 +409,20 @@ void DocumentFeed::AppendMadeInSteps(std::function<QString()> make,
                 made.keptAfter.append(made.text);
             }
         },
-        {}, {}, std::move(putNext));
+        {}, {}, true);
+    // Put in as it is made.
+    m_waiting.push_back(Waiting{{}, std::move(putNext)});
+    Schedule();
 }
 
 void DocumentFeed::StartMade(std::function<void(Made&)> make,
                              std::function<void(QTextDocument&)> insert,
-                             std::function<void()> taken,
-                             std::function<bool(QTextCursor&)> putNext) {
+                             std::function<void()> taken, bool plainOnly) {
     TakeMade(true); // one at a time, in order
     auto made = std::make_shared<Made>();
     made->insert = std::move(insert);
     made->taken = std::move(taken);
-    made->putNext = std::move(putNext);
+    made->plainOnly = plainOnly;
     if (const KeptPlainText* kept = KeptPlainText::Of(m_doc); kept && kept->Valid() && !insert) {
         made->keepAll = true;
         made->keptBefore = kept->Text();
@@ -466,9 +475,14 @@ void DocumentFeed::TakeReady() {
         kept->Set(std::move(made->keptAfter));
     else if (kept)
         kept->Add(made->text);
+    if (made->plainOnly) {
+        if (made->taken)
+            made->taken();
+        return;
+    }
     const bool first = m_waiting.empty() && m_end.position() == 0;
-    m_waiting.push_back(Waiting{std::move(made->text), std::move(made->putNext)});
-    if (first && (m_waiting.back().putNext || !m_waiting.back().text.isEmpty()))
+    m_waiting.push_back(Waiting{std::move(made->text)});
+    if (first && !m_waiting.back().text.isEmpty())
         InsertPiece(); // the first part is shown at once
     if (made->taken)
         made->taken();
@@ -491,7 +505,7 @@ void DocumentFeed::Schedule() {
         return;
     m_scheduled = true;
     // While a worker makes text, look again shortly; else at the next turn.
-    QTimer::singleShot(m_made && m_waiting.empty() ? 5 : 0, this, [this] {
+    QTimer::singleShot((m_made && m_waiting.empty()) || m_stepsIdle ? 5 : 0, this, [this] {
         m_scheduled = false;
         TakeMade(false);
         if (!m_waiting.empty())
@@ -507,6 +521,7 @@ void DocumentFeed::InsertPiece() {
     Waiting& waiting = m_waiting.front();
     if (waiting.putNext) {
         bool more = false;
+        const int before = m_doc.characterCount();
         m_inserting = true;
         {
             const KeptPlainText::Feeding feeding(m_doc); // kept when it was made
@@ -518,6 +533,7 @@ void DocumentFeed::InsertPiece() {
             }
         }
         m_inserting = false;
+        m_stepsIdle = more && m_doc.characterCount() == before;
         if (!more)
             m_waiting.pop_front();
         if (m_firstText && m_end.position() > 0)

@@ -79,13 +79,14 @@ public:
     // document's end, on the document's thread, after the text before it.
     // Finish and PlainText wait for it and put it in at once.
     void AppendMadeContent(std::function<void()> make, std::function<void(QTextDocument&)> insert);
-    // Content with formats of its own put in a part at a time: `make` runs
-    // on a worker thread and returns the plain text the content makes in
-    // the document (as AppendPlainText has it); then, after what came
+    // Content with formats of its own put in a part at a time as it is
+    // made: `make` runs on a worker thread, makes the content (handing it
+    // to `putNext` as it goes) and returns the plain text it makes in the
+    // document (as AppendPlainText has it). From now on, after what came
     // before, `putNext` is called once a turn of the event loop with a
-    // cursor at the document's end to put the next part in, until it
-    // returns false. Finish puts all of it in at once; PlainText has it as
-    // soon as it is made.
+    // cursor at the document's end, to put in the next part made so far
+    // (or nothing yet), until it returns false. Finish puts all of it in
+    // at once; PlainText waits for the plain text only.
     void AppendMadeInSteps(std::function<QString()> make,
                            std::function<bool(QTextCursor& end)> putNext);
     // Appends `text` to `out` as a document's plain text has it once `text`
@@ -134,8 +135,7 @@ private:
     QTextCursor m_end;
     struct Made;
     void StartMade(std::function<void(Made&)> make, std::function<void(QTextDocument&)> insert,
-                   std::function<void()> taken = {},
-                   std::function<bool(QTextCursor&)> putNext = {});
+                   std::function<void()> taken = {}, bool plainOnly = false);
     std::shared_ptr<Made> m_made; // text a worker thread is making
     // Text to put in, or content a step at a time (`putNext`, whose plain
     // text `text` is then).
@@ -149,4 +149,5 @@ private:
     bool m_ended = false;
     bool m_scheduled = false;
     bool m_inserting = false;
+    bool m_stepsIdle = false; // content in steps had nothing ready to put in
 };

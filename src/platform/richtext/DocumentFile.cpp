@@ -171,29 +171,28 @@ std::optional<Form> LoadAside(const QString& path, QTextDocument& doc,
         have += n;
     }
     if (RtfReader::IsRtf(head)) {
-        // Read and parsed on a worker thread, and put in a part at a time.
-        struct Parse {
-            std::unique_ptr<RtfReader::Parsed> parsed;
-            QString failure;
-        };
-        auto parse = std::make_shared<Parse>();
+        // Read and parsed on a worker thread, and put in a part at a time
+        // as the parse goes on.
+        auto failure = std::make_shared<QString>();
+        const std::shared_ptr<RtfReader::Parsed> parsed = RtfReader::Parsed::Make();
         DocumentFeed& feed = DocumentFeed::Start(doc, QTextCharFormat());
         feed.AppendMadeInSteps(
-            [fd = std::exchange(*fd, -1), size = st.st_size, head, parse, full]() mutable {
+            [fd = std::exchange(*fd, -1), size = st.st_size, head, parsed, failure,
+             full]() mutable {
                 QByteArray bytes = std::move(head);
                 const bool whole = ReadOn(fd, size, kMaxLoadBytes, bytes);
                 ::close(fd);
                 if (!whole) {
-                    parse->failure = Failure::CannotOpenFile(full).message();
-                    return QString();
+                    *failure = Failure::CannotOpenFile(full).message();
+                    bytes.clear();
                 }
-                parse->parsed = RtfReader::Parse(bytes);
-                return parse->parsed ? parse->parsed->TakePlainText() : QString();
+                return parsed->Parse(bytes);
             },
-            [parse, found](QTextCursor& end) {
-                if (!parse->failure.isEmpty() && found)
-                    found(Form{}, std::exchange(parse->failure, {}));
-                return parse->parsed && parse->parsed->PutNext(end, DocumentFeed::kPieceChars);
+            [parsed, failure, found](QTextCursor& end) {
+                const bool more = parsed->PutNext(end, DocumentFeed::kPieceChars);
+                if (!more && !failure->isEmpty() && found)
+                    found(Form{}, *failure);
+                return more;
             });
         feed.End();
         return Form{};

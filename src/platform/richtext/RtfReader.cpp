@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -151,65 +152,100 @@ struct RtfReader::Parsed::Step {
 };
 
 // Records the calls a document's cursor would get, and the plain text they
-// make.
+// make, handing them over a batch at a time.
 class RtfReader::Parsed::Recorder {
 public:
     explicit Recorder(Parsed& parsed) : m_parsed(parsed) {}
+    ~Recorder() { Hand(true); }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
     void insertText(const QString& text, const QTextCharFormat& format) {
-        DocumentFeed::AppendPlainText(m_parsed.m_plainText, text);
-        m_parsed.m_steps.push_back(Step{Step::Kind::Text, text, format, {}});
+        DocumentFeed::AppendPlainText(m_plainText, text);
+        m_chars += text.size();
+        m_batch.push_back(Step{Step::Kind::Text, text, format, {}});
+        Hand(false);
     }
     void insertBlock(const QTextBlockFormat& block, const QTextCharFormat& format) {
-        m_parsed.m_plainText.append(u'\n');
-        m_parsed.m_steps.push_back(Step{Step::Kind::Paragraph, {}, format, block});
+        m_plainText.append(u'\n');
+        ++m_chars;
+        m_batch.push_back(Step{Step::Kind::Paragraph, {}, format, block});
+        Hand(false);
     }
     void setBlockFormat(const QTextBlockFormat& block) {
-        m_parsed.m_steps.push_back(Step{Step::Kind::SetParagraph, {}, {}, block});
+        m_batch.push_back(Step{Step::Kind::SetParagraph, {}, {}, block});
     }
+    QString TakePlainText() { return std::exchange(m_plainText, {}); }
 
 private:
+    // A batch is a piece's worth, so the first part shows soon.
+    void Hand(bool last) {
+        if (!last && m_chars < DocumentFeed::kPieceChars)
+            return;
+        const std::lock_guard lock(m_parsed.m_mutex);
+        std::move(m_batch.begin(), m_batch.end(), std::back_inserter(m_parsed.m_steps));
+        m_parsed.m_done = last;
+        m_batch.clear();
+        m_chars = 0;
+    }
+
     Parsed& m_parsed;
+    std::vector<Step> m_batch;
+    QString m_plainText;
+    qsizetype m_chars = 0;
 };
 
 RtfReader::Parsed::Parsed() = default;
 RtfReader::Parsed::~Parsed() = default;
 
-std::unique_ptr<RtfReader::Parsed> RtfReader::Parse(QByteArrayView bytes) {
-    if (!IsRtf(bytes))
-        return nullptr;
-    std::unique_ptr<Parsed> parsed(new Parsed);
-    Parsed::Recorder recorder(*parsed);
-    DocumentSink sink(recorder);
-    Rtf::Parse(BytesOf(bytes), sink);
-    return parsed;
+std::shared_ptr<RtfReader::Parsed> RtfReader::Parsed::Make() {
+    return std::shared_ptr<Parsed>(new Parsed);
+}
+
+QString RtfReader::Parsed::Parse(QByteArrayView bytes) {
+    QString plainText;
+    {
+        Recorder recorder(*this);
+        DocumentSink sink(recorder);
+        if (IsRtf(bytes))
+            Rtf::Parse(BytesOf(bytes), sink);
+        plainText = recorder.TakePlainText();
+    }
+    return plainText;
 }
 
 bool RtfReader::Parsed::PutNext(QTextCursor& end, qsizetype chars) {
+    std::deque<Step> steps;
+    bool done = false;
+    {
+        // What the parse has handed over, about `chars` characters of it.
+        const std::lock_guard lock(m_mutex);
+        qsizetype taken = 0;
+        while (!m_steps.empty() && taken < chars) {
+            taken += m_steps.front().kind == Step::Kind::Text ? m_steps.front().text.size() + 1
+                     : m_steps.front().kind == Step::Kind::Paragraph ? 1
+                                                                     : 0;
+            steps.push_back(std::move(m_steps.front()));
+            m_steps.pop_front();
+        }
+        done = m_done && m_steps.empty();
+    }
+    if (steps.empty())
+        return !done;
     end.beginEditBlock();
-    for (qsizetype put = 0; m_next < m_steps.size() && put < chars; ++m_next) {
-        Step& step = m_steps[m_next];
+    for (const Step& step : steps) {
         switch (step.kind) {
         case Step::Kind::Text:
             end.insertText(step.text, step.charFormat);
-            put += step.text.size() + 1;
             break;
         case Step::Kind::Paragraph:
             end.insertBlock(step.blockFormat, step.charFormat);
-            ++put;
             break;
         case Step::Kind::SetParagraph:
             end.setBlockFormat(step.blockFormat);
             break;
         }
-        step = Step{}; // in the document now
     }
     end.endEditBlock();
-    return m_next < m_steps.size();
-}
-
-bool RtfReader::Read(QIODevice& device, QTextDocument& doc) {
-    if (!device.isReadable())
-        return false;
-    const QByteArray bytes = device.readAll();
-    return Read(QByteArrayView(bytes), doc);
+    return !done;
 }

@@ -4,9 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <deque>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <mutex>
 
 class QIODevice;
 class QTextCursor;
@@ -28,30 +28,31 @@ public:
     // device cannot be read.
     static bool Read(QIODevice& device, QTextDocument& doc);
 
-    // The RTF of `bytes` parsed into what Read puts into a document, to be
-    // put in later, a part at a time; parsing touches no document, so it
-    // may run on any thread. Null when the bytes are not RTF.
+    // The RTF of a document parsed into what Read puts into a document, on
+    // one thread (parsing touches no document), and put in a part at a
+    // time on the document's thread, as the parse goes on.
     class Parsed {
     public:
+        static std::shared_ptr<Parsed> Make();
         ~Parsed();
         Parsed(const Parsed&) = delete;
         Parsed& operator=(const Parsed&) = delete;
-        // Puts about `chars` more characters in through `end`, a cursor at
-        // the end of a document Read would have cleared; false once all of
-        // it is in.
+        // Parses `bytes` (nothing unless they count as RTF); returns the
+        // plain text the document holds once all of it is in, as
+        // QTextDocument::toPlainText gives it.
+        QString Parse(QByteArrayView bytes);
+        // Puts about `chars` more characters of what has been parsed in
+        // through `end`, a cursor at the end of a document Read would have
+        // cleared (nothing when the parse has got no further); false once
+        // the parse is done and all of it is in.
         bool PutNext(QTextCursor& end, qsizetype chars);
-        // The plain text the document holds once all of it is in, as
-        // QTextDocument::toPlainText gives it (taken once).
-        QString TakePlainText() { return std::exchange(m_plainText, {}); }
 
     private:
-        friend class RtfReader;
         struct Step;
         class Recorder;
         Parsed();
-        std::vector<Step> m_steps;
-        size_t m_next = 0;
-        QString m_plainText;
+        std::mutex m_mutex;
+        std::deque<Step> m_steps; // parsed, not yet put in
+        bool m_done = false;
     };
-    static std::unique_ptr<Parsed> Parse(QByteArrayView bytes);
 };
