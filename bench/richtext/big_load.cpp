@@ -9,8 +9,9 @@
 // of it is, when the editor has laid all of it out, the longest stall of a
 // 10 ms timer until then and the 95th percentile of its gaps, how long the
 // text to read and its declared languages take once it is in (what Play
-// asks for), and the resident memory after a 1 KB text has replaced the big
-// one against the memory before the big one came. "cyrillic" loads Russian
+// asks for), how long a 1 KB text file opened over it keeps the event loop,
+// and the resident memory after that against the program's at the start
+// (before the first big document). "cyrillic" loads Russian
 // prose (two bytes a letter in UTF-8) instead of English, "rtf" the English
 // prose as RTF, a word of each sentence in bold.
 // BIG_LOAD_STALLS=1 lists every stall over 50 ms.
@@ -77,16 +78,15 @@ QByteArray AsRtf(const QByteArray& prose) {
 }
 
 struct Round {
-    qint64 call = 0, first = -1, all = 0, laidOut = 0, stall = 0, p95 = 0, text = 0,
-           residentBefore = 0, residentAfter = 0;
+    qint64 call = 0, first = -1, all = 0, laidOut = 0, stall = 0, p95 = 0, text = 0, replace = 0,
+           residentAfter = 0;
 };
 
-Round Load(QTextEdit& editor, const QString& file, bool inPieces) {
+Round Load(QTextEdit& editor, const QString& file, const QString& small, bool inPieces) {
     QTextDocument& doc = *editor.document();
     DocumentFile::LoadBytes("small", doc);
     QTest::qWait(200);
     Round r;
-    r.residentBefore = ResidentKb();
     QElapsedTimer clock;
     qint64 last = 0;
     std::vector<qint64> gaps;
@@ -131,7 +131,11 @@ Round Load(QTextEdit& editor, const QString& file, bool inPieces) {
     const QString text = DocumentFeed::PlainText(doc);
     const LanguagePlan declared = DocumentLanguages::Declared(doc);
     r.text = asked.elapsed();
-    DocumentFile::LoadBytes(QByteArray(1024, 'x'), doc);
+    // Replaced as File > Open replaces it.
+    QElapsedTimer replacing;
+    replacing.start();
+    DocumentFile::Load(small, doc, false, inPieces);
+    r.replace = replacing.elapsed();
     QTest::qWait(200);
     r.residentAfter = ResidentKb();
     return r;
@@ -163,25 +167,36 @@ int main(int argc, char** argv) {
                                : Prose(megabytes * 1000 * 1000)) < 0)
             return 1;
     }
+    const QString small = folder.filePath(QStringLiteral("small.txt"));
+    {
+        QFile out(small);
+        if (!out.open(QIODevice::WriteOnly) || out.write(Prose(1024).first(1024)) < 0)
+            return 1;
+    }
     QTextEdit editor;
     editor.resize(800, 600);
     editor.show();
     if (!QTest::qWaitForWindowExposed(&editor))
         return 1;
-    std::printf("%-9s %5s %9s %9s %8s %9s %9s %8s %8s %13s\n", "way", "round", "call ms",
-                "first ms", "all ms", "shown ms", "stall ms", "p95 ms", "text ms", "memory after");
+    DocumentFile::Load(small, *editor.document());
+    QTest::qWait(200);
+    const qint64 fresh = ResidentKb();
+    std::printf("%-9s %5s %9s %9s %8s %9s %9s %8s %8s %10s %13s\n", "way", "round", "call ms",
+                "first ms", "all ms", "shown ms", "stall ms", "p95 ms", "text ms", "replace ms",
+                "memory after");
     for (int round = 1; round <= rounds; ++round) {
         for (const bool inPieces : {false, true}) {
             if (onlyPieces && !inPieces)
                 continue;
-            const Round r = Load(editor, file, inPieces);
-            std::printf("%-9s %5d %9lld %9lld %8lld %9lld %9lld %8lld %8lld %12.2fx\n",
+            const Round r = Load(editor, file, small, inPieces);
+            std::printf("%-9s %5d %9lld %9lld %8lld %9lld %9lld %8lld %8lld %10lld %12.2fx\n",
                         inPieces ? "pieces" : "at once", round, static_cast<long long>(r.call),
                         static_cast<long long>(r.first), static_cast<long long>(r.all),
                         static_cast<long long>(r.laidOut), static_cast<long long>(r.stall),
                         static_cast<long long>(r.p95), static_cast<long long>(r.text),
+                        static_cast<long long>(r.replace),
                         static_cast<double>(r.residentAfter) /
-                            static_cast<double>(std::max<qint64>(1, r.residentBefore)));
+                            static_cast<double>(std::max<qint64>(1, fresh)));
             std::fflush(stdout);
         }
     }
