@@ -5,6 +5,7 @@
 
 #include "platform/audiofile/AudioExport.h"
 #include "platform/base/Failure.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/speech/TTTS.h"
 
@@ -125,7 +126,7 @@ void SaveAudio::mnuFileSaveAudioClick() {
         return;
 
     AudioExportRequest request;
-    request.text = m.memo.toPlainText();
+    request.text = DocumentFeed::PlainText(*m.memo.document()); // all of it, even still loading
     request.title = Title();
     request.path = path;
     request.subtitles = m_subtitles;
