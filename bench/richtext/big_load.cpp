@@ -126,11 +126,14 @@ Round Load(QTextEdit& editor, const QString& file, const QString& small, bool in
     tick.stop();
     std::sort(gaps.begin(), gaps.end());
     r.p95 = gaps.empty() ? 0 : gaps[gaps.size() * 95 / 100];
-    QElapsedTimer asked;
-    asked.start();
-    const QString text = DocumentFeed::PlainText(doc);
-    const LanguagePlan declared = DocumentLanguages::Declared(doc);
-    r.text = asked.elapsed();
+    {
+        // Let go before the memory is measured, as the reading does.
+        QElapsedTimer asked;
+        asked.start();
+        const QString text = DocumentFeed::PlainText(doc);
+        const LanguagePlan declared = DocumentLanguages::Declared(doc);
+        r.text = asked.elapsed();
+    }
     // Replaced as File > Open replaces it.
     QElapsedTimer replacing;
     replacing.start();

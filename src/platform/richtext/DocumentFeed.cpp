@@ -83,15 +83,28 @@ public:
         m_valid = true;
         ++m_version;
     }
+    void Drop() {
+        m_text = QString();
+        m_valid = false;
+        ++m_version;
+    }
     void Add(QStringView text) {
         if (!m_valid)
             return;
         AppendPlain(m_text, text);
         ++m_version;
     }
-    // What lies between two positions of the document, as its plain text.
-    void AddFrom(const QTextDocument& doc, int from, int to) {
-        if (!m_valid || from >= to)
+    // The document changed from `from` on: what lies there now, as its
+    // plain text, replaces what was kept from there.
+    void ReplaceFrom(const QTextDocument& doc, int from) {
+        const int to = doc.characterCount() - 1;
+        if (!m_valid || from > m_text.size() || from > to) {
+            Drop();
+            return;
+        }
+        m_text.truncate(from);
+        ++m_version;
+        if (from == to)
             return;
         QTextCursor range(const_cast<QTextDocument*>(&doc));
         range.setPosition(from);
@@ -121,17 +134,13 @@ public:
 private:
     explicit KeptPlainText(QTextDocument& doc) : QObject(&doc) {
         setObjectName(Name());
-        connect(&doc, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-            if (m_feeding == 0 && (removed > 0 || added > 0))
+        // (contentsChange comes only from a document that has a layout.)
+        connect(&doc, &QTextDocument::contentsChanged, this, [this] {
+            if (m_feeding == 0)
                 Drop();
         });
     }
     static QString Name() { return QStringLiteral("KeptPlainText"); }
-    void Drop() {
-        m_text = QString();
-        m_valid = false;
-        ++m_version;
-    }
 
     QString m_text;
     quint64 m_version = 0;
@@ -456,14 +465,20 @@ void DocumentFeed::TakeReady() {
         while (!m_waiting.empty())
             InsertPiece();
         m_inserting = true;
-        const int from = m_doc.characterCount() - 1;
+        // A reader may change the end of what came before (join a word
+        // hyphenated across pages): the kept text is read again from the
+        // paragraph before the last on.
+        QTextBlock last = m_doc.lastBlock();
+        if (last.previous().isValid())
+            last = last.previous();
+        const int from = last.position();
         {
             const KeptPlainText::Feeding feeding(m_doc);
             const LayoutAfterwards later(m_doc);
             made->insert(m_doc);
         }
         if (kept)
-            kept->AddFrom(m_doc, from, m_doc.characterCount() - 1);
+            kept->ReplaceFrom(m_doc, from);
         m_inserting = false;
         if (m_firstText && m_end.position() > 0)
             std::exchange(m_firstText, {})();
