@@ -432,7 +432,8 @@ void DocumentFeed::StartMade(std::function<void(Made&)> make,
     made->insert = std::move(insert);
     made->taken = std::move(taken);
     made->plainOnly = plainOnly;
-    if (const KeptPlainText* kept = KeptPlainText::Of(m_doc); kept && kept->Valid() && !insert) {
+    if (const KeptPlainText* kept = KeptPlainText::Of(m_doc);
+        kept && kept->Valid() && !made->insert) {
         made->keepAll = true;
         made->keptBefore = kept->Text();
         made->keptVersion = kept->Version();
