@@ -19,7 +19,10 @@ const QString UnresolvedReason = QStringLiteral("can't resolve hostname to IP ad
 constexpr int ClientFailure = 404;
 constexpr int MaxRedirections = 20;
 constexpr qsizetype BlockSize = qsizetype{64} * 1024;
-constexpr qint64 SocketBufferSize = qint64{256} * 1024;
+// What the socket holds for one turn of the event loop: a fast local server
+// fills it between two turns while the editor shows the text that came
+// before, so a larger one takes a big answer in fewer turns.
+constexpr qint64 SocketBufferSize = qint64{1024} * 1024;
 
 // The system's error number behind a socket error, as users know them from
 // other programs.
