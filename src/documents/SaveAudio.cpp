@@ -6,6 +6,7 @@
 #include "platform/audiofile/AudioExport.h"
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentFeed.h"
+#include "platform/richtext/DocumentLanguages.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/speech/TTTS.h"
 
@@ -126,7 +127,10 @@ void SaveAudio::mnuFileSaveAudioClick() {
         return;
 
     AudioExportRequest request;
-    request.text = DocumentFeed::PlainText(*m.memo.document()); // all of it, even still loading
+    // The text and languages the reading speaks: the whole document, the
+    // part still loading included, each stretch in its declared language.
+    request.text = DocumentFeed::PlainText(*m.memo.document());
+    request.declared = DocumentLanguages::Declared(*m.memo.document());
     request.title = Title();
     request.path = path;
     request.subtitles = m_subtitles;
@@ -143,6 +147,10 @@ void SaveAudio::mnuFileSaveAudioClick() {
             [this](double done, qint64 left) { ShowProgress(done, left); });
     connect(m_export.get(), &AudioExport::Finished, this,
             [this, path](const QString& error) { Done(error, path); });
+    connect(m_export.get(), &AudioExport::LanguageHeard, this,
+            [this](qint64, int offset, const QString& language) {
+                emit LanguageHeard(offset, language);
+            });
     try {
         m_export->Start(request);
     } catch (...) {

@@ -57,6 +57,9 @@ public:
 signals:
     // The save ended; `error` is empty when the files are whole.
     void Finished(const QString& error);
+    // From `offset` of the text being saved on, the voice of `language`
+    // speaks.
+    void LanguageHeard(int offset, const QString& language);
 
 private:
     bool AskSubtitles();

@@ -7,6 +7,7 @@
 #include "app/TfrmMain.h"
 #include "documents/SaveAudio.h"
 #include "platform/audiofile/AudioExport.h"
+#include "platform/richtext/DocumentLanguages.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/speech/TTTS.h"
 #include "support/MainWindowFixture.h"
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace {
@@ -135,6 +137,34 @@ private slots:
             seconds[0] > seconds[1] * 1.8,
             qPrintable(
                 QStringLiteral("%1 s at 120 wpm, %2 s at 300").arg(seconds[0]).arg(seconds[1])));
+    }
+
+    // The document is saved as the reading speaks it: a paragraph it declares
+    // French (too short for its language to be told from its words) in the
+    // French voice, the paragraphs around it in English.
+    void declaredLanguagesAreSpoken() {
+        save().SetSubtitles(std::nullopt);
+        const QString text = QStringLiteral("The ferry leaves at nine and crosses the bay.\n"
+                                            "Merci bien.\n"
+                                            "It comes back in an hour.");
+        c().Memo1->setPlainText(text);
+        const int french = int(text.indexOf(u"Merci"));
+        const int after = int(text.indexOf(u"It comes"));
+        QTextCursor paragraph(c().Memo1->document());
+        paragraph.setPosition(french);
+        paragraph.setPosition(after - 1, QTextCursor::KeepAnchor);
+        QTextCharFormat declared;
+        declared.setProperty(DocumentLanguages::kProperty, QStringLiteral("fr"));
+        paragraph.mergeCharFormat(declared);
+        QSignalSpy languages(&save(), &SaveAudio::LanguageHeard);
+        QCOMPARE(SaveThroughMenu(m_folder->filePath(QStringLiteral("ferry.wav"))), QString());
+        QList<QPair<int, QString>> heard;
+        for (const QList<QVariant>& language : languages)
+            heard.append({language.at(0).toInt(), language.at(1).toString()});
+        const QList<QPair<int, QString>> expected{{0, QStringLiteral("en")},
+                                                  {french, QStringLiteral("fr")},
+                                                  {after, QStringLiteral("en")}};
+        QCOMPARE(heard, expected);
     }
 
     // Cancel, a name of no known kind: a message, and no file under the name

@@ -141,6 +141,7 @@ void AudioExport::Start(const AudioExportRequest& request) {
     connect(m_tts.get(), &TTTS::OnWordPositionEvent, this,
             [this](qint64 ms, int offset) { Word(ms, offset); });
     connect(m_tts.get(), &TTTS::OnAudioStopEvent, this, [this](qint64 ms) { Complete(ms); });
+    connect(m_tts.get(), &TTTS::OnLanguageEvent, this, &AudioExport::LanguageHeard);
     m_clock.start();
     if (m_request.text.trimmed().isEmpty()) {
         // Nothing to hear: no audio stop comes, the file is made empty.
@@ -151,6 +152,9 @@ void AudioExport::Start(const AudioExportRequest& request) {
         return;
     }
     m_watch.start();
+    // Each stretch in the voice of the language the document declares for
+    // it, as the reading has it.
+    m_tts->SetDocumentLanguages(m_request.declared);
     m_tts->Speak(m_request.text);
 }
 

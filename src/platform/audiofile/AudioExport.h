@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/audiofile/AudioKinds.h"
+#include "platform/language/LanguagePlan.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -18,6 +19,7 @@ class TTTS;
 // What a reading saved as sound is made of.
 struct AudioExportRequest {
     QString text;                          // what is spoken; word offsets index it
+    LanguagePlan declared;                 // the languages the document declares for it
     QString title;                         // the document's title, written into the file's tags
     QString path;                          // the sound file; its extension names the kind
     std::optional<SubtitleKind> subtitles; // written beside it
@@ -61,6 +63,9 @@ signals:
     void Progress(double done, qint64 msLeft);
     // `error` is empty when the files are whole under their names.
     void Finished(const QString& error);
+    // From `offset` of the text on, the voice of `language` speaks, `ms`
+    // into the sound.
+    void LanguageHeard(qint64 ms, int offset, const QString& language);
 
 private:
     void Word(qint64 ms, int offset);

@@ -256,13 +256,8 @@ void FliteSynthesizer::SpeakJob(const Job& job) {
     }
     // Whoever follows the words hears of the languages too: those declared
     // without a voice first, then each language as its voice takes over.
-    m_markedLanguage.clear();
-    if (m_planned && job.words)
-        for (const QString& language : m_languages.Unspeakable())
-            if (!m_queue.AddMark(
-                    StreamMark{StreamMark::Kind::Unspeakable, m_queue.WritePosition(), 0, language},
-                    job.generation))
-                return;
+    if (m_planned && !m_languages.MarkUnspeakable(m_queue, job))
+        return;
     for (const SpeechStep& step : SpeechScript::Parse(job.text)) {
         bool ok = true;
         switch (step.kind) {
@@ -298,39 +293,27 @@ void FliteSynthesizer::SpeakJob(const Job& job) {
 bool FliteSynthesizer::SpeakRun(const Job& job, const SpeechStep& step) {
     const LanguagePlan none;
     const LanguagePlan& plan = m_planned ? m_languages.Plan() : none;
-    qsizetype at = step.start;
-    const qsizetype end = step.start + step.length;
-    while (at < end) {
-        const auto next = std::upper_bound(plan.begin(), plan.end(), at,
-                                           [](qsizetype offset, const LanguageStretch& stretch) {
-                                               return offset < stretch.start;
-                                           });
-        const qsizetype partEnd = next == plan.end() ? end : std::min(end, next->start);
-        const QString language = Languages::At(plan, at);
-        const bool english = language.isEmpty() || language == u"en" || language.startsWith(u"en-");
-        if (job.words && !language.isEmpty() && language != m_markedLanguage) {
-            m_markedLanguage = language;
-            if (!m_queue.AddMark(StreamMark{StreamMark::Kind::Language, m_queue.WritePosition(),
-                                            int(at), language},
-                                 job.generation))
+    return LanguageSwitch::ForEachStretch(
+        plan, step, [&](qsizetype at, qsizetype partEnd, const QString& language) {
+            if (!m_languages.MarkLanguage(m_queue, job, at, language))
                 return false;
-        }
-        if (english) {
-            for (const FliteUtterance& utterance : FliteText::Split(job.text, at, partEnd)) {
+            const bool english =
+                language.isEmpty() || language == u"en" || language.startsWith(u"en-");
+            if (english) {
+                for (const FliteUtterance& utterance : FliteText::Split(job.text, at, partEnd)) {
+                    ApplyLiveChanges();
+                    if (!Current(job) || !(utterance.foreign ? SpeakForeign(job, utterance, {})
+                                                             : SpeakNatural(job, utterance)))
+                        return false;
+                }
+            } else {
                 ApplyLiveChanges();
-                if (!Current(job) || !(utterance.foreign ? SpeakForeign(job, utterance, {})
-                                                         : SpeakNatural(job, utterance)))
+                if (!Current(job) ||
+                    !SpeakForeign(job, FliteText::Foreign(job.text, at, partEnd), language))
                     return false;
             }
-        } else {
-            ApplyLiveChanges();
-            if (!Current(job) ||
-                !SpeakForeign(job, FliteText::Foreign(job.text, at, partEnd), language))
-                return false;
-        }
-        at = partEnd;
-    }
-    return true;
+            return true;
+        });
 }
 
 bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& utterance) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/flite/FliteText.h"
+#include "platform/speech/engine/EngineSession.h"
 #include "platform/speech/engine/LanguageSwitch.h"
 #include "platform/speech/engine/SpeechScript.h"
 #include "platform/speech/synthesis/SynthesisWorker.h"
@@ -20,24 +21,17 @@ struct VoiceMode;
 // speak English: stretches in another language are spoken by espeak-ng with
 // that language's voice, and words the voice has no letters for with the
 // mode's compact voice.
-class FliteSynthesizer {
+class FliteSynthesizer final : public SessionSynthesizer {
 public:
     // `ownSpeed`: the speed that is the voice's own pace (0: the voice's).
     FliteSynthesizer(SampleQueue& queue, const VoiceMode& mode, const NaturalVoice& voice,
                      int speed, int pitch, int ownSpeed);
-    ~FliteSynthesizer();
+    ~FliteSynthesizer() override;
     FliteSynthesizer(const FliteSynthesizer&) = delete;
     FliteSynthesizer& operator=(const FliteSynthesizer&) = delete;
 
-    // As the compact engine's Synthesizer.
-    void Speak(const QString& text, bool words = true) {
-        m_worker.Speak(text, words, m_languages.TakeDeclared());
-    }
-    void Discard() { m_worker.Discard(); }
-    void SetSpeed(int wpm) { m_worker.SetSpeed(wpm); }
-    void SetPitch(int hertz) { m_worker.SetPitch(hertz); }
-    // The language of each stretch of the texts.
-    LanguageSwitch& Languages() { return m_languages; }
+    SynthesisWorker& Worker() override { return m_worker; }
+    LanguageSwitch& Languages() override { return m_languages; }
 
     using Job = SynthesisJob;
 
@@ -58,7 +52,6 @@ private:
     // Whether the languages of the job being spoken were told (espeak-ng,
     // which knows the languages it has voices for, is there).
     bool m_planned = false;
-    QString m_markedLanguage; // the language last told to whoever follows the words
 
     // In effect on the synthesis thread (tags change them).
     int m_speed;

@@ -219,6 +219,8 @@ private slots:
     void fullDiskLeavesTheOldFile_data();
     void fullDiskLeavesTheOldFile();
     void cancelLeavesTheOldFile();
+    void declaredLanguagesAreSpoken_data();
+    void declaredLanguagesAreSpoken();
 };
 
 void TestAudioExport::eachKindIsWholeForAnotherReader_data() {
@@ -437,6 +439,41 @@ void TestAudioExport::cancelLeavesTheOldFile() {
     QCOMPARE(outcome.error, AudioExport::CancelledMessage);
     QCOMPARE(TestSupport::ReadAll(path), QByteArray("old"));
     QCOMPARE(Files(dir.path()), QStringList{QStringLiteral("walk.flac")});
+}
+
+void TestAudioExport::declaredLanguagesAreSpoken_data() {
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("natural voices") << false;
+    QTest::newRow("compact voices") << true;
+}
+
+// A paragraph the document declares French is spoken by the French voice,
+// though it is too short for its language to be told from its words; the
+// paragraphs around it are English.
+void TestAudioExport::declaredLanguagesAreSpoken() {
+    QFETCH(bool, compact);
+    const QString text = QStringLiteral("The park opens at dawn and the first walkers come in.\n"
+                                        "Merci bien.\n"
+                                        "Then the gardeners rake the gravel paths.");
+    const int french = int(text.indexOf(u"Merci"));
+    const int after = int(text.indexOf(u"Then"));
+    QTemporaryDir dir;
+    AudioExportRequest request = Request(dir.filePath(QStringLiteral("walk.wav")), text);
+    request.compact = compact;
+    request.declared = {{0, QString()}, {french, QStringLiteral("fr")}, {after, QString()}};
+    AudioExport save;
+    QList<QPair<int, QString>> heard;
+    connect(&save, &AudioExport::LanguageHeard, &save,
+            [&heard](qint64, int offset, const QString& language) {
+                heard.append({offset, language});
+            });
+    QSignalSpy finished(&save, &AudioExport::Finished);
+    save.Start(request);
+    QVERIFY(finished.wait(120000) || !finished.isEmpty());
+    QCOMPARE(finished.first().first().toString(), QString());
+    const QList<QPair<int, QString>> expected{
+        {0, QStringLiteral("en")}, {french, QStringLiteral("fr")}, {after, QStringLiteral("en")}};
+    QCOMPARE(heard, expected);
 }
 
 QTEST_GUILESS_MAIN(TestAudioExport)

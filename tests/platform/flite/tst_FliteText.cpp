@@ -110,7 +110,7 @@ void TestFliteText::anyTextGivesTokensOfPlainAscii() {
     for (const FliteUtterance& u : FliteText::Split(text, 0, text.size())) {
         for (const FliteToken& t : u.tokens) {
             QVERIFY(!t.name.isEmpty());
-            for (char c : t.prepunctuation + t.name + t.punctuation)
+            for (char c : QByteArray(t.prepunctuation + t.name + t.punctuation))
                 QVERIFY2(c > 0x20 && c < 0x7f, t.name.constData());
         }
     }

@@ -25,29 +25,29 @@ namespace RichTextSupport {
 inline QString Tags(const QTextCharFormat& f) {
     QStringList tags;
     if (f.fontWeight() >= QFont::DemiBold)
-        tags << "b";
+        tags << QStringLiteral("b");
     if (f.fontItalic())
-        tags << "i";
+        tags << QStringLiteral("i");
     if (f.fontUnderline())
-        tags << "u";
+        tags << QStringLiteral("u");
     if (f.fontStrikeOut())
-        tags << "s";
+        tags << QStringLiteral("s");
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        tags << "sup";
+        tags << QStringLiteral("sup");
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        tags << "sub";
+        tags << QStringLiteral("sub");
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty())
-        tags << "f=" + families.first();
+        tags << QStringLiteral("f=") + families.first();
     if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() != 12.0)
-        tags << "pt=" + QString::number(f.fontPointSize());
+        tags << QStringLiteral("pt=") + QString::number(f.fontPointSize());
     if (f.hasProperty(QTextFormat::FontPixelSize))
-        tags << "px=" + QString::number(f.intProperty(QTextFormat::FontPixelSize));
+        tags << QStringLiteral("px=") + QString::number(f.intProperty(QTextFormat::FontPixelSize));
     if (f.hasProperty(QTextFormat::ForegroundBrush))
-        tags << "fg=" + f.foreground().color().name();
+        tags << QStringLiteral("fg=") + f.foreground().color().name();
     if (f.hasProperty(QTextFormat::BackgroundBrush))
-        tags << "bg=" + f.background().color().name();
-    return tags.join(',');
+        tags << QStringLiteral("bg=") + f.background().color().name();
+    return tags.join(u',');
 }
 
 // Paragraph formats that differ from a plain left-aligned paragraph.
@@ -55,19 +55,19 @@ inline QString BlockTags(const QTextBlockFormat& f) {
     QStringList tags;
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
-        tags << "c";
+        tags << QStringLiteral("c");
     else if (a & Qt::AlignJustify)
-        tags << "j";
+        tags << QStringLiteral("j");
     else if (a & Qt::AlignRight)
-        tags << "r";
+        tags << QStringLiteral("r");
     auto twips = [](double px) { return QString::number(std::lround(px * 15)); };
     if (f.leftMargin() != 0)
-        tags << "li=" + twips(f.leftMargin());
+        tags << QStringLiteral("li=") + twips(f.leftMargin());
     if (f.rightMargin() != 0)
-        tags << "ri=" + twips(f.rightMargin());
+        tags << QStringLiteral("ri=") + twips(f.rightMargin());
     if (f.textIndent() != 0)
-        tags << "fi=" + twips(f.textIndent());
-    return tags.join(',');
+        tags << QStringLiteral("fi=") + twips(f.textIndent());
+    return tags.join(u',');
 }
 
 // One line per paragraph: "[paragraph tags]" then the text, with "{tags}"
@@ -79,7 +79,7 @@ inline QString Describe(const QTextDocument& doc, bool withFonts = false) {
         QString line;
         const QString btags = BlockTags(block.blockFormat());
         if (!btags.isEmpty())
-            line += "[" + btags + "]";
+            line += u'[' + btags + u']';
         QString last;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -89,13 +89,13 @@ inline QString Describe(const QTextDocument& doc, bool withFonts = false) {
             // Neighbours that look the same are one run.
             const QString tags = Tags(format);
             if (tags != last)
-                line += "{" + tags + "}";
+                line += u'{' + tags + u'}';
             last = tags;
             line += fragment.text();
         }
         blocks << line;
     }
-    return blocks.join('\n');
+    return blocks.join(u'\n');
 }
 
 // The text the editor holds after loading `bytes`, through the document.

@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using RichTextSupport::Describe;
 using RichTextSupport::EditorText;
 using RichTextSupport::TextWithoutDocument;
@@ -139,14 +141,14 @@ void TestDocumentFile::loadReplacesEverything() {
     c.setBlockFormat(centred);
     QTextCharFormat big;
     big.setFontPointSize(40);
-    c.insertText("old one", big);
+    c.insertText(u"old one"_s, big);
     c.insertBlock();
-    c.insertText("old two");
+    c.insertText(u"old two"_s);
 
     DocumentFile::LoadBytes("new", doc);
-    QCOMPARE(Describe(doc, true), QString("{f=Arial,px=12}new"));
+    QCOMPARE(Describe(doc, true), u"{f=Arial,px=12}new"_s);
     DocumentFile::LoadBytes("{\\rtf1 newer}", doc);
-    QCOMPARE(Describe(doc), QString("newer"));
+    QCOMPARE(Describe(doc), u"newer"_s);
 }
 
 // A document saved as RTF (the form Save writes unless told otherwise) holds
@@ -156,7 +158,7 @@ void TestDocumentFile::saveAndLoadAgain() {
     QTextDocument doc;
     DocumentFile::LoadBytes(
         "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\qc {\\b bold} and {\\i italic}\\par next}", doc);
-    for (const QString name : {"a.txt", "b.pvs", "c.rtf"}) {
+    for (const QString& name : {u"a.txt"_s, u"b.pvs"_s, u"c.rtf"_s}) {
         const QString path = dir.filePath(name);
         DocumentFile::Save(doc, path);
         QVERIFY(ReadAll(path).startsWith("{\\rtf1\\ansi\\ansicpg1252"));
@@ -167,71 +169,73 @@ void TestDocumentFile::saveAndLoadAgain() {
     // Plain text saved becomes RTF with the same text.
     QTextDocument plain;
     DocumentFile::LoadBytes("line one\nline two", plain);
-    DocumentFile::Save(plain, dir.filePath("plain.txt"));
+    DocumentFile::Save(plain, dir.filePath(u"plain.txt"_s));
     QTextDocument back;
-    DocumentFile::Load(dir.filePath("plain.txt"), back);
-    QCOMPARE(DocumentFile::PlainText(back), QString("line one\nline two"));
+    DocumentFile::Load(dir.filePath(u"plain.txt"_s), back);
+    QCOMPARE(DocumentFile::PlainText(back), u"line one\nline two"_s);
 }
 
 void TestDocumentFile::saveReplacesExistingFile() {
     QTemporaryDir dir;
-    const QString path = dir.filePath("doc.pvs");
+    const QString path = dir.filePath(u"doc.pvs"_s);
     QVERIFY(WriteAll(path, QByteArray(100000, 'x')));
     QTextDocument doc;
-    doc.setPlainText("short");
+    doc.setPlainText(u"short"_s);
     DocumentFile::Save(doc, path);
     QTextDocument back;
     DocumentFile::Load(path, back);
-    QCOMPARE(DocumentFile::PlainText(back), QString("short"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.pvs"});
+    QCOMPARE(DocumentFile::PlainText(back), u"short"_s);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"doc.pvs"_s});
 }
 
 void TestDocumentFile::loadFailures() {
     QTemporaryDir dir;
     QTextDocument doc;
-    doc.setPlainText("kept");
-    const QString missing = dir.filePath("missing.rtf");
-    QCOMPARE(FailureOf([&] { DocumentFile::Load(missing, doc); }), "Cannot open file " + missing);
+    doc.setPlainText(u"kept"_s);
+    const QString missing = dir.filePath(u"missing.rtf"_s);
+    QCOMPARE(FailureOf([&] { DocumentFile::Load(missing, doc); }),
+             u"Cannot open file "_s + missing);
     QCOMPARE(FailureOf([&] { DocumentFile::Load(dir.path(), doc); }),
-             "Cannot open file " + dir.path());
+             u"Cannot open file "_s + dir.path());
     // An endless device would fill the memory.
-    const QString endless = dir.filePath("endless.rtf");
-    QVERIFY(QFile::link("/dev/zero", endless));
-    QCOMPARE(FailureOf([&] { DocumentFile::Load(endless, doc); }), "Cannot open file " + endless);
-    QCOMPARE(doc.toPlainText(), QString("kept"));
+    const QString endless = dir.filePath(u"endless.rtf"_s);
+    QVERIFY(QFile::link(u"/dev/zero"_s, endless));
+    QCOMPARE(FailureOf([&] { DocumentFile::Load(endless, doc); }),
+             u"Cannot open file "_s + endless);
+    QCOMPARE(doc.toPlainText(), u"kept"_s);
 }
 
 void TestDocumentFile::saveFailures() {
     QTemporaryDir dir;
     QTextDocument doc;
-    doc.setPlainText("text");
-    const QString noFolder = dir.filePath("no/such/folder/doc.pvs");
+    doc.setPlainText(u"text"_s);
+    const QString noFolder = dir.filePath(u"no/such/folder/doc.pvs"_s);
     QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, noFolder); }),
-             "Cannot create file " + noFolder);
+             u"Cannot create file "_s + noFolder);
     QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, dir.path()); }),
-             "Cannot create file " + dir.path());
+             u"Cannot create file "_s + dir.path());
 }
 
 // A read-only file is not replaced, also by the superuser, and a read-only
 // folder takes no new file.
 void TestDocumentFile::unwritableFileKeepsItsContent() {
     QTemporaryDir dir;
-    const QString path = dir.filePath("locked.pvs");
+    const QString path = dir.filePath(u"locked.pvs"_s);
     QVERIFY(WriteAll(path, "old content"));
     QFile::setPermissions(path, QFile::ReadOwner);
     QTextDocument doc;
-    doc.setPlainText("new");
-    QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, path); }), "Cannot create file " + path);
+    doc.setPlainText(u"new"_s);
+    QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, path); }), u"Cannot create file "_s + path);
     QCOMPARE(ReadAll(path), QByteArray("old content"));
 
     if (geteuid() == 0)
         QSKIP("the superuser may write into any folder");
 
-    const QString folder = dir.filePath("ro");
+    const QString folder = dir.filePath(u"ro"_s);
     QVERIFY(QDir().mkdir(folder));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, folder + "/doc.pvs"); }),
-             "Cannot create file " + folder + "/doc.pvs");
+    QCOMPARE(FailureOf([&] { DocumentFile::Save(doc, folder + u"/doc.pvs"_s); }),
+             u"Cannot create file "_s + folder + u"/doc.pvs"_s);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

@@ -9,13 +9,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using TestSupport::Pvdoc;
 using TestSupport::Run;
 
 QString Corpus(const char* name) {
-    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/richtext/corpus/") + name;
+    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/richtext/corpus/") +
+           QString::fromUtf8(name);
 }
 
 } // namespace
@@ -33,7 +36,7 @@ private slots:
 };
 
 void TestPvdoc::text() {
-    const Run r = Pvdoc({"text", Corpus("rtfjs__paragraphs_wordpad7.rtf")});
+    const Run r = Pvdoc({u"text"_s, Corpus("rtfjs__paragraphs_wordpad7.rtf")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromUtf8(r.out),
              QString::fromUtf8("This is a simple five paragraph document.\n"
@@ -46,14 +49,14 @@ void TestPvdoc::text() {
 
 void TestPvdoc::convertAndReadBack() {
     QTemporaryDir dir;
-    const QString out = dir.filePath("out.txt");
+    const QString out = dir.filePath(u"out.txt"_s);
     const QString in = Corpus("striprtf__bytes_cp1251.rtf");
-    QCOMPARE(Pvdoc({"rtf", in, out}).exitCode, 0);
+    QCOMPARE(Pvdoc({u"rtf"_s, in, out}).exitCode, 0);
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().startsWith("{\\rtf1\\ansi\\ansicpg1252"));
-    const Run original = Pvdoc({"text", in});
-    const Run converted = Pvdoc({"text", out});
+    const Run original = Pvdoc({u"text"_s, in});
+    const Run converted = Pvdoc({u"text"_s, out});
     QCOMPARE(converted.exitCode, 0);
     QCOMPARE(converted.out, original.out);
     QVERIFY(QString::fromUtf8(converted.out).contains(QString::fromUtf8("Верховний Суд")));
@@ -82,11 +85,11 @@ void TestPvdoc::saveAsTheEditorDoes() {
     QFETCH(QString, out);
     QFETCH(QByteArray, expected);
     QTemporaryDir dir;
-    QFile source(dir.filePath("in.txt"));
+    QFile source(dir.filePath(u"in.txt"_s));
     QVERIFY(source.open(QIODevice::WriteOnly));
     source.write(in);
     source.close();
-    QCOMPARE(Pvdoc({"save", source.fileName(), dir.filePath(out)}).exitCode, 0);
+    QCOMPARE(Pvdoc({u"save"_s, source.fileName(), dir.filePath(out)}).exitCode, 0);
     QFile f(dir.filePath(out));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray written = f.readAll();
@@ -94,40 +97,43 @@ void TestPvdoc::saveAsTheEditorDoes() {
         QVERIFY2(written.startsWith("{\\rtf1"), written.constData());
     else
         QCOMPARE(written, expected);
-    QCOMPARE(Pvdoc({"text", dir.filePath(out)}).out, Pvdoc({"text", source.fileName()}).out);
+    QCOMPARE(Pvdoc({u"text"_s, dir.filePath(out)}).out, Pvdoc({u"text"_s, source.fileName()}).out);
 }
 
 void TestPvdoc::unreadableAndUnwritable() {
     QTemporaryDir dir;
-    const QString missing = dir.filePath("missing.rtf");
-    Run r = Pvdoc({"text", missing});
+    const QString missing = dir.filePath(u"missing.rtf"_s);
+    Run r = Pvdoc({u"text"_s, missing});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains("Cannot open file " + missing.toUtf8()), r.err.constData());
+    QVERIFY2(r.err.contains(QByteArray("Cannot open file " + missing.toUtf8())), r.err.constData());
 
     // Named by its full path, however it was given.
-    QVERIFY(QDir(dir.path()).mkdir("sub"));
-    r = Pvdoc({"text", "./sub/../sub//missing.rtf"}, dir.path());
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    r = Pvdoc({u"text"_s, u"./sub/../sub//missing.rtf"_s}, dir.path());
     QCOMPARE(r.exitCode, 2);
-    QCOMPARE(r.err, "pvdoc: Cannot open file " + dir.filePath("sub/missing.rtf").toUtf8() + "\n");
+    QCOMPARE(r.err,
+             "pvdoc: Cannot open file " + dir.filePath(u"sub/missing.rtf"_s).toUtf8() + "\n");
 
     // Only regular files are read.
-    r = Pvdoc({"text", dir.path()});
+    r = Pvdoc({u"text"_s, dir.path()});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains("Cannot open file " + dir.path().toUtf8()), r.err.constData());
+    QVERIFY2(r.err.contains(QByteArray("Cannot open file " + dir.path().toUtf8())),
+             r.err.constData());
 
-    const QString noFolder = dir.filePath("no/folder/out.rtf");
-    r = Pvdoc({"rtf", Corpus("rtfpipe__minimal.rtf"), noFolder});
+    const QString noFolder = dir.filePath(u"no/folder/out.rtf"_s);
+    r = Pvdoc({u"rtf"_s, Corpus("rtfpipe__minimal.rtf"), noFolder});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains("Cannot create file " + noFolder.toUtf8()), r.err.constData());
+    QVERIFY2(r.err.contains(QByteArray("Cannot create file " + noFolder.toUtf8())),
+             r.err.constData());
     QVERIFY(!QFile::exists(noFolder));
 }
 
 void TestPvdoc::usage() {
     QCOMPARE(Pvdoc({}).exitCode, 1);
-    QCOMPARE(Pvdoc({"text"}).exitCode, 1);
-    QCOMPARE(Pvdoc({"html", Corpus("rtfpipe__minimal.rtf")}).exitCode, 1);
-    QCOMPARE(Pvdoc({"text", Corpus("rtfpipe__minimal.rtf"), "more"}).exitCode, 1);
-    const Run r = Pvdoc({"rtf", Corpus("rtfpipe__minimal.rtf")});
+    QCOMPARE(Pvdoc({u"text"_s}).exitCode, 1);
+    QCOMPARE(Pvdoc({u"html"_s, Corpus("rtfpipe__minimal.rtf")}).exitCode, 1);
+    QCOMPARE(Pvdoc({u"text"_s, Corpus("rtfpipe__minimal.rtf"), u"more"_s}).exitCode, 1);
+    const Run r = Pvdoc({u"rtf"_s, Corpus("rtfpipe__minimal.rtf")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.endsWith("usage: pvdoc text FILE\n       pvdoc rtf FILE OUT\n"
                             "       pvdoc save FILE OUT\n"),

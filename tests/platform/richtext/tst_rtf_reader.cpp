@@ -15,6 +15,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+using namespace Qt::StringLiterals;
+
 using RichTextSupport::Describe;
 using RichTextSupport::EditorText;
 using RichTextSupport::TextWithoutDocument;
@@ -55,8 +57,8 @@ void TestRtfReader::snippet_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("withFonts");
 
-    auto row = [](const char* name, const char* rtf, const QString& expected, bool fonts = false) {
-        QTest::newRow(name) << QByteArray(rtf) << expected << fonts;
+    auto row = [](const char* name, const char* rtf, QAnyStringView expected, bool fonts = false) {
+        QTest::newRow(name) << QByteArray(rtf) << expected.toString() << fonts;
     };
     // Characters and their escapes.
     row("plain text", "{\\rtf1 Hello world}", "Hello world");
@@ -188,7 +190,7 @@ void TestRtfReader::codePage_data() {
     QTest::newRow("unknown code page falls back to 1252")
         << QByteArray("{\\rtf1\\ansicpg0 \\'e9}") << QString::fromUtf8("é");
     QTest::newRow("lead byte without trail byte")
-        << QByteArray("{\\rtf1\\ansicpg932 a\\'93}") << QString("a");
+        << QByteArray("{\\rtf1\\ansicpg932 a\\'93}") << u"a"_s;
     QTest::newRow("font name in its own charset")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 x}")
         << QString::fromUtf8("{f=宋体}x");
@@ -197,7 +199,7 @@ void TestRtfReader::codePage_data() {
 void TestRtfReader::codePage() {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
-    QCOMPARE(ReadRtf(rtf, expected.startsWith("{f=")), expected);
+    QCOMPARE(ReadRtf(rtf, expected.startsWith(u"{f="_s)), expected);
     QCOMPARE(TextWithoutDocument(rtf), EditorText(rtf));
 }
 
@@ -267,7 +269,7 @@ void TestRtfReader::malformed() {
 // in the same order.
 void TestRtfReader::corpusWords_data() {
     QTest::addColumn<QString>("file");
-    const QStringList files = QDir(CorpusDir()).entryList({"*.rtf"}, QDir::Files, QDir::Name);
+    const QStringList files = QDir(CorpusDir()).entryList({u"*.rtf"_s}, QDir::Files, QDir::Name);
     QVERIFY(files.size() >= 60);
     for (const QString& f : files)
         QTest::newRow(qPrintable(f)) << f;
@@ -275,7 +277,7 @@ void TestRtfReader::corpusWords_data() {
 
 void TestRtfReader::corpusWords() {
     QFETCH(QString, file);
-    const QString path = CorpusDir() + "/" + file;
+    const QString path = CorpusDir() + u"/"_s + file;
     QTextDocument doc;
     DocumentFile::Load(path, doc);
     const QString text = DocumentFile::PlainText(doc);
@@ -283,41 +285,40 @@ void TestRtfReader::corpusWords() {
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    const bool expectRtf = !file.contains("leading_junk") && !file.contains("not_rtf");
+    const bool expectRtf = !file.contains(u"leading_junk"_s) && !file.contains(u"not_rtf"_s);
     QCOMPARE(RtfReader::IsRtf(bytes), expectRtf);
     QCOMPARE(TextWithoutDocument(bytes), text);
 
     const QString base = path.chopped(4);
     QString expected;
-    if (QFile txt(base + ".expected.txt"); txt.open(QIODevice::ReadOnly)) {
+    if (QFile txt(base + u".expected.txt"_s); txt.open(QIODevice::ReadOnly)) {
         expected = QString::fromUtf8(txt.readAll());
         // Links are written as text("address"); the editor shows the text only.
-        expected.remove(QRegularExpression("\\(\"[^\"]*\"\\)"));
-    } else if (QFile html(base + ".expected.html"); html.open(QIODevice::ReadOnly)) {
+        expected.remove(QRegularExpression(u"\\(\"[^\"]*\"\\)"_s));
+    } else if (QFile html(base + u".expected.html"_s); html.open(QIODevice::ReadOnly)) {
         expected = QString::fromUtf8(html.readAll());
-        expected.replace(QRegularExpression("<[^>]*>"), " ");
+        expected.replace(QRegularExpression(u"<[^>]*>"_s), u" "_s);
         expected = QTextDocumentFragment::fromHtml(expected.toHtmlEscaped()).toPlainText();
         expected = QTextDocumentFragment::fromHtml(expected).toPlainText();
     } else {
-        QVERIFY2(!text.trimmed().isEmpty() || file.contains("png"), "no text loaded");
+        QVERIFY2(!text.trimmed().isEmpty() || file.contains(u"png"_s), "no text loaded");
         return;
     }
     // This file holds two documents one after the other; a document ends
     // with its closing brace, so only the first one is read.
-    if (file == "striprtf__encoding_uc0.rtf")
-        expected = expected.left(expected.indexOf("*Text2:*"));
+    if (file == u"striprtf__encoding_uc0.rtf"_s)
+        expected = expected.left(expected.indexOf(u"*Text2:*"_s));
     // Hidden text is not shown in the editor.
-    if (file == "rtfjs__sample_word2003.rtf")
-        expected.replace("hidden", " ");
+    if (file == u"rtfjs__sample_word2003.rtf"_s)
+        expected.replace(u"hidden"_s, u" "_s);
 
-    static const QRegularExpression word("\\w+", QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression word(u"\\w+"_s, QRegularExpression::UseUnicodePropertiesOption);
     qsizetype at = 0;
     int count = 0;
     for (const auto& m : word.globalMatch(expected)) {
         const qsizetype found = text.indexOf(m.captured(), at);
         if (found < 0)
-            QFAIL(qPrintable(QString("word %1 \"%2\" not found after position %3")
-                                 .arg(count)
+            QFAIL(qPrintable(u"word %1 \"%2\" not found after position %3"_s.arg(count)
                                  .arg(m.captured())
                                  .arg(at)));
         at = found + m.capturedLength();
@@ -332,10 +333,11 @@ void TestRtfReader::corpusFormats_data() {
     QTest::addColumn<QString>("tags");
     QTest::addColumn<QString>("blockTags");
 
-    auto row = [](const char* file, const QString& snippet, const char* tags,
+    auto row = [](const char* file, QAnyStringView snippet, const char* tags,
                   const char* block = "") {
-        QTest::newRow(qPrintable(QString(file) + ": " + snippet))
-            << QString(file) << snippet << QString(tags) << QString(block);
+        const QString name = QString::fromUtf8(file);
+        QTest::newRow(qPrintable(name + u": "_s + snippet.toString()))
+            << name << snippet.toString() << QString::fromUtf8(tags) << QString::fromUtf8(block);
     };
     row("rtfjs__colors_wordpad10", "Normal Line 1", "f=Courier New,pt=8.5");
     row("rtfjs__colors_wordpad10", "Colored Line", "f=Courier New,pt=8.5,fg=#00ff00");
@@ -368,7 +370,7 @@ void TestRtfReader::corpusFormats() {
     QFETCH(QString, tags);
     QFETCH(QString, blockTags);
     QTextDocument doc;
-    DocumentFile::Load(CorpusDir() + "/" + file + ".rtf", doc);
+    DocumentFile::Load(CorpusDir() + u"/"_s + file + u".rtf"_s, doc);
     const QTextCursor found = doc.find(snippet);
     QVERIFY2(!found.isNull(), qPrintable(snippet));
     QTextCursor at(&doc);

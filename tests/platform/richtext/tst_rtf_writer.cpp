@@ -20,6 +20,8 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 using RichTextSupport::Describe;
 
 namespace {
@@ -40,22 +42,22 @@ void RoundTrip(const QTextDocument& doc, QTextDocument& back) {
 void Build(QTextDocument& doc, const QTextCharFormat& format, const QTextBlockFormat& block,
            const QString& text) {
     QTextCharFormat plain;
-    plain.setFontFamilies({"Arial"});
+    plain.setFontFamilies({u"Arial"_s});
     plain.setFontPointSize(12);
     QTextCursor c(&doc);
-    c.insertText("before ", plain);
+    c.insertText(u"before "_s, plain);
     QTextCharFormat merged = plain;
     merged.merge(format);
     c.insertText(text, merged);
-    c.insertText(" after", plain);
+    c.insertText(u" after"_s, plain);
     c.insertBlock(block, plain);
-    c.insertText("middle", merged);
+    c.insertText(u"middle"_s, merged);
     c.insertBlock(QTextBlockFormat(), plain);
-    c.insertText("last", plain);
+    c.insertText(u"last"_s, plain);
 }
 
 QStringList Words(const QString& text) {
-    static const QRegularExpression word("\\w+", QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression word(u"\\w+"_s, QRegularExpression::UseUnicodePropertiesOption);
     QStringList words;
     for (const auto& m : word.globalMatch(text))
         words << m.captured();
@@ -86,17 +88,17 @@ private slots:
 void TestRtfWriter::shape() {
     QTextDocument doc;
     QTextCharFormat plain;
-    plain.setFontFamilies({"Arial"});
+    plain.setFontFamilies({u"Arial"_s});
     plain.setFontPointSize(10);
     QTextCharFormat bold = plain;
     bold.setFontWeight(QFont::Bold);
     bold.setForeground(QColor(255, 0, 0));
     QTextCursor c(&doc);
-    c.insertText("a ", plain);
-    c.insertText("b", bold);
-    c.insertText(" c", plain);
+    c.insertText(u"a "_s, plain);
+    c.insertText(u"b"_s, bold);
+    c.insertText(u" c"_s, plain);
     c.insertBlock();
-    c.insertText("d", plain);
+    c.insertText(u"d"_s, plain);
 
     const QByteArray rtf = RtfWriter::ToRtf(doc);
     QVERIFY2(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"), rtf.constData());
@@ -119,7 +121,7 @@ void TestRtfWriter::characters_data() {
     QTest::newRow("above 32767 negative") << QString(QChar(0xF0B7)) << QByteArray("\\u-3913?\\par");
     QTest::newRow("beyond the BMP as a pair")
         << QString::fromUtf8("😀") << QByteArray("\\u-10179?\\u-8704?\\par");
-    QTest::newRow("tab and line") << QString("a\tb") + QChar(0x2028) + "c"
+    QTest::newRow("tab and line") << u"a\tb"_s + QChar(0x2028) + u"c"_s
                                   << QByteArray(" a\\tab b\\line c\\par");
     QTest::newRow("letter after unicode as hex")
         << QString::fromUtf8("Ωmega Ω x") << QByteArray("\\u937?\\'6dega \\u937? x\\par");
@@ -134,7 +136,7 @@ void TestRtfWriter::characters() {
     f.setFontPointSize(12);
     QTextCursor(&doc).insertText(text, f);
     const QByteArray out = RtfWriter::ToRtf(doc);
-    QVERIFY2(out.contains("\\fs24" + rtf), out.constData());
+    QVERIFY2(out.contains(QByteArray("\\fs24" + rtf)), out.constData());
     QTextDocument back;
     QVERIFY(RtfReader::Read(out, back));
     QCOMPARE(back.toRawText(), text);
@@ -168,8 +170,8 @@ void TestRtfWriter::roundTrip_data() {
         f.setFontStrikeOut(true);
     }) << noBlock << "x";
     QTest::newRow("size") << chr([](auto& f) { f.setFontPointSize(27.5); }) << noBlock << "x";
-    QTest::newRow("font") << chr([](auto& f) { f.setFontFamilies({"Times New Roman"}); }) << noBlock
-                          << "x";
+    QTest::newRow("font") << chr([](auto& f) { f.setFontFamilies({u"Times New Roman"_s}); })
+                          << noBlock << "x";
     QTest::newRow("font with non-ascii name")
         << chr([](auto& f) { f.setFontFamilies({QString::fromUtf8("宋体")}); }) << noBlock << "x";
     QTest::newRow("colour") << chr([](auto& f) { f.setForeground(QColor(1, 2, 3)); }) << noBlock
@@ -215,8 +217,8 @@ void TestRtfWriter::roundTrip() {
 // Every corpus file, written and read again, keeps its text and formats.
 void TestRtfWriter::corpusRoundTrip_data() {
     QTest::addColumn<QString>("file");
-    for (const QString& f : QDir(CorpusDir()).entryList({"*.rtf"}, QDir::Files, QDir::Name)) {
-        QFile file(CorpusDir() + "/" + f);
+    for (const QString& f : QDir(CorpusDir()).entryList({u"*.rtf"_s}, QDir::Files, QDir::Name)) {
+        QFile file(CorpusDir() + u"/"_s + f);
         if (file.open(QIODevice::ReadOnly) && RtfReader::IsRtf(file.readAll()))
             QTest::newRow(qPrintable(f)) << f;
     }
@@ -225,7 +227,7 @@ void TestRtfWriter::corpusRoundTrip_data() {
 void TestRtfWriter::corpusRoundTrip() {
     QFETCH(QString, file);
     QTextDocument doc;
-    DocumentFile::Load(CorpusDir() + "/" + file, doc);
+    DocumentFile::Load(CorpusDir() + u"/"_s + file, doc);
     QTextDocument back;
     RoundTrip(doc, back);
     // Runs without a font take the document's default font when written, so
@@ -235,7 +237,7 @@ void TestRtfWriter::corpusRoundTrip() {
 
 void TestRtfWriter::failingDevice() {
     QTextDocument doc;
-    doc.setPlainText("text");
+    doc.setPlainText(u"text"_s);
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
     QVERIFY(!RtfWriter::Write(doc, readOnly));
@@ -252,45 +254,45 @@ void TestRtfWriter::interop() {
     QFETCH(QString, program);
     const QString exe = QStandardPaths::findExecutable(program);
     if (exe.isEmpty())
-        QSKIP(qPrintable(program + " is not installed; interop not checked"));
+        QSKIP(qPrintable(program + u" is not installed; interop not checked"_s));
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QTextDocument doc;
     QTextCharFormat plain;
-    plain.setFontFamilies({"Arial"});
+    plain.setFontFamilies({u"Arial"_s});
     plain.setFontPointSize(12);
     QTextCharFormat fancy = plain;
     fancy.setFontWeight(QFont::Bold);
     fancy.setFontItalic(true);
     fancy.setForeground(QColor(200, 0, 0));
-    fancy.setFontFamilies({"Times New Roman"});
+    fancy.setFontFamilies({u"Times New Roman"_s});
     QTextCursor c(&doc);
-    c.insertText("Plain words then ", plain);
+    c.insertText(u"Plain words then "_s, plain);
     c.insertText(QString::fromUtf8("fancy café words"), fancy);
     c.insertText(QString::fromUtf8(" and Ωmega žluť"), plain);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     c.insertBlock(centred);
-    c.insertText("Second\tparagraph", plain);
-    c.insertText(QString(QChar(0x2028)) + "after break {braces} back\\slash", plain);
-    const QString path = dir.filePath("doc.rtf");
+    c.insertText(u"Second\tparagraph"_s, plain);
+    c.insertText(QString(QChar(0x2028)) + u"after break {braces} back\\slash"_s, plain);
+    const QString path = dir.filePath(u"doc.rtf"_s);
     DocumentFile::Save(doc, path);
 
     QProcess p;
     QString text;
-    if (program == "unrtf") {
+    if (program == u"unrtf"_s) {
         // Its text output is 7-bit; its HTML output keeps every character.
-        p.start(exe, {"--html", "--nopict", path});
+        p.start(exe, {u"--html"_s, u"--nopict"_s, path});
         QVERIFY(p.waitForFinished(60000));
         text = QTextDocumentFragment::fromHtml(QString::fromUtf8(p.readAllStandardOutput()))
                    .toPlainText();
     } else {
-        const QString profile = QUrl::fromLocalFile(dir.filePath("profile")).toString();
-        p.start(exe, {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                      "txt:Text (encoded):UTF8", "--outdir", dir.path(), path});
+        const QString profile = QUrl::fromLocalFile(dir.filePath(u"profile"_s)).toString();
+        p.start(exe, {u"-env:UserInstallation="_s + profile, u"--headless"_s, u"--convert-to"_s,
+                      u"txt:Text (encoded):UTF8"_s, u"--outdir"_s, dir.path(), path});
         QVERIFY(p.waitForFinished(180000));
-        QFile out(dir.filePath("doc.txt"));
+        QFile out(dir.filePath(u"doc.txt"_s));
         QVERIFY2(out.open(QIODevice::ReadOnly), p.readAllStandardError().constData());
         text = QString::fromUtf8(out.readAll());
     }
@@ -315,7 +317,8 @@ void TestRtfWriter::fontNamesSaveTheSameTwice() {
     QFETCH(QByteArray, name);
     QFETCH(QString, family);
     QTextDocument doc;
-    QVERIFY(RtfReader::Read("{\\rtf1{\\fonttbl{\\f0\\fnil " + name + ";}}\\f0 text}", doc));
+    QVERIFY(
+        RtfReader::Read(QByteArray("{\\rtf1{\\fonttbl{\\f0\\fnil " + name + ";}}\\f0 text}"), doc));
     QCOMPARE(
         QTextCursor(&doc).block().begin().fragment().charFormat().fontFamilies().toStringList(),
         QStringList{family});

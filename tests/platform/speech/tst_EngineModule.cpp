@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Whether the process has the engine library and the module mapped.
@@ -201,7 +203,8 @@ void TestEngineModule::loadsOnFirstNeed() {
     QFETCH(QString, refused);
     const QString version = QStringLiteral(PV_ESPEAK_VERSION);
     QCOMPARE(RunProbe(QCoreApplication::applicationFilePath(), first),
-             QStringList({"--", afterFirst, refused, "spoke", "EM", version, version}).join(u' '));
+             QStringList({u"--"_s, afterFirst, refused, u"spoke"_s, u"EM"_s, version, version})
+                 .join(u' '));
 }
 
 // Without the module beside the program, the component behaves as with an
@@ -214,7 +217,8 @@ void TestEngineModule::missingModuleLeavesSpeechInactive() {
     const QString version = QStringLiteral(PV_ESPEAK_VERSION);
     for (const char* first : {"ensure", "mode", "prepare", "speak"}) {
         QCOMPARE(RunProbe(copy, QLatin1String(first)),
-                 QStringList({"--", "--", "-", "refused", "--", version, version}).join(u' '));
+                 QStringList({u"--"_s, u"--"_s, u"-"_s, u"refused"_s, u"--"_s, version, version})
+                     .join(u' '));
     }
 }
 
@@ -310,9 +314,10 @@ void TestEngineModule::engineStartsWithoutTheSoundServer() {
     environment.insert(QStringLiteral("PULSE_SERVER"),
                        QStringLiteral("unix:") + server.fullServerName());
     const QString version = QStringLiteral(PV_ESPEAK_VERSION);
-    QCOMPARE(RunProbe(QCoreApplication::applicationFilePath(), QStringLiteral("prepare"), nullptr,
-                      environment),
-             QStringList({"--", "EM", "-", "spoke", "EM", version, version}).join(u' '));
+    QCOMPARE(
+        RunProbe(QCoreApplication::applicationFilePath(), QStringLiteral("prepare"), nullptr,
+                 environment),
+        QStringList({u"--"_s, u"EM"_s, u"-"_s, u"spoke"_s, u"EM"_s, version, version}).join(u' '));
     QVERIFY(!server.waitForNewConnection(0));
 }
 

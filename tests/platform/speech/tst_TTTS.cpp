@@ -12,6 +12,8 @@
 #include <QtTest>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Everything the component raised, in order.
@@ -233,22 +235,24 @@ void TestTTTS::failuresCarryTheirMessages_data() {
     const QString inactive =
         QStringLiteral("The Active property must be TRUE before the %1 method can be called");
     QTest::newRow("Speak inactive")
-        << false << Action([](TTTS& t) { t.Speak("x"); }) << inactive.arg("Speak");
+        << false << Action([](TTTS& t) { t.Speak(u"x"_s); }) << inactive.arg(u"Speak"_s);
     QTest::newRow("AudioReset inactive")
-        << false << Action([](TTTS& t) { t.AudioReset(); }) << inactive.arg("AudioReset");
+        << false << Action([](TTTS& t) { t.AudioReset(); }) << inactive.arg(u"AudioReset"_s);
     QTest::newRow("AudioPaused inactive")
-        << false << Action([](TTTS& t) { t.SetAudioPaused(true); }) << inactive.arg("AudioPaused");
+        << false << Action([](TTTS& t) { t.SetAudioPaused(true); })
+        << inactive.arg(u"AudioPaused"_s);
     QTest::newRow("AudioPaused false inactive")
-        << false << Action([](TTTS& t) { t.SetAudioPaused(false); }) << inactive.arg("AudioPaused");
+        << false << Action([](TTTS& t) { t.SetAudioPaused(false); })
+        << inactive.arg(u"AudioPaused"_s);
     QTest::newRow("ModeName active")
-        << true << Action([](TTTS& t) { t.SetModeName("Mary"); })
+        << true << Action([](TTTS& t) { t.SetModeName(u"Mary"_s); })
         << QStringLiteral("The Active property must be FALSE before you can set the ModeName "
                           "property");
     QTest::newRow("unknown mode") << false << Action([](TTTS& t) {
-        t.SetModeName("Marilyn");
+        t.SetModeName(u"Marilyn"_s);
     }) << QStringLiteral("The value assigned to the ModeName property is invalid");
     QTest::newRow("mode name is exact")
-        << false << Action([](TTTS& t) { t.SetModeName("mary"); })
+        << false << Action([](TTTS& t) { t.SetModeName(u"mary"_s); })
         << QStringLiteral("The value assigned to the ModeName property is invalid");
     QTest::newRow("speed below") << true << Action([](TTTS& t) { t.SetSpeed(79); })
                                  << QStringLiteral("Speed out of range (80-450)");
@@ -414,10 +418,11 @@ void TestTTTS::modesSoundDifferent() {
     // Pitch is heard too, whether set on the component or by a tag (the
     // natural voices' pitch has tests of its own).
     const auto compact = TTTS::Voices::Compact;
-    const QByteArray low = WavOf(text, "Mike", dir.filePath("low"), 70, true, 255, compact);
-    const QByteArray high = WavOf(text, "Mike", dir.filePath("high"), 172, true, 255, compact);
-    const QByteArray tagged = WavOf(QStringLiteral("\\Pit=172\\") + text, "Mike",
-                                    dir.filePath("tagged"), 70, true, 255, compact);
+    const QByteArray low = WavOf(text, u"Mike"_s, dir.filePath(u"low"_s), 70, true, 255, compact);
+    const QByteArray high =
+        WavOf(text, u"Mike"_s, dir.filePath(u"high"_s), 172, true, 255, compact);
+    const QByteArray tagged = WavOf(QStringLiteral("\\Pit=172\\") + text, u"Mike"_s,
+                                    dir.filePath(u"tagged"_s), 70, true, 255, compact);
     QVERIFY(low != high);
     QVERIFY(tagged != low);
     QVERIFY(qAbs(tagged.size() - high.size()) < 100);
@@ -426,9 +431,10 @@ void TestTTTS::modesSoundDifferent() {
 // espeak-ng's timing; the natural voices' pauses have tests of their own.
 void TestTTTS::pauseTagLengthensTheSound() {
     const auto compact = TTTS::Voices::Compact;
-    const qint64 plain = SpokenLength(QStringLiteral("Hello there world"), "Default", -1, compact);
+    const qint64 plain =
+        SpokenLength(QStringLiteral("Hello there world"), u"Default"_s, -1, compact);
     const QString tagged = QStringLiteral("Hello there \\Pau=800\\world");
-    const qint64 paused = SpokenLength(tagged, "Default", -1, compact);
+    const qint64 paused = SpokenLength(tagged, u"Default"_s, -1, compact);
     QVERIFY2(plain > 0 && paused > 0, "no sound");
     // The pause, and the phrase before it ending as a phrase does.
     const qint64 added = paused - plain;
@@ -450,12 +456,13 @@ void TestTTTS::speedTagAndResetTag() {
     const QString words = QStringLiteral("this sentence is spoken at some speed or other");
     const qint64 slow = SpokenLength(QStringLiteral("\\Spd=100\\") + words);
     const qint64 fast = SpokenLength(QStringLiteral("\\Spd=400\\") + words);
-    const qint64 reset = SpokenLength(QStringLiteral("\\Spd=400\\\\Rst\\") + words, "Default", 100);
+    const qint64 reset =
+        SpokenLength(QStringLiteral("\\Spd=400\\\\Rst\\") + words, u"Default"_s, 100);
     QVERIFY2(slow > 2 * fast, qPrintable(QStringLiteral("%1 %2").arg(slow).arg(fast)));
     QVERIFY2(qAbs(reset - slow) < slow / 10,
              qPrintable(QStringLiteral("%1 %2").arg(reset).arg(slow)));
     // The speed set while active is the one heard.
-    QVERIFY(SpokenLength(words, "Mike", 100) > 2 * SpokenLength(words, "Mike", 400));
+    QVERIFY(SpokenLength(words, u"Mike"_s, 100) > 2 * SpokenLength(words, u"Mike"_s, 400));
 }
 
 void TestTTTS::pauseAndResumeMidText() {
@@ -537,8 +544,8 @@ void TestTTTS::wavFileHoldsTheSound() {
     // The natural voices speak at 16 kHz, espeak-ng at 22 050 Hz.
     for (const auto& [voices, rate] :
          {std::pair{TTTS::Voices::Natural, 16000}, std::pair{TTTS::Voices::Compact, 22050}}) {
-        const QByteArray wav = WavOf(QStringLiteral("One second or so of speech."), "Default",
-                                     dir.filePath("out.wav"), -1, true, 255, voices);
+        const QByteArray wav = WavOf(QStringLiteral("One second or so of speech."), u"Default"_s,
+                                     dir.filePath(u"out.wav"_s), -1, true, 255, voices);
         QVERIFY(wav.size() > 44);
         QCOMPARE(wav.left(4), QByteArray("RIFF"));
         QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
@@ -553,8 +560,9 @@ void TestTTTS::wavFileHoldsTheSound() {
         QVERIFY(loud > 1000);
 
         // The engine's volume tag silences what follows it.
-        const QByteArray quiet = WavOf(QStringLiteral("\\Vol=0\\One second or so of speech."),
-                                       "Default", dir.filePath("quiet.wav"), -1, true, 255, voices);
+        const QByteArray quiet =
+            WavOf(QStringLiteral("\\Vol=0\\One second or so of speech."), u"Default"_s,
+                  dir.filePath(u"quiet.wav"_s), -1, true, 255, voices);
         QVERIFY(quiet.size() > 44 + rate);
         for (qsizetype i = 44; i + 1 < quiet.size(); i += 2)
             QVERIFY(qAbs(qFromLittleEndian<qint16>(quiet.constData() + i)) < 100);
@@ -566,7 +574,7 @@ void TestTTTS::wavFileHoldsTheSound() {
 // reading can tell them apart.
 void TestTTTS::wavSoundIsTheSameWithoutWordListeners() {
     QTemporaryDir dir;
-    QFile text(dir.filePath("text.txt"));
+    QFile text(dir.filePath(u"text.txt"_s));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("Words, and more words \\Pau=200\\ then the end.");
     text.close();
@@ -578,8 +586,8 @@ void TestTTTS::wavSoundIsTheSameWithoutWordListeners() {
         QFile file(wav);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const QByteArray listened = say({QStringLiteral("--words")}, dir.filePath("a.wav"));
-    const QByteArray unheard = say({}, dir.filePath("b.wav"));
+    const QByteArray listened = say({QStringLiteral("--words")}, dir.filePath(u"a.wav"_s));
+    const QByteArray unheard = say({}, dir.filePath(u"b.wav"_s));
     QVERIFY(listened.size() > 44 + 22050);
     QCOMPARE(unheard, listened);
 }
@@ -595,8 +603,8 @@ void TestTTTS::wavVolumeScalesTheSound() {
             loudest = std::max(loudest, qAbs(int(qFromLittleEndian<qint16>(wav.constData() + i))));
         return loudest;
     };
-    const int full = peak(WavOf(text, "Default", dir.filePath("a.wav"), -1, false));
-    const int half = peak(WavOf(text, "Default", dir.filePath("b.wav"), -1, false, 128));
+    const int full = peak(WavOf(text, u"Default"_s, dir.filePath(u"a.wav"_s), -1, false));
+    const int half = peak(WavOf(text, u"Default"_s, dir.filePath(u"b.wav"_s), -1, false, 128));
     QVERIFY(full > 1000);
     QVERIFY2(qAbs(half - full * 128 / 255) <= full / 50,
              qPrintable(QStringLiteral("%1 against %2").arg(half).arg(full)));
@@ -610,7 +618,7 @@ void TestTTTS::unopenableOutputLeavesInactive() {
     QVERIFY(!tts.Active());
     tts.EnsureActive();
     QVERIFY(!tts.Active());
-    QCOMPARE(MessageOf([&] { tts.Speak("x"); }),
+    QCOMPARE(MessageOf([&] { tts.Speak(u"x"_s); }),
              QStringLiteral("The Active property must be TRUE before the Speak method can be "
                             "called"));
 }

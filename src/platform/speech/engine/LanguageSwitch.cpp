@@ -3,6 +3,8 @@
 
 #include "platform/speech/VoiceModes.h"
 #include "platform/speech/engine/Espeak.h"
+#include "platform/speech/engine/SampleQueue.h"
+#include "platform/speech/synthesis/SynthesisWorker.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -168,20 +170,60 @@ void LanguageSwitch::Begin(const QString& text, qsizetype from, qsizetype to,
     for (LanguageStretch& stretch : m_plan)
         stretch.start += from;
     m_unspeakable = std::move(planned.unspeakable);
+    if (from == 0) {
+        m_marked.clear();
+        m_markedUnspeakable.clear();
+    }
+}
+
+bool LanguageSwitch::MarkUnspeakable(SampleQueue& queue, const SynthesisJob& job) {
+    if (!job.words)
+        return true;
+    for (const QString& language : m_unspeakable) {
+        if (m_markedUnspeakable.contains(language))
+            continue;
+        m_markedUnspeakable << language;
+        if (!queue.AddMark(
+                StreamMark{StreamMark::Kind::Unspeakable, queue.WritePosition(), 0, language},
+                job.generation))
+            return false;
+    }
+    return true;
+}
+
+bool LanguageSwitch::MarkLanguage(SampleQueue& queue, const SynthesisJob& job, qsizetype offset,
+                                  const QString& language) {
+    if (!job.words || language.isEmpty() || language == m_marked)
+        return true;
+    m_marked = language;
+    return queue.AddMark(
+        StreamMark{StreamMark::Kind::Language, queue.WritePosition(), int(offset), language},
+        job.generation);
+}
+
+bool LanguageSwitch::ForEachStretch(
+    const LanguagePlan& plan, const SpeechStep& step,
+    const std::function<bool(qsizetype from, qsizetype to, const QString& language)>& speak) {
+    qsizetype at = step.start;
+    const qsizetype end = step.start + step.length;
+    while (at < end) {
+        const auto next = std::upper_bound(plan.begin(), plan.end(), at,
+                                           [](qsizetype offset, const LanguageStretch& stretch) {
+                                               return offset < stretch.start;
+                                           });
+        const qsizetype partEnd = next == plan.end() ? end : std::min(end, next->start);
+        if (!speak(at, partEnd, Languages::At(plan, at)))
+            return false;
+        at = partEnd;
+    }
+    return true;
 }
 
 bool LanguageSwitch::Speak(const SpeechStep& step, bool last,
                            const std::function<void()>& voiceChanged,
                            const std::function<bool(const SpeechStep&, bool)>& speak) {
-    qsizetype at = step.start;
     const qsizetype end = step.start + step.length;
-    while (at < end) {
-        const auto next = std::upper_bound(m_plan.begin(), m_plan.end(), at,
-                                           [](qsizetype offset, const LanguageStretch& stretch) {
-                                               return offset < stretch.start;
-                                           });
-        const qsizetype partEnd = next == m_plan.end() ? end : std::min(end, next->start);
-        const QString language = Languages::At(m_plan, at);
+    return ForEachStretch(m_plan, step, [&](qsizetype from, qsizetype to, const QString& language) {
         // Only a voice loaded anew needs the speed, pitch and volume back;
         // the voice of each language is looked up once.
         if (!language.isEmpty()) {
@@ -191,11 +233,8 @@ bool LanguageSwitch::Speak(const SpeechStep& step, bool last,
                 voiceChanged();
         }
         SpeechStep part = step;
-        part.start = at;
-        part.length = partEnd - at;
-        if (!speak(part, last && partEnd == end))
-            return false;
-        at = partEnd;
-    }
-    return true;
+        part.start = from;
+        part.length = to - from;
+        return speak(part, last && to == end);
+    });
 }

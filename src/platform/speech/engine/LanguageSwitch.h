@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class SampleQueue;
+struct SynthesisJob;
 struct VoiceMode;
 
 // Speaks each stretch of a text with espeak-ng's voice for its language,
@@ -37,6 +39,22 @@ public:
     void Begin(const QString& text, qsizetype from, qsizetype to, const LanguagePlan& declared);
     // The plan of the part begun last, as offsets into the whole text.
     const LanguagePlan& Plan() const { return m_plan; }
+    // Tells whoever follows the words of `job` (through marks in `queue`; none
+    // when the job wants no word marks) what the part begun says of its
+    // languages. MarkUnspeakable: each language the text declares that no
+    // voice speaks, once a text. MarkLanguage: that `language` speaks the
+    // text from `offset` on, when it is not the one marked last in the text.
+    // A part begun at the text's start begins a text anew. False when the
+    // queue takes no more of the job (reset or closed).
+    bool MarkUnspeakable(SampleQueue& queue, const SynthesisJob& job);
+    bool MarkLanguage(SampleQueue& queue, const SynthesisJob& job, qsizetype offset,
+                      const QString& language);
+    // Calls `speak` for each stretch [from, to) of the run `step` that `plan`
+    // gives one language (empty when it gives none), in order; false as soon
+    // as `speak` is.
+    static bool ForEachStretch(
+        const LanguagePlan& plan, const SpeechStep& step,
+        const std::function<bool(qsizetype from, qsizetype to, const QString& language)>& speak);
     // Speaks the run `step` part by part, choosing each part's voice and then
     // calling `voiceChanged` (to put speed, pitch and volume back) and
     // `speak` (whose `last` is true for the run's last part when `last` is).
@@ -71,4 +89,7 @@ private:
     LanguagePlan m_plan;
     QStringList m_unspeakable;
     std::pair<QString, std::string> m_voiceOf; // the last language spoken, its voice
+    // What has been marked of the text being spoken.
+    QString m_marked;
+    QStringList m_markedUnspeakable;
 };

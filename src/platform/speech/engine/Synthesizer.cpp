@@ -214,11 +214,10 @@ void Synthesizer::SpeakJob(const Job& job) {
     ApplyVoice();
     // Whoever follows the words hears of the languages too: those declared
     // without a voice first, then each language as its voice takes over.
-    PartMarks marks;
     qsizetype from = 0;
     while (from < job.text.size()) {
         const qsizetype to = PartEnd(job.text, from, from == 0 ? kFirstPart : kLaterPart);
-        if (!SpeakPart(job, from, to, marks))
+        if (!SpeakPart(job, from, to))
             break;
         from = to;
     }
@@ -227,28 +226,11 @@ void Synthesizer::SpeakJob(const Job& job) {
 
 // Speaks the part [from, to) of the job's text; the tags' values and the
 // languages already told carry over from the part before.
-bool Synthesizer::SpeakPart(const Job& job, qsizetype from, qsizetype to, PartMarks& marks) {
+bool Synthesizer::SpeakPart(const Job& job, qsizetype from, qsizetype to) {
     m_languages.Begin(job.text, from, to, job.declared);
-    const auto markLanguage = [&](const SpeechStep& part) {
-        const QString language = m_languages.LanguageAt(part.start);
-        if (!job.words || language == marks.language)
-            return true;
-        marks.language = language;
-        return m_queue.AddMark(StreamMark{StreamMark::Kind::Language, m_queue.WritePosition(),
-                                          int(part.start), language},
-                               job.generation);
-    };
-    bool ok = true;
-    for (const QString& language : job.words ? m_languages.Unspeakable() : QStringList()) {
-        if (marks.unspeakable.contains(language))
-            continue;
-        marks.unspeakable << language;
-        ok = ok && m_queue.AddMark(StreamMark{StreamMark::Kind::Unspeakable,
-                                              m_queue.WritePosition(), 0, language},
-                                   job.generation);
-    }
-    if (!ok)
+    if (!m_languages.MarkUnspeakable(m_queue, job))
         return false;
+    bool ok = true;
     std::vector<SpeechStep> steps = SpeechScript::Parse(job.text.mid(from, to - from));
     const bool lastPart = to == job.text.size();
     const int rate = Espeak::SampleRate();
@@ -265,7 +247,9 @@ bool Synthesizer::SpeakPart(const Job& job, qsizetype from, qsizetype to, PartMa
                     espeak_SetParameter(espeakVOLUME, m_volume, 0);
                 },
                 [&](const SpeechStep& part, bool last) {
-                    return markLanguage(part) && SpeakRun(job, part, last);
+                    return m_languages.MarkLanguage(m_queue, job, part.start,
+                                                    m_languages.LanguageAt(part.start)) &&
+                           SpeakRun(job, part, last);
                 });
             break;
         case SpeechStep::Kind::Pause:

@@ -2,6 +2,8 @@
 #include "platform/speech/VoiceModes.h"
 #include "platform/speech/engine/Espeak.h"
 #include "platform/speech/engine/LanguageSwitch.h"
+#include "platform/speech/engine/SampleQueue.h"
+#include "platform/speech/synthesis/SynthesisWorker.h"
 
 #include <QtTest>
 
@@ -37,6 +39,7 @@ class TestLanguageSwitch : public QObject {
 private slots:
     void partsGetTheWholeTextsPlan_data();
     void partsGetTheWholeTextsPlan();
+    void marksTellEachChangeOnceWhereverTheTextIsCut();
 };
 
 void TestLanguageSwitch::partsGetTheWholeTextsPlan_data() {
@@ -71,6 +74,56 @@ void TestLanguageSwitch::partsGetTheWholeTextsPlan() {
         const LanguagePlan first = languages.Plan();
         languages.Begin(kText, cut + 1, kText.size(), declared);
         QCOMPARE(Joined(first, languages.Plan()), whole);
+    }
+}
+
+// The marks a text spoken in parts, cut after the paragraph ending at `cut`
+// (-1: whole), tells whoever follows the words, as "language@offset".
+QStringList MarksOf(LanguageSwitch& languages, const LanguagePlan& declared, qsizetype cut) {
+    SampleQueue queue(1024);
+    const SynthesisJob job{kText, queue.Generation(), true, declared};
+    const qsizetype end = cut < 0 ? kText.size() : cut + 1;
+    for (const auto& [from, to] : {std::pair{qsizetype{0}, end}, std::pair{end, kText.size()}}) {
+        if (from == to)
+            continue;
+        languages.Begin(kText, from, to, declared);
+        if (!languages.MarkUnspeakable(queue, job))
+            return {};
+        const SpeechStep part{SpeechStep::Kind::Text, from, to - from};
+        LanguageSwitch::ForEachStretch(languages.Plan(), part,
+                                       [&](qsizetype at, qsizetype, const QString& language) {
+                                           return languages.MarkLanguage(queue, job, at, language);
+                                       });
+    }
+    queue.PushSilence(1, job.generation);
+    int16_t sample = 0;
+    QStringList marks;
+    for (const StreamMark& mark : queue.Read(&sample, 1).marks)
+        marks << (mark.kind == StreamMark::Kind::Unspeakable ? QStringLiteral("no voice: ")
+                                                             : QString()) +
+                     mark.language + u'@' + QString::number(mark.offset);
+    return marks;
+}
+
+// Each language is marked where it takes over, and each declared language
+// no voice speaks once, however the text is cut into parts: no mark is
+// repeated where a part begins.
+void TestLanguageSwitch::marksTellEachChangeOnceWhereverTheTextIsCut() {
+    QVERIFY(Espeak::Available());
+    std::lock_guard engine(Espeak::Lock());
+    LanguageSwitch languages(VoiceModes::Default());
+    const qsizetype german = kText.indexOf(u"Der Ausschuss");
+    const qsizetype last = kText.indexOf(u"Then the meeting");
+    const LanguagePlan declared{
+        {0, QStringLiteral("tlh")}, {german, QStringLiteral("de")}, {last, QString()}};
+    const QStringList whole = MarksOf(languages, declared, -1);
+    QCOMPARE(whole,
+             QStringList({QStringLiteral("no voice: tlh@0"), QStringLiteral("en@0"),
+                          QStringLiteral("fr@%1").arg(kText.indexOf(u"Le comité")),
+                          QStringLiteral("de@%1").arg(german), QStringLiteral("en@%1").arg(last)}));
+    for (qsizetype cut = 0; cut < kText.size(); ++cut) {
+        if (kText[cut] == u'\n')
+            QCOMPARE(MarksOf(languages, declared, cut), whole);
     }
 }
 
