@@ -250,8 +250,9 @@ void TestFliteEngine::wordEventsAreTheWordsInOrder() {
 }
 
 // Words parted by pauses: each word's event falls where its sound starts
-// after the silence before it, to within a few ms; also for a voice drawn
-// in after it speaks.
+// after the silence before it: never before the 5 ms in which it starts,
+// and no more than 20 ms before it is loud (the rise of a vowel or a
+// nasal); also for a voice drawn in after it speaks.
 void TestFliteEngine::wordEventsStartWithTheirSound_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("speed");
@@ -291,7 +292,7 @@ void TestFliteEngine::wordEventsStartWithTheirSound() {
     QCOMPARE(onsets.size(), 4);
     for (int i = 0; i < 4; ++i) {
         const qint64 off = onsets[i] - spoken.stamps[i];
-        QVERIFY2(off >= -10 && off <= 60,
+        QVERIFY2(off >= -5 && off <= 20,
                  qPrintable(QStringLiteral("word %1: event %2 ms, sound %3 ms")
                                 .arg(i)
                                 .arg(spoken.stamps[i])
