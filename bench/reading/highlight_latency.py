@@ -194,6 +194,8 @@ def read_once(ctx, character, speed):
     ini.read(program.path("pv.ini"), encoding="latin-1")
     ini["Current"]["cName"] = character
     ini[character]["cSpeed"] = str(speed)
+    # In English: ten words are too few to tell their language by.
+    ini[character]["Language"] = "en"
     if not ini.has_section("Reading"):
         ini.add_section("Reading")
     ini["Reading"]["SentenceHighlight"] = "0"  # only the word's highlight changes
