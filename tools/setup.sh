@@ -72,6 +72,8 @@ packages=(
   # end-to-end tests drive the program over the accessibility bus, from
   # Debian's Python with its GObject bindings
   dbus at-spi2-core python3 python3-gi gir1.2-atspi-2.0
+  # the highlight benchmark watches the window's pixels change (X DAMAGE)
+  python3-xlib
   # the format and static checks of the test run (tools/check-format.sh,
   # tools/check-tidy.sh), over the files git tracks
   git clang-format clang-tidy

@@ -7,7 +7,9 @@ default speed and pitch from the shipped pv.ini, and that default speed as
 the character's, the natural voice's own pace), with the natural voices
 (Flite) and the compact ones (espeak-ng), at the default speed and at twice
 it, and has pocketsphinx_continuous (pocketsphinx-en-us, 16 kHz mono) write
-down what it heard. Prints the word error rate of each.
+down what it heard. Prints the word error rate of each, with how long the
+sound lasts and how much faster that is than the same character's default
+speed (so that "twice the speed" is seen to be about twice as fast a sound).
 
     bench/speech/natural_wer.py --build build [--only Mary,Mike] [--speeds 1,2]
 
@@ -20,6 +22,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import wave
 
 SENTENCES = [
     "The kettle is boiling so please make the tea.",
@@ -76,6 +79,11 @@ def heard(wav, work):
     return " ".join(out.split())
 
 
+def seconds(wav):
+    with wave.open(wav) as w:
+        return w.getnframes() / w.getframerate()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
@@ -89,7 +97,8 @@ def main():
     only = set(filter(None, args.only.split(",")))
     reference = [w for s in SENTENCES for w in words(s)]
     print(f"{len(SENTENCES)} sentences, {len(reference)} words")
-    print(f"{'character':10} {'engine':10} {'speed':>6} {'pitch':>6} {'WER':>6}")
+    print(f"{'character':10} {'engine':10} {'speed':>6} {'pitch':>6} {'WER':>6} "
+          f"{'length':>7} {'faster':>6}")
     with tempfile.TemporaryDirectory() as work:
         text = os.path.join(work, "text.txt")
         with open(text, "w") as f:
@@ -99,16 +108,22 @@ def main():
                 continue
             speed = int(ini[name]["DefSpeed"])
             pitch = int(ini[name]["DefPitch"])
+            def speak(factor, engine):
+                wav = os.path.join(work, "out.wav")
+                subprocess.run([say, "--mode", mode, "--speed", str(speed * factor),
+                                "--default-speed", str(speed), "--pitch", str(pitch),
+                                "--engine", engine, "--wav", wav, text], check=True)
+                return wav
+
+            lengths = {engine: seconds(speak(1, engine)) for engine in args.engines.split(",")}
             for factor in (int(x) for x in args.speeds.split(",")):
                 for engine in args.engines.split(","):
-                    wav = os.path.join(work, "out.wav")
-                    subprocess.run([say, "--mode", mode, "--speed", str(speed * factor),
-                                    "--default-speed", str(speed), "--pitch", str(pitch),
-                                    "--engine", engine, "--wav", wav, text], check=True)
+                    wav = speak(factor, engine)
+                    length = seconds(wav)
                     hypothesis = words(heard(wav, work))
                     wer = edit_distance(reference, hypothesis) / len(reference)
-                    print(f"{name:10} {engine:10} {speed * factor:6} {pitch:6} {wer:6.1%}",
-                          flush=True)
+                    print(f"{name:10} {engine:10} {speed * factor:6} {pitch:6} {wer:6.1%} "
+                          f"{length:6.1f}s {lengths[engine] / length:5.2f}x", flush=True)
     return 0
 
 

@@ -38,8 +38,18 @@ struct Delivery {
     qint64 skip = 0;   // the utterance's leading silence, left out
     qint64 limit = -1; // the end of its last segment; the padding after it is left out
     qint64 seen = 0;   // samples of the utterance handed over so far, skipped ones included
-    // Where the samples are held instead, to be pitch-shifted as a whole.
+    // Where the samples are held instead, to be drawn in or pitch-shifted as
+    // a whole.
     std::vector<int16_t>* held = nullptr;
+    // How the utterance is drawn in, when it is (with the samples held), its
+    // sounds fitted by FliteVoices::Fit.
+    const FliteVoices::Drawing* drawing = nullptr;
+    std::vector<PitchShift::Knot> map = {}; // from the held samples to the sound heard
+    // Where the utterance's sample `at` (skipped ones included) is heard.
+    qint64 Heard(double at) const {
+        return base + qint64(std::lround(drawing ? PitchShift::At(map, at - double(skip))
+                                                 : at - double(skip)));
+    }
     bool marked = false;
     bool aborted = false;
 
@@ -97,7 +107,29 @@ void MarkWords(Delivery& delivery, const cst_utterance* utt) {
     const cst_item* first = relation_head(utt_relation(utt, "Segment"));
     if (first && cst_streq(item_feat_string(first, "name"), "pau"))
         delivery.skip = qint64(std::lround(item_feat_float(first, "end") * kRate));
-    const qint64 origin = delivery.base - delivery.skip;
+    if (delivery.drawing) {
+        // Each sound after the skipped silence, fitted into the time allowed.
+        std::vector<FliteVoices::Sound> sounds;
+        std::vector<double> ends; // in the held samples
+        const auto skip = double(delivery.skip);
+        double previous = 0;
+        for (const cst_item* s = relation_head(utt_relation(utt, "Segment")); s; s = item_next(s)) {
+            const double end = item_feat_float(s, "end") * kRate - skip;
+            if (end <= previous)
+                continue;
+            sounds.push_back({end - previous, cst_streq(item_feat_string(s, "name"), "pau") != 0});
+            ends.push_back(end);
+            previous = end;
+        }
+        const std::vector<double> lengths = FliteVoices::Fit(
+            sounds, delivery.drawing->share, delivery.drawing->floor, delivery.drawing->pauses);
+        delivery.map = {{0, 0}};
+        double out = 0;
+        for (size_t i = 0; i < lengths.size(); ++i) {
+            out += lengths[i];
+            delivery.map.push_back({ends[i], out});
+        }
+    }
     std::map<int, qint64> starts;
     qint64 end = 0;
     for (const cst_item* w = relation_head(utt_relation(utt, "Word")); w; w = item_next(w)) {
@@ -107,12 +139,11 @@ void MarkWords(Delivery& delivery, const cst_utterance* utt) {
             continue;
         const cst_item* before = item_prev(segment);
         const double seconds = before ? item_feat_float(before, "end") : 0.0;
-        const qint64 sample = origin + qint64(std::lround(seconds * kRate));
-        starts.emplace(word, std::max(sample, delivery.base));
+        starts.emplace(word, std::max(delivery.Heard(seconds * kRate), delivery.base));
     }
     if (const cst_item* last = relation_tail(utt_relation(utt, "Segment"))) {
         delivery.limit = qint64(std::lround(item_feat_float(last, "end") * kRate));
-        end = origin + delivery.limit;
+        end = delivery.Heard(double(delivery.limit));
     }
     // The words holding a letter or a digit, and those the voice found
     // something to say for (a lone symbol), in order.
@@ -335,6 +366,14 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
     std::vector<int16_t> held;
     if (std::abs(shift - 1) >= 0.005)
         delivery.held = &held;
+    // A voice drawn in after it has spoken is held too.
+    const FliteVoices::Drawing drawing =
+        FliteVoices::Draw(m_voice, FliteVoices::Stretch(m_voice, m_speed, m_ownSpeed));
+    const FliteVoices::Stretches& stretch = drawing.spoken;
+    if (drawing.share < 1) {
+        delivery.drawing = &drawing;
+        delivery.held = &held;
+    }
     // The voices draw their breath noise from the C library's generator:
     // seeded afresh, an utterance sounds the same each time it is spoken.
     std::srand(1);
@@ -342,8 +381,6 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
     utt_init(utt, voice);
     // The pauses take the utterance's stretch, the phones of each token
     // theirs on top of it.
-    const FliteVoices::Stretches stretch =
-        FliteVoices::Share(m_voice, FliteVoices::Stretch(m_voice, m_speed, m_ownSpeed));
     feat_set_float(utt->features, "duration_stretch", float(stretch.pauses));
     feat_set_float(utt->features, "int_f0_target_mean", float(m_pitch));
     cst_relation* tokens = utt_relation_create(utt, "Token");
@@ -370,6 +407,8 @@ bool FliteSynthesizer::SpeakNatural(const Job& job, const FliteUtterance& uttera
     }
     delete_utterance(utt);
     if (delivery.held && !delivery.aborted) {
+        if (delivery.drawing)
+            held = PitchShift::Warp(held.data(), held.size(), delivery.map, kRate);
         const std::vector<int16_t> shifted =
             PitchShift::Shift(held.data(), held.size(), shift, kRate);
         delivery.Emit(shifted.data(), qsizetype(shifted.size()));

@@ -44,11 +44,20 @@ namespace {
 // short pauses (rms 20% at 0.5). At twice its pace its phones stay at 0.6 and
 // its pauses shrink to an eighth: the sound lasts 0.57 of its length at
 // stretch 1, not half.
+//
+// awb loses its short phones when its stretch shortens them (58% of the
+// words missed at 0.5), and WSOLA drawing its sound in evenly does no
+// better (63%): a recogniser needs about 30 ms to tell a phone. Spoken at
+// 0.7 and drawn in phone by phone, with none under 40 ms and the pauses
+// shrunk to the stretch cubed, twice its pace lasts half of its length and
+// is missed 40% of the time. slt, drawn in alike to half its length, was
+// missed 39-41% (against 32% with its phones at 0.6), and rms 27% (20% with
+// its stretch alone).
 constexpr NaturalVoice kVoices[] = {
-    {"Default", "kal16", 175, 0.5, register_cmu_us_kal16},
-    {"Mary", "slt", 170, 0.6, register_cmu_us_slt},
-    {"Mike", "rms", 200, 0.5, register_cmu_us_rms},
-    {"Sam", "awb", 140, 0.5, register_cmu_us_awb},
+    {"Default", "kal16", 175, 0.5, 0, 0, register_cmu_us_kal16},
+    {"Mary", "slt", 170, 0.6, 0, 0, register_cmu_us_slt},
+    {"Mike", "rms", 200, 0.5, 0, 0, register_cmu_us_rms},
+    {"Sam", "awb", 140, 0.5, 0.7, 40, register_cmu_us_awb},
 };
 static_assert(std::size(kVoices) == std::size(NaturalVoices::kEntries));
 
@@ -127,6 +136,65 @@ Stretches Share(const NaturalVoice& voice, double stretch) {
     // `clearAtTwice` at 0.5: it still shortens all the way, only less.
     const double power = std::log(voice.clearAtTwice) / std::log(0.5);
     return {std::pow(stretch, power), stretch * stretch * stretch};
+}
+
+Drawing Draw(const NaturalVoice& voice, double stretch) {
+    if (voice.drawnFrom <= 0 || stretch >= voice.drawnFrom)
+        return {Share(voice, stretch), 1.0, 0.0, 1.0};
+    const double spoken = voice.drawnFrom;
+    return {Share(voice, spoken), stretch / spoken, voice.floorMs * kSampleRate / 1000,
+            stretch * stretch * stretch / spoken};
+}
+
+std::vector<double> Fit(const std::vector<Sound>& sounds, double share, double floor,
+                        double pauses) {
+    double whole = 0;
+    double paused = 0;
+    double held = 0; // what the floors keep of the phones
+    for (const Sound& sound : sounds) {
+        whole += sound.length;
+        if (sound.pause)
+            paused += sound.length;
+        else
+            held += std::min(sound.length, floor);
+    }
+    const double target = whole * share;
+    // The pauses give first, but never more than the whole must.
+    double pauseShare = std::clamp(pauses, 0.0, 1.0);
+    const double phones = whole - paused;
+    if (phones > 0 && phones < target - paused * pauseShare)
+        pauseShare = (target - phones) / paused;
+    const double budget = std::max(target - paused * pauseShare, 0.0);
+    // The phones' proportion k: the sum of max(length * k, min(length,
+    // floor)) rises with k, so halve the interval until it meets the budget;
+    // below the floors' own sum, the floors give way in proportion.
+    const auto sum = [&](double k) {
+        double total = 0;
+        for (const Sound& sound : sounds)
+            if (!sound.pause)
+                total += std::max(sound.length * k, std::min(sound.length, floor));
+        return total;
+    };
+    double low = 0;
+    double high = 1;
+    const double under = held > budget && held > 0 ? budget / held : 1.0;
+    if (under < 1)
+        high = 0;
+    for (int i = 0; i < 50 && high > low; ++i) {
+        const double mid = (low + high) / 2;
+        (sum(mid) > budget ? high : low) = mid;
+    }
+    std::vector<double> lengths;
+    lengths.reserve(sounds.size());
+    for (const Sound& sound : sounds) {
+        if (sound.pause)
+            lengths.push_back(sound.length * pauseShare);
+        else if (under < 1)
+            lengths.push_back(std::min(sound.length, floor) * under);
+        else
+            lengths.push_back(std::max(sound.length * high, std::min(sound.length, floor)));
+    }
+    return lengths;
 }
 
 } // namespace FliteVoices

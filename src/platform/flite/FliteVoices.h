@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <mutex>
+#include <vector>
 
 struct cst_voice_struct;
 struct VoiceMode;
@@ -18,6 +19,12 @@ struct NaturalVoice {
     // The phone stretch the voice is still followed at when it speaks twice
     // as fast as its pace: 0.5 for a voice that takes its speed evenly.
     double clearAtTwice;
+    // A voice whose short phones are lost when its own stretch shortens them
+    // speaks faster than its pace at `drawnFrom` at most, and its sound is
+    // then drawn in by WSOLA, phone by phone, with no phone shorter than
+    // `floorMs` (or than it was); 0: the stretch alone.
+    double drawnFrom;
+    double floorMs;
     cst_voice_struct* (*load)(const char*);
 };
 
@@ -50,4 +57,29 @@ struct Stretches {
     double pauses;
 };
 Stretches Share(const NaturalVoice& voice, double stretch);
+
+// How the sound of a voice spoken at `stretch` is drawn in after it is made:
+// spoken at `spoken` (as Share would share it), then drawn in to `share` of
+// its length, phones to no less than `floor` samples and pauses to `pauses`
+// of theirs. `share` 1: not drawn in.
+struct Drawing {
+    Stretches spoken;
+    double share;
+    double floor;
+    double pauses;
+};
+Drawing Draw(const NaturalVoice& voice, double stretch);
+
+// A sound of an utterance as the voice made it, in samples.
+struct Sound {
+    double length;
+    bool pause;
+};
+// The length of each sound when the utterance is drawn in to `share` of its
+// length (0 < share < 1): the pauses shrink to `pauses` of theirs, and the
+// phones share the rest, each shortened in the same proportion but none
+// below `floor` samples (or its own length, when shorter), which a phone
+// cannot lose and still be heard. The lengths add up to `share` of the whole.
+std::vector<double> Fit(const std::vector<Sound>& sounds, double share, double floor,
+                        double pauses);
 } // namespace FliteVoices

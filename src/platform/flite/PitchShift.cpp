@@ -7,9 +7,11 @@
 
 namespace {
 
-// The sound drawn out to `length` samples with WSOLA.
-std::vector<float> Stretch(const int16_t* x, std::ptrdiff_t count, std::ptrdiff_t length,
-                           int rate) {
+// The sound drawn out or in to `length` samples with WSOLA; `source(at)` is
+// where in the sound the piece heard from `at` on is nominally taken.
+template <typename Source>
+std::vector<float> Stretch(const int16_t* x, std::ptrdiff_t count, std::ptrdiff_t length, int rate,
+                           Source source) {
     // 24 ms pieces overlapping by half (a Hann window adds up to one), each
     // taken within 6 ms of where the stretch puts it: half a period of a
     // voice down to 83 Hz, enough to line its periods up, and the most a
@@ -34,12 +36,10 @@ std::vector<float> Stretch(const int16_t* x, std::ptrdiff_t count, std::ptrdiff_
             score += double(at[start + i]) * double(at[follow + i]);
         return score;
     };
-    const double step = double(count) / double(std::max<std::ptrdiff_t>(length, 1));
     std::vector<float> out(size_t(length + frame), 0.0f);
     std::ptrdiff_t previous = 0; // where the last piece was taken
     for (std::ptrdiff_t m = 0; m * hop < length; ++m) {
-        const std::ptrdiff_t nominal =
-            std::min(std::ptrdiff_t(std::lround(double(m * hop) * step)), count);
+        const std::ptrdiff_t nominal = std::clamp<std::ptrdiff_t>(source(m * hop, hop), 0, count);
         std::ptrdiff_t best = nominal;
         if (m > 0) {
             // The piece that best matches what would have followed the last
@@ -81,7 +81,11 @@ std::vector<int16_t> Shift(const int16_t* samples, std::size_t count, double fac
     if (count == 0 || !(factor >= 0.25 && factor <= 4) || std::abs(factor - 1) < 0.005)
         return result;
     const auto length = std::ptrdiff_t(std::lround(double(count) * factor));
-    const std::vector<float> drawn = Stretch(samples, std::ptrdiff_t(count), length, rate);
+    const double pace = double(count) / double(length);
+    const std::vector<float> drawn = Stretch(
+        samples, std::ptrdiff_t(count), length, rate, [pace](std::ptrdiff_t at, std::ptrdiff_t) {
+            return std::ptrdiff_t(std::lround(double(at) * pace));
+        });
     // Read back at the factor's pace: `count` samples again.
     const double step = double(length) / double(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -92,6 +96,49 @@ std::vector<int16_t> Shift(const int16_t* samples, std::size_t count, double fac
         const double v = a + (b - a) * (x - double(j));
         result[i] = int16_t(std::clamp(std::lround(v), -32768L, 32767L));
     }
+    return result;
+}
+
+double At(const std::vector<Knot>& map, double in) {
+    if (map.empty())
+        return in;
+    const auto next = std::upper_bound(map.begin(), map.end(), in,
+                                       [](double x, const Knot& knot) { return x < knot.in; });
+    if (next == map.begin())
+        return map.front().out + (in - map.front().in);
+    if (next == map.end())
+        return map.back().out + (in - map.back().in);
+    const Knot& a = *(next - 1);
+    const Knot& b = *next;
+    return a.out + (b.out - a.out) * (in - a.in) / (b.in - a.in);
+}
+
+std::vector<int16_t> Warp(const int16_t* samples, std::size_t count, const std::vector<Knot>& map,
+                          int rate) {
+    if (map.size() < 2 || count == 0)
+        return {samples, samples + count};
+    const auto length = std::max<std::ptrdiff_t>(std::ptrdiff_t(std::lround(map.back().out)), 0);
+    // Each piece is taken where the map puts the middle of its place.
+    const auto source = [&map](std::ptrdiff_t at, std::ptrdiff_t hop) {
+        const double middle = double(at + hop);
+        const auto next = std::upper_bound(map.begin(), map.end(), middle,
+                                           [](double x, const Knot& knot) { return x < knot.out; });
+        double in = 0;
+        if (next == map.begin())
+            in = map.front().in + (middle - map.front().out);
+        else if (next == map.end())
+            in = map.back().in + (middle - map.back().out);
+        else {
+            const Knot& a = *(next - 1);
+            const Knot& b = *next;
+            in = b.out > a.out ? a.in + (b.in - a.in) * (middle - a.out) / (b.out - a.out) : b.in;
+        }
+        return std::ptrdiff_t(std::lround(in)) - hop;
+    };
+    const std::vector<float> out = Stretch(samples, std::ptrdiff_t(count), length, rate, source);
+    std::vector<int16_t> result(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        result[i] = int16_t(std::clamp(std::lround(out[i]), -32768L, 32767L));
     return result;
 }
 

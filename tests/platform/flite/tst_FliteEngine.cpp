@@ -165,6 +165,7 @@ private slots:
     void eachModeSpeaksWithItsVoiceAndPitch();
     void wordEventsAreTheWordsInOrder_data();
     void wordEventsAreTheWordsInOrder();
+    void wordEventsStartWithTheirSound_data();
     void wordEventsStartWithTheirSound();
     void otherLanguagesSpeakWithTheirCompactVoice();
     void pauseAndResumeLoseNoSample();
@@ -249,11 +250,24 @@ void TestFliteEngine::wordEventsAreTheWordsInOrder() {
 }
 
 // Words parted by pauses: each word's event falls where its sound starts
-// after the silence before it, to within a few ms.
+// after the silence before it: never before the 5 ms in which it starts,
+// and no more than 20 ms before it is loud (the rise of a vowel or a
+// nasal); also for a voice drawn in after it speaks.
+void TestFliteEngine::wordEventsStartWithTheirSound_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("defaultSpeed");
+    QTest::newRow("Mike, pitch-shifted") << QStringLiteral("Mike") << -1 << 0;
+    QTest::newRow("Sam at twice his speed, drawn in") << QStringLiteral("Sam") << 280 << 140;
+}
+
 void TestFliteEngine::wordEventsStartWithTheirSound() {
+    QFETCH(QString, mode);
+    QFETCH(int, speed);
+    QFETCH(int, defaultSpeed);
     const QString text = QStringLiteral("alpha\\Pau=400\\ echo\\Pau=400\\ oscar\\Pau=400\\ mike");
-    const Spoken spoken =
-        Speak(text, m_dir.filePath(QStringLiteral("onsets.wav")), QStringLiteral("Mike"));
+    const Spoken spoken = Speak(text, m_dir.filePath(QStringLiteral("onsets.wav")), mode, speed, -1,
+                                TTTS::Voices::Natural, {}, defaultSpeed);
     QCOMPARE(spoken.words, SpokenWords(text));
     const Sound& s = spoken.sound;
     const size_t frame = size_t(s.rate) / 200; // 5 ms
@@ -278,7 +292,7 @@ void TestFliteEngine::wordEventsStartWithTheirSound() {
     QCOMPARE(onsets.size(), 4);
     for (int i = 0; i < 4; ++i) {
         const qint64 off = onsets[i] - spoken.stamps[i];
-        QVERIFY2(off >= -10 && off <= 60,
+        QVERIFY2(off >= -5 && off <= 20,
                  qPrintable(QStringLiteral("word %1: event %2 ms, sound %3 ms")
                                 .arg(i)
                                 .arg(spoken.stamps[i])
@@ -396,6 +410,20 @@ void TestFliteEngine::speedStretchesAndTagsAreObeyed() {
     QVERIFY2(
         seconds[1] > 0.52 * seconds[0] && seconds[1] < 0.64 * seconds[0],
         qPrintable(QStringLiteral("%1 s, twice as fast %2 s").arg(seconds[0]).arg(seconds[1])));
+    // Sam's voice, drawn in after it speaks, lasts half as long at twice his
+    // speed, with every word's event inside the sound.
+    const QString sam = QStringLiteral("Sam");
+    const Spoken own = Speak(kSentence, m_dir.filePath(QStringLiteral("a1")), sam, 140, -1,
+                             TTTS::Voices::Natural, {}, 140);
+    const Spoken twice = Speak(kSentence, m_dir.filePath(QStringLiteral("a2")), sam, 280, -1,
+                               TTTS::Voices::Natural, {}, 140);
+    QVERIFY2(twice.sound.Seconds() > 0.47 * own.sound.Seconds() &&
+                 twice.sound.Seconds() < 0.53 * own.sound.Seconds(),
+             qPrintable(QStringLiteral("%1 s, twice as fast %2 s")
+                            .arg(own.sound.Seconds())
+                            .arg(twice.sound.Seconds())));
+    QCOMPARE(twice.words, own.words);
+    QVERIFY(twice.stamps.last() < qint64(twice.sound.Seconds() * 1000) - 100);
     // A speed tag changes what follows it; a reset tag goes back.
     const double tagged = Speak(QStringLiteral("\\Spd=400\\") + kSentence,
                                 m_dir.filePath(QStringLiteral("s3")), mode, 100)

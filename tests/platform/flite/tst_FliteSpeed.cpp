@@ -25,6 +25,9 @@ private slots:
     void stretch();
     void share_data();
     void share();
+    void fit_data();
+    void fit();
+    void drawnInOnlyPastItsOwnStretch();
     void shippedDefaultsAreTheVoicesOwnPace_data();
     void shippedDefaultsAreTheVoicesOwnPace();
 };
@@ -88,6 +91,69 @@ void TestFliteSpeed::share() {
     for (double faster = stretch - 0.05; faster >= FliteVoices::kFastestStretch; faster -= 0.05) {
         const FliteVoices::Stretches next = FliteVoices::Share(*voice, faster);
         QVERIFY(next.phones < shared.phones && next.pauses < shared.pauses);
+    }
+}
+
+// An utterance's sounds fitted into less time: the whole is exactly the
+// share asked for, the pauses give their share, no phone goes under the
+// floor (or its own length), and those above it shorten in one proportion.
+void TestFliteSpeed::fit_data() {
+    QTest::addColumn<QList<double>>("lengths"); // negative: a pause
+    QTest::addColumn<double>("share");
+    QTest::addColumn<double>("floor");
+    QTest::addColumn<double>("pauses");
+    QTest::addColumn<QList<double>>("expected");
+    QTest::newRow("no floor: evenly")
+        << QList<double>{100, 50, 30} << 0.5 << 0.0 << 1.0 << QList<double>{50, 25, 15};
+    QTest::newRow("short phones held at the floor, or whole below it")
+        << QList<double>{200, 40, 20, 100} << 0.5 << 40.0 << 1.0 << QList<double>{80, 40, 20, 40};
+    QTest::newRow("pauses shrink to their share, phones take the rest")
+        << QList<double>{-100, 100, 100, -100} << 0.5 << 0.0 << 0.1
+        << QList<double>{-10, 90, 90, -10};
+    QTest::newRow("pauses keep what the phones cannot use")
+        << QList<double>{-100, 10, 10} << 0.9 << 0.0 << 0.1 << QList<double>{-88, 10, 10};
+    QTest::newRow("floors past the time allowed give way alike")
+        << QList<double>{50, 50, 25} << 0.4 << 50.0 << 1.0 << QList<double>{20, 20, 10};
+}
+
+void TestFliteSpeed::fit() {
+    QFETCH(QList<double>, lengths);
+    QFETCH(double, share);
+    QFETCH(double, floor);
+    QFETCH(double, pauses);
+    QFETCH(QList<double>, expected);
+    std::vector<FliteVoices::Sound> sounds;
+    for (double length : lengths)
+        sounds.push_back({std::abs(length), length < 0});
+    const std::vector<double> fitted = FliteVoices::Fit(sounds, share, floor, pauses);
+    QCOMPARE(qsizetype(fitted.size()), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(std::abs(fitted[size_t(i)] - std::abs(expected[i])) < 1e-6,
+                 qPrintable(QStringLiteral("sound %1: %2, expected %3")
+                                .arg(i)
+                                .arg(fitted[size_t(i)])
+                                .arg(expected[i])));
+}
+
+// A voice drawn in after it speaks is drawn in only faster than its own
+// stretch allows, and then to exactly the length asked for; the others are
+// never drawn in.
+void TestFliteSpeed::drawnInOnlyPastItsOwnStretch() {
+    const NaturalVoice* awb = FliteVoices::ForMode(*VoiceModes::Find(QStringLiteral("Sam")));
+    QVERIFY(awb && awb->drawnFrom > 0.5 && awb->drawnFrom < 1);
+    for (const double stretch : {3.0, 1.0, awb->drawnFrom}) {
+        const FliteVoices::Drawing d = FliteVoices::Draw(*awb, stretch);
+        QCOMPARE(d.share, 1.0);
+        QCOMPARE(d.spoken.phones, stretch);
+    }
+    const FliteVoices::Drawing twice = FliteVoices::Draw(*awb, 0.5);
+    QCOMPARE(twice.spoken.phones, awb->drawnFrom);
+    QCOMPARE(twice.spoken.phones * twice.share, 0.5);
+    QVERIFY(twice.pauses < twice.share && twice.floor > 0);
+    for (const char* mode : {"Mary", "Mike"}) {
+        const NaturalVoice* voice =
+            FliteVoices::ForMode(*VoiceModes::Find(QString::fromLatin1(mode)));
+        QCOMPARE(FliteVoices::Draw(*voice, 0.5).share, 1.0);
     }
 }
 
