@@ -143,7 +143,11 @@ std::vector<Glyph> LineGlyphs(const TextLine& line, Looks& looks, bool leftToRig
     read.reserve(glyphs.size());
     const auto size = static_cast<std::ptrdiff_t>(glyphs.size());
     if (leftToRight) {
-        // Runs of right-to-left characters (and what lies between them) turn.
+        // Runs of right-to-left characters (and the spaces and marks between
+        // them) turn; the spaces and marks after a run's last such character
+        // stay after it, before the left-to-right text that follows
+        // (pdftotext turns them too, which glues the run's first word to
+        // that text).
         std::ptrdiff_t i = 0;
         while (i < size) {
             std::ptrdiff_t j = i;
@@ -153,13 +157,18 @@ std::vector<Glyph> LineGlyphs(const TextLine& line, Looks& looks, bool leftToRig
             i = j;
             while (j < size && !leftOrNumber(glyphs[j].code))
                 ++j;
-            read.insert(read.end(), std::make_reverse_iterator(glyphs.begin() + j),
+            std::ptrdiff_t last = j;
+            while (last > i && !rightToLeft(glyphs[last - 1].code))
+                --last;
+            read.insert(read.end(), std::make_reverse_iterator(glyphs.begin() + last),
                         std::make_reverse_iterator(glyphs.begin() + i));
+            read.insert(read.end(), glyphs.begin() + last, glyphs.begin() + j);
             i = j;
         }
     } else {
         // The line turns as a whole, its left-to-right runs (numbers too)
-        // keeping their order.
+        // keeping their order; the spaces and marks left of such a run's
+        // first character follow it, as above.
         std::ptrdiff_t i = size - 1;
         while (i >= 0) {
             std::ptrdiff_t j = i;
@@ -170,7 +179,12 @@ std::vector<Glyph> LineGlyphs(const TextLine& line, Looks& looks, bool leftToRig
             i = j;
             while (j >= 0 && !rightToLeft(glyphs[j].code))
                 --j;
-            read.insert(read.end(), glyphs.begin() + j + 1, glyphs.begin() + i + 1);
+            std::ptrdiff_t first = j + 1;
+            while (first < i && !leftOrNumber(glyphs[first].code))
+                ++first;
+            read.insert(read.end(), glyphs.begin() + first, glyphs.begin() + i + 1);
+            for (std::ptrdiff_t k = first - 1; k > j; --k)
+                read.push_back(glyphs[k]);
             i = j;
         }
     }
