@@ -142,6 +142,9 @@ std::vector<Glyph> LineGlyphs(const TextLine& line, Looks& looks, bool leftToRig
     std::vector<Glyph> read;
     read.reserve(glyphs.size());
     const auto size = static_cast<std::ptrdiff_t>(glyphs.size());
+    const auto at = [&glyphs](std::ptrdiff_t k) -> const Glyph& {
+        return glyphs[static_cast<size_t>(k)];
+    };
     if (leftToRight) {
         // Runs of right-to-left characters (and the spaces and marks between
         // them) turn; the spaces and marks after a run's last such character
@@ -151,14 +154,14 @@ std::vector<Glyph> LineGlyphs(const TextLine& line, Looks& looks, bool leftToRig
         std::ptrdiff_t i = 0;
         while (i < size) {
             std::ptrdiff_t j = i;
-            while (j < size && !rightToLeft(glyphs[j].code))
+            while (j < size && !rightToLeft(at(j).code))
                 ++j;
             read.insert(read.end(), glyphs.begin() + i, glyphs.begin() + j);
             i = j;
-            while (j < size && !leftOrNumber(glyphs[j].code))
+            while (j < size && !leftOrNumber(at(j).code))
                 ++j;
             std::ptrdiff_t last = j;
-            while (last > i && !rightToLeft(glyphs[last - 1].code))
+            while (last > i && !rightToLeft(at(last - 1).code))
                 --last;
             read.insert(read.end(), std::make_reverse_iterator(glyphs.begin() + last),
                         std::make_reverse_iterator(glyphs.begin() + i));
@@ -172,19 +175,19 @@ std::vector<Glyph> LineGlyphs(const TextLine& line, Looks& looks, bool leftToRig
         std::ptrdiff_t i = size - 1;
         while (i >= 0) {
             std::ptrdiff_t j = i;
-            while (j >= 0 && !leftOrNumber(glyphs[j].code))
+            while (j >= 0 && !leftOrNumber(at(j).code))
                 --j;
             for (std::ptrdiff_t k = i; k > j; --k)
-                read.push_back(glyphs[k]);
+                read.push_back(at(k));
             i = j;
-            while (j >= 0 && !rightToLeft(glyphs[j].code))
+            while (j >= 0 && !rightToLeft(at(j).code))
                 --j;
             std::ptrdiff_t first = j + 1;
-            while (first < i && !leftOrNumber(glyphs[first].code))
+            while (first < i && !leftOrNumber(at(first).code))
                 ++first;
             read.insert(read.end(), glyphs.begin() + first, glyphs.begin() + i + 1);
             for (std::ptrdiff_t k = first - 1; k > j; --k)
-                read.push_back(glyphs[k]);
+                read.push_back(at(k));
             i = j;
         }
     }
