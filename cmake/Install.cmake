@@ -141,11 +141,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # espeak-ng with its
 # voices, Flite with its natural voices (the natural-voice module links it; a
 # missing Flite leaves the compact voices speaking), PulseAudio's client
-# library, libsndfile and libsamplerate (for the audio file module), the
-# document readers' Poppler (GLib), libzip and libxml2, and the fonts the
+# library, libsndfile and libsamplerate (for the audio file module),
+# libexttextcat with its letter statistics (the language of each paragraph), the
+# document readers' Poppler, libzip and libxml2, and the fonts the
 # forms are laid out in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6dbus6 (>= 6.4), qt6-wayland, libxcb1, libespeak-ng1, espeak-ng-data, libflite1, libpulse0, libsndfile1 (>= 1.1), libsamplerate0, libpoppler-glib8, libzip4, libxml2, fonts-liberation, fonts-dejavu-core")
+  "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), libqt6dbus6 (>= 6.4), qt6-wayland, libxcb1, libespeak-ng1, espeak-ng-data, libflite1, libpulse0, libsndfile1 (>= 1.1), libsamplerate0, libexttextcat-2.0-0, libexttextcat-data, libpoppler126 (>= 22.12), libzip4, libxml2, fonts-liberation, fonts-dejavu-core")
 # A sound server to speak through.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
 include(CPack)

@@ -29,8 +29,9 @@ dpkg-deb --field "$deb" Package Version Architecture Depends
 fail=0
 # The program runs on X11 (and talks to it directly: libxcb) and Wayland,
 # and talks to the session bus; the formats module reads PDF through
-# Poppler's GLib binding.
-for dep in libqt6dbus6 qt6-wayland libxcb1 libpoppler-glib8; do
+# Poppler's library itself; the speech modules find each paragraph's
+# language with libexttextcat.
+for dep in libqt6dbus6 qt6-wayland libxcb1 libpoppler126 libexttextcat-2.0-0; do
   if ! dpkg-deb --field "$deb" Depends | grep -qw "$dep"; then
     echo "check-deb: the package does not depend on $dep"; fail=1
   fi

@@ -30,10 +30,11 @@ packages=(
   libexttextcat-dev libexttextcat-data
   # cld2, which the language detection benchmark measures side by side
   libcld2-dev
-  # documents of other kinds: PDF through Poppler's GLib binding, EPUB, DOCX
-  # and ODT through libzip and libxml2, HTML through libxml2; pandoc is the
-  # reference converter of the formats benchmark (with pdftotext, below)
-  libpoppler-glib-dev libzip-dev libxml2-dev pandoc
+  # documents of other kinds: PDF through Poppler's own text layout (its
+  # library and the headers of its classes), EPUB, DOCX and ODT through libzip
+  # and libxml2, HTML through libxml2; pandoc is the reference converter of
+  # the formats benchmark (with pdftotext, below)
+  libpoppler-private-dev libzip-dev libxml2-dev pandoc
   # the natural voices: Flite's library with its US English voices linked in;
   # the recogniser that the natural voices' benchmark and e2e check listen with
   flite1-dev libflite1 pocketsphinx pocketsphinx-en-us

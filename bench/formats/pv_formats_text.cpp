@@ -3,7 +3,8 @@
 // opening FILE (PDF, EPUB, DOCX, ODT, HTML, Markdown), one line per
 // paragraph, as UTF-8. With --editor the text goes through a QTextDocument
 // as in the editor; without, it is the readers' own blocks (no document),
-// so that the two can be timed apart. With --plain FILE is taken as the
+// so that the two can be timed apart; --editor --html prints the document as
+// HTML instead, with its formats. With --plain FILE is taken as the
 // editor takes a plain text file (for the memory of the same text). With
 // --times a PDF goes into a QTextDocument as the editor's load does, its
 // first page and then the rest, and the seconds to the first page and to
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
         if (args.contains(QStringLiteral("--editor"))) {
             QTextDocument doc;
             Readers::ReadInto(kind, bytes, doc);
-            text = DocumentFile::PlainText(doc);
+            text = args.contains(QStringLiteral("--html")) ? doc.toHtml()
+                                                           : DocumentFile::PlainText(doc);
         } else {
             text = FlowText::PlainText(Readers::Read(kind, bytes));
         }

@@ -82,8 +82,9 @@ public:
                   .arg(Socket())
                   .toUtf8());
         m_cupsd.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d + "/cupsd.conf",
-                              QStringLiteral("-s"), d + "/cups-files.conf"});
+        m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"),
+                              d + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
+                              d + QStringLiteral("/cups-files.conf")});
         if (!m_cupsd.waitForStarted() ||
             !QTest::qWaitFor([&] { return QFileInfo::exists(Socket()); }, 20000)) {
             why = QStringLiteral("cupsd did not start");

@@ -467,18 +467,20 @@ void tst_ReadingController::highlightAfterWideAndCombiningCharacters_data() {
     QTest::addColumn<QStringList>("spoken"); // the words with Latin letters, in order
     QTest::newRow("emoji between words")
         << QStringLiteral("\U0001F600 Good morning \U0001F389 dear friend")
-        << QStringList{"Good", "morning", "dear", "friend"};
+        << QStringList{QStringLiteral("Good"), QStringLiteral("morning"), QStringLiteral("dear"),
+                       QStringLiteral("friend")};
     QTest::newRow("several emoji in a row")
         << QStringLiteral("one \U0001F44D\U0001F3FD\U0001F44D two \U0001F600\U0001F600 three")
-        << QStringList{"one", "two", "three"};
+        << QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
     QTest::newRow("combining marks")
         << QStringLiteral("cafe\u0301 for nai\u0308ve cre\u0300me bru\u0302le\u0301e lovers")
-        << QStringList{QStringLiteral("cafe\u0301"),         "for",
+        << QStringList{QStringLiteral("cafe\u0301"),         QStringLiteral("for"),
                        QStringLiteral("nai\u0308ve"),        QStringLiteral("cre\u0300me"),
-                       QStringLiteral("bru\u0302le\u0301e"), "lovers"};
+                       QStringLiteral("bru\u0302le\u0301e"), QStringLiteral("lovers")};
     QTest::newRow("emoji and marks over lines")
         << QStringLiteral("\U0001F3B5 sing\nthe \U00010348 song\na\u0301 \U0001F600 tempo")
-        << QStringList{"sing", "the", "song", QStringLiteral("a\u0301"), "tempo"};
+        << QStringList{QStringLiteral("sing"), QStringLiteral("the"), QStringLiteral("song"),
+                       QStringLiteral("a\u0301"), QStringLiteral("tempo")};
 }
 
 void tst_ReadingController::highlightAfterWideAndCombiningCharacters() {

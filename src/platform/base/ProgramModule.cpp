@@ -12,7 +12,10 @@
 namespace {
 
 // The Debian packages of the libraries the modules bring with them, so that
-// a missing one can be named. A name that starts with `library` is found.
+// a missing one can be named. A name that starts with `library` is found; a
+// "%1" in the package's name is the number that follows `library` (which
+// then ends with ".so."): "libpoppler.so.126" is in "libpoppler126", as each
+// new version of the library comes in a package of its own.
 struct Provider {
     const char* library;
     const char* package;
@@ -23,6 +26,12 @@ constexpr Provider kProviders[] = {
     {"libsonic.so", "libsonic0"},
     {"libpulse.so", "libpulse0"},
     {"libflite", "libflite1"},
+    {"libexttextcat-2.0.so", "libexttextcat-2.0-0"},
+    {"libsndfile.so", "libsndfile1"},
+    {"libsamplerate.so", "libsamplerate0"},
+    {"libpoppler.so.", "libpoppler%1"},
+    {"libzip.so.", "libzip%1"},
+    {"libxml2.so", "libxml2"},
     {"libQt6Network.so", "libqt6network6"},
     {"libQt6PrintSupport.so", "libqt6printsupport6"},
     {"libQt6Widgets.so", "libqt6widgets6"},
@@ -33,9 +42,21 @@ const QString kReinstall = QStringLiteral("Reinstall Parlavo 2000.");
 
 QString Advice(const QString& library) {
     for (const Provider& provider : kProviders) {
-        if (library.startsWith(QLatin1StringView(provider.library)))
-            return QStringLiteral("Install the %1 package.")
-                .arg(QLatin1StringView(provider.package));
+        const QLatin1StringView prefix(provider.library);
+        if (!library.startsWith(prefix))
+            continue;
+        QString package(QLatin1StringView(provider.package));
+        if (package.contains(QStringLiteral("%1"))) {
+            // The version: the first number after ".so." (the prefix ends
+            // with it).
+            const QString version = library.mid(prefix.size()).section(u'.', 0, 0);
+            bool number = false;
+            version.toUInt(&number);
+            if (!number)
+                break;
+            package = package.arg(version);
+        }
+        return QStringLiteral("Install the %1 package.").arg(package);
     }
     return QStringLiteral("Install the package that provides it, or reinstall Parlavo 2000.");
 }

@@ -20,6 +20,12 @@ bool IsWhite(QChar c) {
     return c.isSpace() && c != QChar(0xA0);
 }
 
+// White space, and the characters a text drops (nothing, an object's
+// placeholder).
+bool Special(char16_t unit) {
+    return unit == 0 || unit == QChar::ObjectReplacementCharacter || IsWhite(QChar(unit));
+}
+
 } // namespace
 
 QString LanguageCode(QStringView tag) {
@@ -124,34 +130,80 @@ void FlowBuilder::Text(QStringView text) {
     }
     QString collapsed;
     collapsed.reserve(text.size());
-    for (const QChar c : text) {
-        if (IsWhite(c)) {
-            m_pendingSpace = true;
+    // The characters kept as they are go over in stretches, a single space
+    // between two of them too; the loop stops only at other white space, at
+    // a character dropped, and at the first character after white space.
+    const char16_t* const units = text.utf16();
+    const qsizetype size = text.size();
+    const auto plainAt = [units](qsizetype i) {
+        const char16_t unit = units[i];
+        return unit > 0x20 ? unit < 0x80 || !Special(unit) : !Special(unit);
+    };
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const bool plain = plainAt(i);
+        if (plain && !m_pendingSpace)
+            continue;
+        if (units[i] == u' ' && !m_pendingSpace && i > from && i + 1 < size && plainAt(i + 1))
+            continue;
+        const char16_t unit = units[i];
+        collapsed += text.sliced(from, i - from);
+        from = i + 1;
+        if (!plain) {
+            m_pendingSpace = m_pendingSpace || IsWhite(QChar(unit));
             continue;
         }
-        if (c.unicode() == 0 || c == QChar::ObjectReplacementCharacter)
-            continue;
-        if (m_pendingSpace) {
-            m_pendingSpace = false;
-            if (!collapsed.isEmpty()) {
-                collapsed += QLatin1Char(' ');
-            } else if (m_open && !m_blocks.back().runs.empty() &&
-                       !m_blocks.back().runs.back().text.endsWith(QChar(kLineBreak))) {
-                // The space between two runs goes with the plainer one, so
-                // that in "a <b>b</b> c" only the "b" is bold.
-                Run& last = m_blocks.back().runs.back();
-                const int before = int(last.bold) + int(last.italic);
-                const int now = int(m_bold > 0) + int(m_italic > 0);
-                if (now <= before)
-                    collapsed += QLatin1Char(' ');
-                else
-                    last.text += QLatin1Char(' ');
-            }
-        }
-        collapsed += c;
+        m_pendingSpace = false;
+        SpaceBefore(collapsed);
+        from = i; // this character starts the next stretch
     }
+    collapsed += text.sliced(from);
     if (!collapsed.isEmpty())
         Append(collapsed);
+}
+
+void FlowBuilder::SpaceBefore(QString& collapsed) {
+    if (!collapsed.isEmpty()) {
+        collapsed += QLatin1Char(' ');
+    } else if (m_open && !m_blocks.back().runs.empty() &&
+               !m_blocks.back().runs.back().text.endsWith(QChar(kLineBreak))) {
+        // The space between two runs goes with the plainer one, so that in
+        // "a <b>b</b> c" only the "b" is bold.
+        Run& last = m_blocks.back().runs.back();
+        const int before = int(last.bold) + int(last.italic);
+        const int now = int(m_bold > 0) + int(m_italic > 0);
+        if (now <= before)
+            collapsed += QLatin1Char(' ');
+        else
+            last.text += QLatin1Char(' ');
+    }
+}
+
+void FlowBuilder::Words(QStringView text) {
+    if (m_open && m_blocks.back().type == Block::Type::Preformatted) {
+        Text(text);
+        return;
+    }
+    const bool leading = text.startsWith(u' ');
+    if (leading) {
+        m_pendingSpace = true;
+        text = text.sliced(1);
+    }
+    const bool trailing = text.endsWith(u' ');
+    if (trailing)
+        text.chop(1);
+    if (!text.isEmpty()) {
+        if (m_pendingSpace) {
+            m_pendingSpace = false;
+            QString spaced;
+            SpaceBefore(spaced);
+            spaced += text;
+            Append(spaced);
+        } else {
+            Append(text);
+        }
+    }
+    m_pendingSpace = m_pendingSpace || trailing;
 }
 
 void FlowBuilder::JoinWord() {
@@ -218,11 +270,12 @@ void InsertBlocks(QTextCursor& cursor, const std::vector<Block>& blocks, size_t 
             format.setLeftMargin(18.0 * std::max(1, block.level));
             format.setBottomMargin(2);
         }
-        if (first)
+        if (first) {
             cursor.setBlockFormat(format);
-        else
+            cursor.setBlockCharFormat(blockChars);
+        } else {
             cursor.insertBlock(format, blockChars);
-        cursor.setBlockCharFormat(blockChars);
+        }
         first = false;
         if (!block.marker.isEmpty()) {
             QTextCharFormat markerChars = blockChars;
@@ -241,7 +294,10 @@ void Emit(const std::vector<Block>& blocks, QTextDocument& doc) {
     doc.setUndoRedoEnabled(false);
     doc.clear();
     QTextCursor cursor(&doc);
+    // One edit: the cursor does not lay out each block as it goes.
+    cursor.beginEditBlock();
     InsertBlocks(cursor, blocks, 0, true);
+    cursor.endEditBlock();
     doc.setUndoRedoEnabled(undo);
 }
 
@@ -252,6 +308,7 @@ void Append(const Part& part, QTextDocument& doc) {
     doc.setUndoRedoEnabled(false);
     QTextCursor cursor(&doc);
     cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
     const bool empty = doc.isEmpty();
     size_t from = 0;
     if (part.joint != Part::Joint::NewBlock && !empty) {
@@ -266,6 +323,7 @@ void Append(const Part& part, QTextDocument& doc) {
         from = 1;
     }
     InsertBlocks(cursor, part.blocks, from, empty);
+    cursor.endEditBlock();
     doc.setUndoRedoEnabled(undo);
 }
 

@@ -64,6 +64,10 @@ public:
     void StartBlock(Block::Type type, int level = 0, const QString& marker = {});
     void EndBlock();
     void Text(QStringView text);
+    // Text that needs no collapsing: words with single spaces between them
+    // (and perhaps one at either end), no other white space and nothing to
+    // drop. It lands as Text would place it.
+    void Words(QStringView text);
     // The next text continues the open block's last word: its last
     // character (a hyphen at a line's end) goes, and no space follows.
     void JoinWord();
@@ -90,6 +94,10 @@ public:
 private:
     Block& Current();
     void Append(QStringView text);
+    // The space pending before the text that follows, at the end of
+    // `collapsed` (that text so far), or, when it is empty, at the end of
+    // the last run or the start of the next, whichever is plainer.
+    void SpaceBefore(QString& collapsed);
 
     std::vector<Block> m_blocks;
     bool m_open = false;

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-// PDF through Poppler's GLib binding: the text of each page in reading order
-// (as pdftotext takes it), a line at a time with its characters' boxes and
-// fonts, the lines gathered into paragraphs by the gaps between them. Lines
+// PDF through Poppler's own text layout: each page laid out once, its lines
+// in pdftotext's reading order with their words' boxes and fonts, the lines
+// gathered into paragraphs by the gaps between them. Lines
 // in a clearly larger type become headings; text in a font whose name says
 // bold (Bold, Black, Heavy, Semibold) or italic (Italic, Oblique) is bold or
 // italic; a word split by a hyphen at a line's end is joined again; a page
@@ -49,6 +49,9 @@ public:
         QRectF box;
         int page = 0;
         int level = 0; // heading level, 0 for body text
+        // Its words are apart by single spaces, with no other white space
+        // and nothing to drop.
+        bool clean = false;
     };
 
     // An open document (not to be shared between threads).

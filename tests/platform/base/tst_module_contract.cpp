@@ -153,6 +153,35 @@ private slots:
         QTest::newRow("Qt Network")
             << "libQt6Network.so.6: cannot open shared object file: No such file or directory"
             << "libQt6Network.so.6 could not be loaded. Install the libqt6network6 package.";
+        // The documents' libraries, the natural voices', the sound files' and
+        // the language detection's; Poppler's package is named by its version.
+        QTest::newRow("Poppler")
+            << "libpoppler.so.126: cannot open shared object file: No such file or directory"
+            << "libpoppler.so.126 could not be loaded. Install the libpoppler126 package.";
+        QTest::newRow("Poppler, another version")
+            << "libpoppler.so.134: cannot open shared object file: No such file or directory"
+            << "libpoppler.so.134 could not be loaded. Install the libpoppler134 package.";
+        QTest::newRow("libzip")
+            << "libzip.so.4: cannot open shared object file: No such file or directory"
+            << "libzip.so.4 could not be loaded. Install the libzip4 package.";
+        QTest::newRow("libxml2")
+            << "libxml2.so.2: cannot open shared object file: No such file or directory"
+            << "libxml2.so.2 could not be loaded. Install the libxml2 package.";
+        QTest::newRow("Flite's voice")
+            << "libflite_cmu_us_slt.so.1: cannot open shared object file: No such file or "
+               "directory"
+            << "libflite_cmu_us_slt.so.1 could not be loaded. Install the libflite1 package.";
+        QTest::newRow("libsndfile")
+            << "libsndfile.so.1: cannot open shared object file: No such file or directory"
+            << "libsndfile.so.1 could not be loaded. Install the libsndfile1 package.";
+        QTest::newRow("libsamplerate")
+            << "libsamplerate.so.0: cannot open shared object file: No such file or directory"
+            << "libsamplerate.so.0 could not be loaded. Install the libsamplerate0 package.";
+        QTest::newRow("libexttextcat")
+            << "libexttextcat-2.0.so.0: cannot open shared object file: No such file or "
+               "directory"
+            << "libexttextcat-2.0.so.0 could not be loaded. Install the libexttextcat-2.0-0 "
+               "package.";
         QTest::newRow("the module unreadable")
             << QString(module +
                        QStringLiteral(": cannot open shared object file: Permission denied"))

@@ -266,6 +266,21 @@ private slots:
         QCOMPARE(italic, (QStringList{QStringLiteral("oblique"), QStringLiteral("Both at once")}));
     }
 
+    // Right-to-left script in a PDF is set from the left, each letter at its
+    // place; its words come in their reading order, as pdftotext reads them,
+    // on a page of English (two Hebrew words in a line) and on a page of
+    // Hebrew (an English word in a line), and the spaces stay between the
+    // words (directions.pdf, by make-directions-pdf.py).
+    void pdfRightToLeftWords() {
+        const QByteArray bytes = ReadAll(Fixture(QStringLiteral("directions.pdf")));
+        const QString shalom = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+        const QString olam = QStringLiteral("\u05e2\u05d5\u05dc\u05dd");
+        QCOMPARE(Marked(Readers::Read(Kind::Pdf, bytes)),
+                 QStringLiteral("The words %1 %2 mean hello world. The reading goes on in English "
+                                "on the next line.\n%1 hello %2 %1 %2")
+                     .arg(shalom, olam));
+    }
+
     // A PDF read a page at a time: the first page alone, then the rest
     // (by one thread or by two, each over its own copy), each part meeting the
     // one before as the whole document reads. The fixture's paragraph runs
