@@ -667,7 +667,9 @@ bool DeviceOutput::Adopt() {
 
 // Waits a little for the connection: a server that refuses, or is not there,
 // leaves the output unopened; one slow to answer gets the rest of its time on
-// the main loop's thread, and a loss is reported if it never does.
+// the main loop's thread, and a loss is reported if it never does. Once the
+// server has taken the connection, the stream is made while the first sound
+// is synthesised: it is fed from the queue as soon as it is ready.
 bool DeviceOutput::Start() {
     if (!Adopt() && !m_sink->Begin()) {
         m_sink->Close();
@@ -677,7 +679,7 @@ bool DeviceOutput::Start() {
     pa_threaded_mainloop* loop = s.loop;
     {
         LoopLock lock(loop);
-        s.WaitFor([&s] { return s.ready || s.failed; }, kStartWaitUs);
+        s.WaitFor([&s] { return s.stream || s.failed; }, kStartWaitUs);
         s.started = !s.failed;
         if (s.ready)
             s.Feed();
