@@ -365,7 +365,8 @@ def first_sound(args, table, sound):
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech", "first-sound.sh")
     source = subprocess.run(["pactl", "get-default-sink"], env=sound.env, capture_output=True,
                             text=True).stdout.strip() + ".monitor"
-    out = subprocess.run([script, say, source, str(max(args.rounds, 15))], env=sound.env,
+    out = subprocess.run([script, say, source, str(max(args.rounds, 15))] + args.say_args.split(),
+                         env=sound.env,
                          capture_output=True, text=True).stdout
     values = {}
     for line in out.splitlines():
@@ -400,7 +401,7 @@ def first_handoff(args, table, work, sound):
         with open(mark) as f:
             return (int(f.read()) - start) / 1e6
 
-    ours = lambda: run([say], sentence + "\n")
+    ours = lambda: run([say] + args.say_args.split(), sentence + "\n")
     anchor = lambda: run(["espeak-ng", sentence], None)
     a, b = alternate(max(args.rounds, 15), ours, anchor)
     table.rounds("sound handed to the server after launch", a, b, "ms", 1.0)
@@ -429,6 +430,9 @@ def main():
     parser.add_argument("--mem-text", type=int, default=5000000,
                         help="bytes of text for the memory row of --out")
     parser.add_argument("--only", default="startup,wav,out,reading,first,pvdoc")
+    parser.add_argument("--say-args", default="",
+                        help="arguments for parlavo-say in the first-sound rows "
+                        "(\"--engine espeak-ng\")")
     args = parser.parse_args()
     only = set(args.only.split(","))
     table = Table()

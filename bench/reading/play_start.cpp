@@ -7,6 +7,7 @@
 //
 //   play-start [--rounds N] [SIZE_KB...]       (default: 1 1000 10000 20000)
 //
+// With PV_PLAY_NATURAL=1 Play speaks with the natural voices.
 // Needs a sound server. Each of our rounds is a fresh process (this program
 // with --once): the document goes into an editor in pieces as File > Open
 // puts it there, the program says a word first (so the engine is loaded
@@ -75,8 +76,10 @@ int Once(int argc, char* argv[], const QString& path) {
     memo->resize(600, 400);
     TTTS tts(&window);
     tts.SetOutput(TTTS::Output::Device);
-    // espeak-ng's voices, as the anchor speaks.
-    tts.SetVoices(TTTS::Voices::Compact);
+    // espeak-ng's voices, as the anchor speaks; the natural ones with
+    // PV_PLAY_NATURAL=1.
+    tts.SetVoices(qEnvironmentVariableIsSet("PV_PLAY_NATURAL") ? TTTS::Voices::Natural
+                                                               : TTTS::Voices::Compact);
     NoDownload download;
     Highlighting highlighting;
     ReadingController reading({tts, *memo, *scanner, {}, download, highlighting, {}, {}, {}});

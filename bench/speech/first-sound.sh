@@ -3,8 +3,9 @@
 # Time to first sound of parlavo-say and of espeak-ng speaking the same
 # sentence, side by side in one recording of the sound server's monitor.
 #
-#   bench/speech/first-sound.sh PARLAVO-SAY [MONITOR-SOURCE] [ROUNDS]
+#   bench/speech/first-sound.sh PARLAVO-SAY [MONITOR-SOURCE] [ROUNDS] [ARGUMENT...]
 #
+# The ARGUMENTs go to parlavo-say (--engine espeak-ng, for one).
 # Needs a running PulseAudio (a null sink is enough: its monitor is
 # recorded), parec and python3. Each launch time is taken by the shell just
 # before the program starts; the recording's clock is fixed by its length when it stops
@@ -13,6 +14,7 @@ set -euo pipefail
 say=${1:?usage: first-sound.sh PARLAVO-SAY [MONITOR-SOURCE] [ROUNDS]}
 source=${2:-$(pactl get-default-sink).monitor}
 rounds=${3:-15}
+shift $(($# < 3 ? $# : 3))
 sentence="The quick brown fox jumps over the lazy dog, and then it rests."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,13 +28,13 @@ recorder=$!
 sleep 1
 # One unmeasured round of each: the first streams after the recorder starts
 # can wait for the server to settle.
-echo "warm up" | "$say"
+echo "warm up" | "$say" "$@"
 espeak-ng "warm up"
 sleep 0.7
 : >"$work/launches"
 run_say() {
   stamp parlavo-say
-  echo "$sentence" | "$say"
+  echo "$sentence" | "$say" "$@"
   sleep 0.7
 }
 run_espeak() {

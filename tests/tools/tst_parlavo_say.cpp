@@ -81,6 +81,8 @@ private slots:
     void soundFileDestinations();
     void progressOnlyOnATerminal();
     void enginesListedAndChosen();
+    void loadsOnlyTheVoiceItSpeaksWith_data();
+    void loadsOnlyTheVoiceItSpeaksWith();
 };
 
 void TestParlavoSay::wavDestinations_data() {
@@ -389,6 +391,45 @@ void TestParlavoSay::enginesListedAndChosen() {
 
     const Run refused = Say({QStringLiteral("--engine"), QStringLiteral("festival")}, "Hi.");
     QCOMPARE(refused.status, 2);
+}
+
+void TestParlavoSay::loadsOnlyTheVoiceItSpeaksWith_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("voice"); // the one natural voice opened, or none
+    QTest::newRow("Mary") << QStringList{u"--mode"_s, u"Mary"_s} << u"slt"_s;
+    QTest::newRow("Mike") << QStringList{u"--mode"_s, u"Mike"_s} << u"rms"_s;
+    QTest::newRow("no mode") << QStringList() << u"kal16"_s;
+    QTest::newRow("compact voices")
+        << QStringList{u"--mode"_s, u"Mary"_s, u"--engine"_s, u"espeak-ng"_s} << QString();
+    QTest::newRow("a language of the compact voices")
+        << QStringList{u"--mode"_s, u"Sam"_s, u"--lang"_s, u"fr"_s} << QString();
+}
+
+// A natural voice is a large library: only the one speaking is loaded, and
+// the language statistics are read beside the start without a word on
+// standard error.
+void TestParlavoSay::loadsOnlyTheVoiceItSpeaksWith() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, voice);
+    QTemporaryDir dir;
+    const QString log = dir.filePath(u"loader"_s);
+    const Run run = Say(arguments << u"--wav"_s << dir.filePath(u"out.wav"_s),
+                        "A sentence long enough to tell its language by.\n", -1,
+                        {u"LD_DEBUG=files"_s, u"LD_DEBUG_OUTPUT="_s + log});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.all, QString());
+    QString loaded;
+    for (const QString& name : QDir(dir.path()).entryList({u"loader.*"_s})) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        loaded += QString::fromLocal8Bit(file.readAll());
+    }
+    QVERIFY(loaded.contains(u"file=libQt6Core"_s)); // the log is the loader's
+    QStringList voices;
+    for (const char* name : {"slt", "rms", "awb", "kal16"})
+        if (loaded.contains(u"file=libflite_cmu_us_"_s + QLatin1StringView(name) + u".so"_s))
+            voices << QLatin1StringView(name);
+    QCOMPARE(voices.join(u','), voice);
 }
 
 QTEST_GUILESS_MAIN(TestParlavoSay)

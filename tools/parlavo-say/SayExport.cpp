@@ -4,8 +4,6 @@
 #include "SayOptions.h"
 
 #include "platform/audiofile/AudioExport.h"
-#include "platform/audiofile/AudioFileModule.h"
-#include "platform/audiofile/AudioFileWriter.h"
 #include "platform/base/Failure.h"
 
 #include <QCoreApplication>
@@ -23,8 +21,6 @@ QString Clock(qint64 ms) {
 } // namespace
 
 int SaveAsSound(const SayOptions& options, const QString& text) {
-    // The encoders are linked in rather than loaded from the module.
-    AudioFileModule::Link(&AudioFileWriter::Open);
     AudioExportRequest request;
     request.text = text;
     request.title = options.input == u"-" ? QString() : QFileInfo(options.input).completeBaseName();

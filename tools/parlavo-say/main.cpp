@@ -9,9 +9,11 @@
 #include "platform/base/Failure.h"
 #include "platform/flite/FliteEngine.h"
 #include "platform/flite/FliteVoices.h"
+#include "platform/language/LanguageDetector.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/speech/EngineModule.h"
 #include "platform/speech/TTTS.h"
+#include "platform/speech/VoiceModes.h"
 #include "platform/speech/engine/EspeakEngine.h"
 #include "platform/speech/engine/LanguageSwitch.h"
 
@@ -150,6 +152,15 @@ bool WantsFile(int argc, char* argv[]) {
     return false;
 }
 
+// The value of `option` in the arguments, or `otherwise`.
+const char* ValueOf(int argc, char* argv[], const char* option, const char* otherwise) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0)
+            return argv[i + 1];
+    }
+    return otherwise;
+}
+
 // Whether the arguments ask for espeak-ng's voices.
 bool WantsCompact(int argc, char* argv[]) {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -167,8 +178,20 @@ int main(int argc, char* argv[]) {
     // the rest of the program does.
     // espeak-ng's engine alone when its voices are asked for: the natural
     // voices' engine would make the sound server ready at their own rate.
-    EngineModule::Link(WantsCompact(argc, argv) ? EspeakEngine::Instance()
-                                                : FliteEngine::Instance());
+    const bool compact = WantsCompact(argc, argv);
+    EngineModule::Link(compact ? EspeakEngine::Instance() : FliteEngine::Instance());
+    // The languages of the text are found unless one is given.
+    const QString asked = QString::fromLocal8Bit(ValueOf(argc, argv, "--lang", "auto"));
+    const bool automatic = asked == u"auto";
+    if (automatic)
+        LanguageDetector::LoadAhead();
+    // The mode's own natural voice alone is opened, and at once; none for
+    // another language (the natural voices speak English only).
+    const VoiceMode* mode =
+        VoiceModes::Find(QString::fromLocal8Bit(ValueOf(argc, argv, "--mode", "Default")));
+    const bool english = automatic || asked.startsWith(u"en", Qt::CaseInsensitive);
+    if (!compact)
+        FliteVoices::LoadAhead(mode && english ? FliteVoices::ForMode(*mode) : nullptr, false);
     TTTS::Prepare(WantsFile(argc, argv) ? TTTS::Output::WavFile : TTTS::Output::Device);
     QCoreApplication app(argc, argv);
     TTTS tts; // the engine starts up while the arguments are read

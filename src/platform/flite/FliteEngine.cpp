@@ -9,26 +9,12 @@
 #include "platform/speech/engine/Espeak.h"
 #include "platform/speech/engine/EspeakEngine.h"
 
-#include <mutex>
-#include <thread>
-
 namespace {
 
-// Loads the voices on a thread of its own, so the first activation finds
-// them ready; one at a time, so that the first utterance waits for one
-// voice at most.
-void LoadVoicesAhead() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::thread([] {
-            for (const char* name : {"Default", "Mary", "Mike", "Sam"}) {
-                std::lock_guard lock(FliteVoices::Lock());
-                if (const VoiceMode* mode = VoiceModes::Find(QLatin1String(name)))
-                    if (const NaturalVoice* voice = FliteVoices::ForMode(*mode))
-                        FliteVoices::Voice(*voice);
-            }
-        }).detach();
-    });
+// Opens the voices' libraries on a thread of its own, `first` first, so the
+// first activation finds its voice ready.
+void LoadVoicesAhead(const NaturalVoice* first = nullptr) {
+    FliteVoices::LoadAhead(first);
 }
 
 class Engine final : public SpeechEngine {
@@ -58,7 +44,7 @@ public:
         if (!voice)
             return EspeakEngine::Instance().Open(request, std::move(post));
         try {
-            LoadVoicesAhead();
+            LoadVoicesAhead(voice);
         } catch (...) {
             return nullptr;
         }

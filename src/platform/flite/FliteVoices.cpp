@@ -8,15 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
 extern "C" {
 #include <flite/cst_cg.h>
 #include <flite/flite.h>
 #include <flite/flite_version.h>
-cst_voice* register_cmu_us_slt(const char* voxdir);
-cst_voice* register_cmu_us_rms(const char* voxdir);
-cst_voice* register_cmu_us_awb(const char* voxdir);
-cst_voice* register_cmu_us_kal16(const char* voxdir);
 }
 
 namespace {
@@ -54,10 +55,10 @@ namespace {
 // missed 39-41% (against 32% with its phones at 0.6), and rms 27% (20% with
 // its stretch alone).
 constexpr NaturalVoice kVoices[] = {
-    {"Default", "kal16", 175, 0.5, 0, 0, register_cmu_us_kal16},
-    {"Mary", "slt", 170, 0.6, 0, 0, register_cmu_us_slt},
-    {"Mike", "rms", 200, 0.5, 0, 0, register_cmu_us_rms},
-    {"Sam", "awb", 140, 0.5, 0.7, 40, register_cmu_us_awb},
+    {"Default", "kal16", 175, 0.5, 0, 0, "cmu_us_kal16"},
+    {"Mary", "slt", 170, 0.6, 0, 0, "cmu_us_slt"},
+    {"Mike", "rms", 200, 0.5, 0, 0, "cmu_us_rms"},
+    {"Sam", "awb", 140, 0.5, 0.7, 40, "cmu_us_awb"},
 };
 static_assert(std::size(kVoices) == std::size(NaturalVoices::kEntries));
 
@@ -69,6 +70,35 @@ struct Loaded {
 Loaded& State() {
     static Loaded loaded;
     return loaded;
+}
+
+using Register = cst_voice* (*)(const char*);
+
+// A voice's library, opened once and kept for the process.
+struct Opened {
+    std::once_flag once;
+    Register enter = nullptr;
+};
+
+Opened& OpenedOf(const NaturalVoice& voice) {
+    static Opened opened[std::size(kVoices)];
+    return opened[size_t(&voice - kVoices)];
+}
+
+// Opens the voice's library (outside Lock(): a synthesis in another voice
+// goes on meanwhile) and finds its entry; nullptr when either fails.
+Register Open(const NaturalVoice& voice) {
+    Opened& opened = OpenedOf(voice);
+    std::call_once(opened.once, [&voice, &opened] {
+        const std::string library =
+            std::string("libflite_") + voice.library + PV_FLITE_VOICE_SUFFIX;
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return;
+        const std::string entry = std::string("register_") + voice.library;
+        opened.enter = reinterpret_cast<Register>(dlsym(handle, entry.c_str()));
+    });
+    return opened.enter;
 }
 
 } // namespace
@@ -90,9 +120,29 @@ cst_voice* Voice(const NaturalVoice& voice) {
         state.initialised = true;
     }
     const size_t index = size_t(&voice - kVoices);
-    if (!state.voices[index])
-        state.voices[index] = voice.load(nullptr);
+    if (!state.voices[index]) {
+        if (const Register enter = Open(voice))
+            state.voices[index] = enter(nullptr);
+    }
     return state.voices[index];
+}
+
+void LoadAhead(const NaturalVoice* first, bool others) {
+    static std::once_flag once;
+    std::call_once(once, [first, others] {
+        try {
+            std::thread([first, others] {
+                if (first)
+                    Open(*first);
+                if (!others)
+                    return;
+                for (const NaturalVoice& voice : kVoices)
+                    Open(voice);
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to open them on: each is opened when it first speaks.
+        }
+    });
 }
 
 double FixedPitch(cst_voice* voice) {

@@ -9,9 +9,10 @@
 struct cst_voice_struct;
 struct VoiceMode;
 
-// The natural voices: Flite's US English voices made from recorded speech,
-// linked into the module. Flite keeps global state, so one synthesis runs at
-// a time, under Lock().
+// The natural voices: Flite's US English voices made from recorded speech.
+// Each voice's library is opened when it is first needed (or ahead, see
+// LoadAhead): a voice is large, and most readings need one. Flite keeps
+// global state, so one synthesis runs at a time, under Lock().
 struct NaturalVoice {
     const char* mode; // the engine mode it speaks
     const char* name; // Flite's name of the voice
@@ -25,7 +26,7 @@ struct NaturalVoice {
     // `floorMs` (or than it was); 0: the stretch alone.
     double drawnFrom;
     double floorMs;
-    cst_voice_struct* (*load)(const char*);
+    const char* library; // Flite's library of the voice ("cmu_us_slt")
 };
 
 namespace FliteVoices {
@@ -33,8 +34,13 @@ namespace FliteVoices {
 inline constexpr int kSampleRate = 16000;
 // The natural voice of a mode, or nullptr when it has none.
 const NaturalVoice* ForMode(const VoiceMode& mode);
-// The voice itself, loaded on first use (under Lock()).
+// The voice itself, loaded on first use (under Lock()); nullptr when its
+// library cannot be opened.
 cst_voice_struct* Voice(const NaturalVoice& voice);
+// Opens the voices' libraries on a thread of its own, one at a time, so that
+// the first utterance waits for one voice at most: `first` before the
+// others, and the others only with `others`. Only the first call counts.
+void LoadAhead(const NaturalVoice* first, bool others = true);
 std::mutex& Lock();
 // The pitch (Hz) of a voice that keeps the melody of its own model whatever
 // f0 target it is given; 0 for a voice that follows the target. Under Lock().

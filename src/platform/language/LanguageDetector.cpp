@@ -2,10 +2,14 @@
 #include "platform/language/LanguageDetector.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <sys/mman.h>
+#include <system_error>
 #include <textcat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -18,26 +22,47 @@ constexpr const char* kLanguages[] = {
     "ru", "sk", "sl", "sq", "sv", "sw", "ta", "th", "tr", "uk", "ur", "vi",
 };
 
+// Writes `text` to a file of its own and returns the handle libexttextcat
+// makes from the list in it: the file lives in memory where /proc is
+// there, else in the folder of temporary files.
+void* InitFrom(const std::string& text) {
+    const auto put = [&text](int fd) {
+        return ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    };
+    void* handle = nullptr;
+    if (const int fd = ::memfd_create("languages.conf", MFD_CLOEXEC); fd >= 0) {
+        if (put(fd))
+            handle = special_textcat_Init(("/proc/self/fd/" + std::to_string(fd)).c_str(),
+                                          PV_TEXTCAT_DATA);
+        ::close(fd);
+    }
+    if (handle)
+        return handle;
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/pv-languages-XXXXXX";
+    if (const int fd = ::mkstemp(path.data()); fd >= 0) {
+        if (put(fd))
+            handle = special_textcat_Init(path.c_str(), PV_TEXTCAT_DATA);
+        ::close(fd);
+        ::unlink(path.c_str());
+    }
+    return handle;
+}
+
 class Classifier {
 public:
+    // Plain C and POSIX calls only: the statistics may be read before the
+    // application object exists, on a thread of their own (LoadAhead).
     Classifier() {
         // libexttextcat reads its list of statistics from a file: ours names
-        // the candidates only.
-        QTemporaryDir dir;
-        if (!dir.isValid())
-            return;
-        const QString conf = dir.filePath(QStringLiteral("languages.conf"));
-        QFile file(conf);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
+        // the candidates only, and lives in memory.
+        std::string list;
         for (const char* code : kLanguages) {
-            const QByteArray name(code);
-            if (QFile::exists(QStringLiteral(PV_TEXTCAT_DATA) + QLatin1StringView(name) +
-                              QStringLiteral(".lm")))
-                file.write(name + ".lm " + name + '\n');
+            const std::string name(code);
+            if (::access((PV_TEXTCAT_DATA + name + ".lm").c_str(), R_OK) == 0)
+                list.append(name).append(".lm ").append(name).append(1, '\n');
         }
-        file.close();
-        m_handle = special_textcat_Init(QFile::encodeName(conf).constData(), PV_TEXTCAT_DATA);
+        m_handle = InitFrom(list);
         if (!m_handle)
             return;
         textcat_SetProperty(m_handle, TCPROP_UTF8AWARE, TC_TRUE);
@@ -107,6 +132,17 @@ QStringList Resembled(QStringView text) {
 QString Detect(QStringView text) {
     const QStringList languages = Resembled(text);
     return languages.isEmpty() ? QString() : languages.front();
+}
+
+void LoadAhead() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        try {
+            std::thread([] { Instance(); }).detach();
+        } catch (const std::system_error&) {
+            // No thread to read them on: the first Detect reads them.
+        }
+    });
 }
 
 QStringList Candidates() {

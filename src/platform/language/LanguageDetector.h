@@ -23,4 +23,9 @@ QStringList Resembled(QStringView text);
 // The languages Detect can answer.
 QStringList Candidates();
 
+// Reads libexttextcat's statistics on a thread of its own, so that the
+// first Detect finds them read (else the first Detect reads them). Only the
+// first call does anything.
+void LoadAhead();
+
 } // namespace LanguageDetector

@@ -557,18 +557,24 @@ void DeviceOutput::Sink::Flush() {
         generation = queue->Generation();
         return;
     }
-    flushing = true;
     auto signal = [](pa_stream*, int, void* mainLoop) {
         Signal(static_cast<pa_threaded_mainloop*>(mainLoop));
     };
-    const bool answered = Wait(pa_stream_flush(stream, signal, loop)) &&
-                          Wait(pa_stream_update_timing_info(stream, signal, loop));
-    flushing = false;
-    if (!answered)
-        return;
-    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-    if (timing && !timing->write_index_corrupt)
-        writeIndex = timing->write_index;
+    // The server has played all it was given and waits at its end (as its
+    // last report already tells): there is nothing to drop, and the next
+    // reading is not held up by two questions to it.
+    const pa_timing_info* last = pa_stream_get_timing_info(stream);
+    if (!last || last->read_index_corrupt || last->read_index != writeIndex) {
+        flushing = true;
+        const bool answered = Wait(pa_stream_flush(stream, signal, loop)) &&
+                              Wait(pa_stream_update_timing_info(stream, signal, loop));
+        flushing = false;
+        if (!answered)
+            return;
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+        if (timing && !timing->write_index_corrupt)
+            writeIndex = timing->write_index;
+    }
     triggerIndex = 0;
     Forget();
     generation = queue->Generation();
@@ -667,7 +673,9 @@ bool DeviceOutput::Adopt() {
 
 // Waits a little for the connection: a server that refuses, or is not there,
 // leaves the output unopened; one slow to answer gets the rest of its time on
-// the main loop's thread, and a loss is reported if it never does.
+// the main loop's thread, and a loss is reported if it never does. Once the
+// server has taken the connection, the stream is made while the first sound
+// is synthesised: it is fed from the queue as soon as it is ready.
 bool DeviceOutput::Start() {
     if (!Adopt() && !m_sink->Begin()) {
         m_sink->Close();
@@ -677,7 +685,7 @@ bool DeviceOutput::Start() {
     pa_threaded_mainloop* loop = s.loop;
     {
         LoopLock lock(loop);
-        s.WaitFor([&s] { return s.ready || s.failed; }, kStartWaitUs);
+        s.WaitFor([&s] { return s.stream || s.failed; }, kStartWaitUs);
         s.started = !s.failed;
         if (s.ready)
             s.Feed();
