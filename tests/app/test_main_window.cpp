@@ -28,6 +28,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 
@@ -414,10 +416,10 @@ private slots:
         row("mnuFileClose", "&Close", none, -1);
         row("mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), 2);
         row("Saveas1", "Sa&ve As...", none, -1);
-        row("mnuFileSaveAudio", "Save as &Audio...", none, -1);
+        row(u"mnuFileSaveAudio"_s, "Save as &Audio...", none, -1);
         row("mnuFilePrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), 3);
         row("mnuFilePrintDialog", "Print...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), -1);
-        row("mnuFileExit", "E&xit to System Tray", QKeySequence(Qt::CTRL | Qt::Key_T), 22);
+        row(u"mnuFileExit"_s, "E&xit to System Tray", QKeySequence(Qt::CTRL | Qt::Key_T), 22);
         row("Terminate1", "Terminate Parlavo", QKeySequence(Qt::CTRL | Qt::Key_Q), -1);
         row("mnuCut", "Cu&t              Ctrl+X", none, 5);
         row("mnuCopy", "&Copy           Ctrl+C", none, 4);
@@ -435,7 +437,7 @@ private slots:
         row("popBackaSentence", "Back a Sentence", QKeySequence(Qt::ALT | Qt::Key_Left), -1);
         row("popNextParagraph", "Next Paragraph", QKeySequence(Qt::ALT | Qt::Key_Down), -1);
         row("popBackaParagraph", "Back a Paragraph", QKeySequence(Qt::ALT | Qt::Key_Up), -1);
-        row("popTrayBackASentence", "Back a Sentence", QKeySequence(Qt::ALT | Qt::Key_Left), -1);
+        row(u"popTrayBackASentence"_s, "Back a Sentence", QKeySequence(Qt::ALT | Qt::Key_Left), -1);
         row("OptionsSettings1", "Options && Settings", none, -1);
         row("TermintateParlavo1", "Terminate Parlavo", none, -1);
         row("popTrayActivate", "Activate", none, 21);
@@ -461,15 +463,17 @@ private slots:
                 list << a->objectName();
             return list;
         };
-        QCOMPARE(names(c.mnuFile),
-                 QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileClose", "mnuFileSave", "Saveas1",
-                              "mnuFileSaveAudio", "mnuFilePrint", "mnuFilePrintDialog",
-                              "mnuFileExit", "Terminate1"}));
-        QCOMPARE(names(c.mnuHelp),
-                 QStringList({"mnuHelpContents", "mnuHelpHome", "mnuMail", "mnuHelpAbout"}));
+        QCOMPARE(
+            names(c.mnuFile),
+            QStringList({u"mnuFileNew"_s, u"mnuFileOpen"_s, u"mnuFileClose"_s, u"mnuFileSave"_s,
+                         u"Saveas1"_s, u"mnuFileSaveAudio"_s, u"mnuFilePrint"_s,
+                         u"mnuFilePrintDialog"_s, u"mnuFileExit"_s, u"Terminate1"_s}));
+        QCOMPARE(names(c.mnuHelp), QStringList({u"mnuHelpContents"_s, u"mnuHelpHome"_s,
+                                                u"mnuMail"_s, u"mnuHelpAbout"_s}));
         QCOMPARE(names(c.popTray),
-                 QStringList({"TermintateParlavo1", "popTrayPlay", "popTrayPause", "popTrayRewind",
-                              "popTrayBackASentence", "popTrayActivate", "popTrayPastePlay"}));
+                 QStringList({u"TermintateParlavo1"_s, u"popTrayPlay"_s, u"popTrayPause"_s,
+                              u"popTrayRewind"_s, u"popTrayBackASentence"_s, u"popTrayActivate"_s,
+                              u"popTrayPastePlay"_s}));
         QCOMPARE(c.popMemo->actions().size(), 16);
         QCOMPARE(c.mnuFile->title(), QStringLiteral("&File"));
         QCOMPARE(c.mnuEdit->title(), QStringLiteral("&Edit"));
