@@ -416,10 +416,10 @@ private slots:
         row("mnuFileClose", "&Close", none, -1);
         row("mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), 2);
         row("Saveas1", "Sa&ve As...", none, -1);
-        row(u"mnuFileSaveAudio"_s, "Save as &Audio...", none, -1);
+        row("mnuFileSaveAudio", "Save as &Audio...", none, -1);
         row("mnuFilePrint", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), 3);
         row("mnuFilePrintDialog", "Print...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), -1);
-        row(u"mnuFileExit"_s, "E&xit to System Tray", QKeySequence(Qt::CTRL | Qt::Key_T), 22);
+        row("mnuFileExit", "E&xit to System Tray", QKeySequence(Qt::CTRL | Qt::Key_T), 22);
         row("Terminate1", "Terminate Parlavo", QKeySequence(Qt::CTRL | Qt::Key_Q), -1);
         row("mnuCut", "Cu&t              Ctrl+X", none, 5);
         row("mnuCopy", "&Copy           Ctrl+C", none, 4);
@@ -437,7 +437,7 @@ private slots:
         row("popBackaSentence", "Back a Sentence", QKeySequence(Qt::ALT | Qt::Key_Left), -1);
         row("popNextParagraph", "Next Paragraph", QKeySequence(Qt::ALT | Qt::Key_Down), -1);
         row("popBackaParagraph", "Back a Paragraph", QKeySequence(Qt::ALT | Qt::Key_Up), -1);
-        row(u"popTrayBackASentence"_s, "Back a Sentence", QKeySequence(Qt::ALT | Qt::Key_Left), -1);
+        row("popTrayBackASentence", "Back a Sentence", QKeySequence(Qt::ALT | Qt::Key_Left), -1);
         row("OptionsSettings1", "Options && Settings", none, -1);
         row("TermintateParlavo1", "Terminate Parlavo", none, -1);
         row("popTrayActivate", "Activate", none, 21);
