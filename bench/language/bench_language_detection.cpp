@@ -7,6 +7,7 @@
 // length the paragraph is too short for. Windows start at each word and are
 // cut at exactly the length; a detector that declines counts as wrong.
 #include "platform/language/LanguageDetector.h"
+#include "support/BuildPaths.h"
 
 #include <QFile>
 #include <QStringList>
@@ -42,7 +43,7 @@ std::vector<QString> Windows(const QString& text, int length) {
 
 int main(int argc, char* argv[]) {
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral(PV_SOURCE_DIR "/bench/language/held_out.tsv");
+                                  : BuildPaths::Source(u"bench/language/held_out.tsv");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));

@@ -37,8 +37,6 @@
 
 namespace {
 
-using BenchSupport::NoDownload;
-
 // Prose in paragraphs of five sentences.
 QByteArray Prose(qsizetype bytes) {
     static const char* const kSentences[] = {

@@ -11,6 +11,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "support/BenchMain.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,8 +133,7 @@ void RunProgram(benchmark::State& state, const QString& exe, const QStringList& 
 }
 
 void BM_PvdocText(benchmark::State& state) {
-    RunProgram(state, QStringLiteral(PV_APP_DIR "/pvdoc"),
-               {QStringLiteral("text"), DocumentFile()});
+    RunProgram(state, BuildPaths::App(u"pvdoc"), {QStringLiteral("text"), DocumentFile()});
 }
 BENCHMARK(BM_PvdocText)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,6 +9,7 @@
 #include "documents/DocumentArea.h"
 #include "sources/WebFetch.h"
 #include "support/BenchMain.h"
+#include "support/BuildPaths.h"
 #include "support/LocalServer.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ struct Editor {
 
     Editor() {
         QDir().mkpath(appFolder + QStringLiteral("Help"));
-        QFile::copy(QStringLiteral(PV_SOURCE_DIR "/dist/Help/pvURLClear.rtf"),
+        QFile::copy(BuildPaths::Source(u"dist/Help/pvURLClear.rtf"),
                     appFolder + QStringLiteral("Help/pvURLClear.rtf"));
         window.resize(640, 480);
         memo->setGeometry(0, 0, 600, 400);

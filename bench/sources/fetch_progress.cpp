@@ -19,6 +19,7 @@
 #include "documents/DocumentArea.h"
 #include "platform/richtext/DocumentFeed.h"
 #include "sources/WebFetch.h"
+#include "support/BuildPaths.h"
 #include "support/Prose.h"
 
 #include <QApplication>
@@ -207,7 +208,7 @@ struct Window {
 
     Window() {
         QDir().mkpath(appFolder + QStringLiteral("Help"));
-        QFile::copy(QStringLiteral(PV_SOURCE_DIR "/dist/Help/pvURLClear.rtf"),
+        QFile::copy(BuildPaths::Source(u"dist/Help/pvURLClear.rtf"),
                     appFolder + QStringLiteral("Help/pvURLClear.rtf"));
         window.resize(800, 600);
         memo->setGeometry(0, 0, 760, 560);

@@ -5,10 +5,10 @@
 // speech component, a reading controller over them, the time from an action
 // to the sound's onset, and the median of a series.
 
-#include "areas/WebDownload.h"
 #include "platform/speech/TTTS.h"
 #include "platform/widgets/TKITTScanner.h"
 #include "reading/ReadingController.h"
+#include "support/NoDownload.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,15 +20,6 @@
 #include <vector>
 
 namespace BenchSupport {
-
-// No web fetch runs beside the reading here.
-class NoDownload : public WebDownload {
-public:
-    bool Downloading() const override { return false; }
-    void CancelDownload() override {}
-    void FetchStartUp() override {}
-    void FetchTest() override {}
-};
 
 // The editor, the scanner and the speech component in a shown window, and
 // the reading controller that reads the editor's text with them.

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using namespace Qt::StringLiterals;
+
 class TestCommandLine : public QObject {
     Q_OBJECT
 
@@ -42,33 +44,34 @@ private slots:
 
         const QString none;
         QTest::newRow("nothing") << QStringList{} << none << none << none;
-        QTest::newRow("-clip") << QStringList{"-clip"} << "clip" << none << none;
+        QTest::newRow("-clip") << QStringList{u"-clip"_s} << u"clip"_s << none << none;
         QTest::newRow("-clip then a file")
-            << QStringList{"-clip", "{docs}/plain.txt"} << "clip" << none << none;
+            << QStringList{u"-clip"_s, u"{docs}/plain.txt"_s} << u"clip"_s << none << none;
         QTest::newRow("a file then -clip")
-            << QStringList{"{docs}/plain.txt", "-clip"} << "clip" << none << none;
-        QTest::newRow("-sel") << QStringList{"-sel"} << "sel" << none << none;
+            << QStringList{u"{docs}/plain.txt"_s, u"-clip"_s} << u"clip"_s << none << none;
+        QTest::newRow("-sel") << QStringList{u"-sel"_s} << u"sel"_s << none << none;
         QTest::newRow("-sel then a file")
-            << QStringList{"-sel", "{docs}/plain.txt"} << "sel" << none << none;
-        QTest::newRow("a file") << QStringList{"{docs}/plain.txt"} << "File"
-                                << "Text of plain.txt" << none;
+            << QStringList{u"-sel"_s, u"{docs}/plain.txt"_s} << u"sel"_s << none << none;
+        QTest::newRow("a file") << QStringList{u"{docs}/plain.txt"_s} << u"File"_s
+                                << u"Text of plain.txt"_s << none;
         QTest::newRow("-CLIP is a file name")
-            << QStringList{"-CLIP"} << none << none << "Cannot open file {cwd}/-CLIP.";
+            << QStringList{u"-CLIP"_s} << none << none << u"Cannot open file {cwd}/-CLIP."_s;
         // An unquoted path is split at its spaces (runs of them too) and
         // joined again with one space.
         QTest::newRow("unquoted path with spaces")
-            << QStringList{"{docs}/my", "long", "file.txt"} << "File"
-            << "Text of my long file.txt" << none;
+            << QStringList{u"{docs}/my"_s, u"long"_s, u"file.txt"_s} << u"File"_s
+            << u"Text of my long file.txt"_s << none;
         QTest::newRow("after the program's own path")
-            << QStringList{"x", "/opt/parlavo/Parlavo2000.Exe", "{docs}/plain.txt"} << "File"
-            << "Text of plain.txt" << none;
+            << QStringList{u"x"_s, u"/opt/parlavo/Parlavo2000.Exe"_s, u"{docs}/plain.txt"_s}
+            << u"File"_s << u"Text of plain.txt"_s << none;
         QTest::newRow(".exe anywhere in a name drops it")
-            << QStringList{"{docs}/report.exe.txt"} << none << none << none;
+            << QStringList{u"{docs}/report.exe.txt"_s} << none << none << none;
         QTest::newRow("-clip before the program's path still counts")
-            << QStringList{"-clip", "PARLAVO.EXE", "{docs}/plain.txt"} << "clip" << none << none;
-        QTest::newRow("only spaces") << QStringList{" ", "   "} << none << none << none;
-        QTest::newRow("missing file") << QStringList{"{docs}/gone.txt"} << none << none
-                                      << "Cannot open file {docs}/gone.txt.";
+            << QStringList{u"-clip"_s, u"PARLAVO.EXE"_s, u"{docs}/plain.txt"_s} << u"clip"_s << none
+            << none;
+        QTest::newRow("only spaces") << QStringList{u" "_s, u"   "_s} << none << none << none;
+        QTest::newRow("missing file") << QStringList{u"{docs}/gone.txt"_s} << none << none
+                                      << u"Cannot open file {docs}/gone.txt."_s;
     }
 
     void atCreation() {
@@ -99,10 +102,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("clip");
         QTest::newRow("each argument and a space")
-            << QStringList{"-clip", "a"} << "-clip a " << true;
-        QTest::newRow("upper-case -CLIP") << QStringList{"-CLIP"} << "-CLIP " << false;
+            << QStringList{u"-clip"_s, u"a"_s} << u"-clip a "_s << true;
+        QTest::newRow("upper-case -CLIP") << QStringList{u"-CLIP"_s} << u"-CLIP "_s << false;
         QTest::newRow("up to the last .exe")
-            << QStringList{"a.exe", "b", "C.EXE", "d"} << "d " << false;
+            << QStringList{u"a.exe"_s, u"b"_s, u"C.EXE"_s, u"d"_s} << u"d "_s << false;
         QTest::newRow("nothing") << QStringList{} << "" << false;
     }
     void text() {

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // The window's first activation restores the saved state once; every
 // activation checks the date for the update notice.
 class TestFirstActivation : public QObject {
@@ -85,9 +87,10 @@ private slots:
         ini().SetReadObserver({});
 
         const QString current = frm().Voices().CurrentVoice();
-        QStringList expected = {"Memo/Background",   "Current/cName",      "Startup/StartFile",
-                                "Startup/StartURL",  "Startup/StartProxy", "Startup/StartProxyPort",
-                                "Startup/StartWith", "Current/cVolume",    "Current/cName"};
+        QStringList expected = {
+            u"Memo/Background"_s,   u"Current/cName"_s,      u"Startup/StartFile"_s,
+            u"Startup/StartURL"_s,  u"Startup/StartProxy"_s, u"Startup/StartProxyPort"_s,
+            u"Startup/StartWith"_s, u"Current/cVolume"_s,    u"Current/cName"_s};
         // The voice's engine (natural or compact) is chosen with its mode,
         // and told the character's own default speed.
         expected << current + QStringLiteral("/EngineVoice")

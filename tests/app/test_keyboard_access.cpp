@@ -23,6 +23,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList AccessibleItems(QAccessibleInterface* menu) {
@@ -77,9 +79,9 @@ private slots:
         QCOMPARE(c().Memo1->toPlainText(), QStringLiteral("\t"));
         QCOMPARE(FocusName(), QStringLiteral("Memo1"));
 
-        const QStringList ring{"slbVol",      "btnPlay",  "btnPause", "dialSpeed",
-                               "slbFont",     "btnPopUp", "btnHelp",  "btnPreviousFace",
-                               "btnNextFace", "AbClock1", "btnGreen", "Memo1"};
+        const QStringList ring{u"slbVol"_s,      u"btnPlay"_s,  u"btnPause"_s, u"dialSpeed"_s,
+                               u"slbFont"_s,     u"btnPopUp"_s, u"btnHelp"_s,  u"btnPreviousFace"_s,
+                               u"btnNextFace"_s, u"AbClock1"_s, u"btnGreen"_s, u"Memo1"_s};
         QStringList forward;
         for (qsizetype i = 0; i < ring.size(); ++i) {
             Press(Qt::Key_Tab, Qt::ControlModifier);
@@ -233,12 +235,13 @@ private slots:
     void linksAreReachedByTab_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("links");
-        QTest::newRow("Help") << "tabSheet3" << QStringList{"hypHelpHTML", "hypParlavoWebsite"};
+        QTest::newRow("Help") << u"tabSheet3"_s
+                              << QStringList{u"hypHelpHTML"_s, u"hypParlavoWebsite"_s};
         QTest::newRow("Challenge")
-            << "tabSample" << QStringList{"hypViewNegotiate", "hypHearNegotiate"};
-        QTest::newRow("Samples") << "tabSamples"
-                                 << QStringList{"hypQuiz", "hypOrlanth", "hypProof", "hypEmail",
-                                                "hypChildLearn"};
+            << u"tabSample"_s << QStringList{u"hypViewNegotiate"_s, u"hypHearNegotiate"_s};
+        QTest::newRow("Samples") << u"tabSamples"_s
+                                 << QStringList{u"hypQuiz"_s, u"hypOrlanth"_s, u"hypProof"_s,
+                                                u"hypEmail"_s, u"hypChildLearn"_s};
     }
     void linksAreReachedByTab() {
         QFETCH(QString, page);
@@ -271,14 +274,14 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<bool>("windowShown");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("editor") << "popMemo" << true
-                                << QStringList{"Play",           "Pause",
-                                               "Rewind",         "Paste & Play",
-                                               "Play Selection", "Options & Settings"};
+        QTest::newRow("editor") << u"popMemo"_s << true
+                                << QStringList{u"Play"_s,           u"Pause"_s,
+                                               u"Rewind"_s,         u"Paste & Play"_s,
+                                               u"Play Selection"_s, u"Options & Settings"_s};
         QTest::newRow("tray, window hidden")
-            << "popTray" << false
-            << QStringList{"Terminate Parlavo", "Play",        "Pause", "Rewind",
-                           "Activate",          "Paste & Play"};
+            << u"popTray"_s << false
+            << QStringList{u"Terminate Parlavo"_s, u"Play"_s,        u"Pause"_s, u"Rewind"_s,
+                           u"Activate"_s,          u"Paste & Play"_s};
     }
     void popUpMenusAreReadable() {
         QFETCH(QString, menu);

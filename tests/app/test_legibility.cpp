@@ -11,6 +11,7 @@
 #include "platform/shell/TSpeedButton.h"
 #include "platform/widgets/TExtPageControlTag.h"
 #include "sources/WebFetch.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAbstractButton>
@@ -156,7 +157,7 @@ private slots:
         QCOMPARE(backgrounds.size(), 4);
 
         // The window as drawn, kept to look at: build/legibility/*.png.
-        const QString shots = QStringLiteral(PV_BINARY_DIR "/legibility/");
+        const QString shots = BuildPaths::Build(u"legibility/");
         QDir().mkpath(shots);
         memo->setPlainText(QStringLiteral("Plain text to read aloud."));
         frm().grab().save(shots + theme + QStringLiteral("-window.png"));

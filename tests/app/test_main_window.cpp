@@ -28,6 +28,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 
@@ -461,15 +463,17 @@ private slots:
                 list << a->objectName();
             return list;
         };
-        QCOMPARE(names(c.mnuFile),
-                 QStringList({"mnuFileNew", "mnuFileOpen", "mnuFileClose", "mnuFileSave", "Saveas1",
-                              "mnuFileSaveAudio", "mnuFilePrint", "mnuFilePrintDialog",
-                              "mnuFileExit", "Terminate1"}));
-        QCOMPARE(names(c.mnuHelp),
-                 QStringList({"mnuHelpContents", "mnuHelpHome", "mnuMail", "mnuHelpAbout"}));
+        QCOMPARE(
+            names(c.mnuFile),
+            QStringList({u"mnuFileNew"_s, u"mnuFileOpen"_s, u"mnuFileClose"_s, u"mnuFileSave"_s,
+                         u"Saveas1"_s, u"mnuFileSaveAudio"_s, u"mnuFilePrint"_s,
+                         u"mnuFilePrintDialog"_s, u"mnuFileExit"_s, u"Terminate1"_s}));
+        QCOMPARE(names(c.mnuHelp), QStringList({u"mnuHelpContents"_s, u"mnuHelpHome"_s,
+                                                u"mnuMail"_s, u"mnuHelpAbout"_s}));
         QCOMPARE(names(c.popTray),
-                 QStringList({"TermintateParlavo1", "popTrayPlay", "popTrayPause", "popTrayRewind",
-                              "popTrayBackASentence", "popTrayActivate", "popTrayPastePlay"}));
+                 QStringList({u"TermintateParlavo1"_s, u"popTrayPlay"_s, u"popTrayPause"_s,
+                              u"popTrayRewind"_s, u"popTrayBackASentence"_s, u"popTrayActivate"_s,
+                              u"popTrayPastePlay"_s}));
         QCOMPARE(c.popMemo->actions().size(), 16);
         QCOMPARE(c.mnuFile->title(), QStringLiteral("&File"));
         QCOMPARE(c.mnuEdit->title(), QStringLiteral("&Edit"));

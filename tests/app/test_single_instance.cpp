@@ -11,6 +11,7 @@
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TMainInstance.h"
 #include "platform/speech/TTTS.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowFixture.h"
 
 #include <QClipboard>
@@ -26,6 +27,8 @@
 #include <unistd.h>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -52,7 +55,7 @@ class TestSingleInstance : public QObject {
         p->setProcessEnvironment(env);
         if (!workingFolder.isEmpty())
             p->setWorkingDirectory(workingFolder);
-        p->start(QStringLiteral(PV_APP_DIR "/Parlavo2000"), arguments);
+        p->start(BuildPaths::App(u"Parlavo2000"), arguments);
         m_processes << p;
         return p;
     }
@@ -82,16 +85,17 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("editor");
         QTest::addColumn<bool>("reads");
-        QTest::newRow("-clip") << QStringList{"-clip"} << QString() << "Read me aloud" << true;
-        QTest::newRow("a file with spaces") << QStringList{"{app}MyReadings/two", "words.txt"}
-                                            << QString() << "From a file" << true;
+        QTest::newRow("-clip") << QStringList{u"-clip"_s} << QString() << u"Read me aloud"_s
+                               << true;
+        QTest::newRow("a file with spaces") << QStringList{u"{app}MyReadings/two"_s, u"words.txt"_s}
+                                            << QString() << u"From a file"_s << true;
         // Named from the launch's own folder, not the running program's.
         QTest::newRow("a relative name with spaces")
-            << QStringList{"two", "words.txt"} << "{app}MyReadings"
-            << "From a file" << true;
+            << QStringList{u"two"_s, u"words.txt"_s} << u"{app}MyReadings"_s << u"From a file"_s
+            << true;
         QTest::newRow("a relative name with a folder")
-            << QStringList{"./MyReadings/two", "words.txt"} << "{app}"
-            << "From a file" << true;
+            << QStringList{u"./MyReadings/two"_s, u"words.txt"_s} << u"{app}"_s << u"From a file"_s
+            << true;
         QTest::newRow("nothing") << QStringList{} << QString() << "As it was" << false;
     }
     void secondLaunchHandsOver() {
@@ -138,13 +142,13 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("usage: Parlavo2000")
+        QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << QByteArray("usage: Parlavo2000")
                                 << QByteArray();
-        QTest::newRow("-h after -clip")
-            << QStringList{"-clip", "-h"} << 0 << QByteArray("usage: Parlavo2000") << QByteArray();
-        QTest::newRow("--version") << QStringList{"--version"} << 0
+        QTest::newRow("-h after -clip") << QStringList{u"-clip"_s, u"-h"_s} << 0
+                                        << QByteArray("usage: Parlavo2000") << QByteArray();
+        QTest::newRow("--version") << QStringList{u"--version"_s} << 0
                                    << QByteArray("Parlavo 2000 " PV_VERSION "\n") << QByteArray();
-        QTest::newRow("unknown") << QStringList{"--frobnicate", "x"} << 2 << QByteArray()
+        QTest::newRow("unknown") << QStringList{u"--frobnicate"_s, u"x"_s} << 2 << QByteArray()
                                  << QByteArray("unknown option --frobnicate");
     }
     void optionsAnsweredOnTheTerminal() {

@@ -7,6 +7,7 @@
 #include "app/TfrmMain.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/shell/TMainInstance.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowFixture.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ class TestSingleInstanceEdges : public QObject {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("PARLAVO_APP_FOLDER"), appFolder);
         p->setProcessEnvironment(env);
-        p->start(QStringLiteral(PV_APP_DIR "/Parlavo2000"), arguments);
+        p->start(BuildPaths::App(u"Parlavo2000"), arguments);
         m_processes << p;
         return p;
     }

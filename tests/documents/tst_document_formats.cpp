@@ -9,6 +9,7 @@
 #include "platform/richtext/DocumentFile.h"
 #include "platform/shell/Dialogs.h"
 #include "platform/speech/TTTS.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -23,7 +24,7 @@
 namespace {
 
 QString Fixture(const QString& name) {
-    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/formats/fixtures/") + name;
+    return BuildPaths::Source(u"tests/platform/formats/fixtures/") + name;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/widgets/TKITTScanner.h"
 #include "platform/widgets/TSlideBar.h"
 #include "settings/KrIni.h"
+#include "support/BuildPaths.h"
 #include "support/MainWindowFixture.h"
 #include "voices/VoiceArea.h"
 
@@ -113,7 +114,7 @@ private slots:
     void init() {
         // The shipped settings without a start-up choice: each test makes its
         // own.
-        QByteArray shipped = TestSupport::ReadAll(QStringLiteral(PV_SHIPPED_DIR "/pv.ini"));
+        QByteArray shipped = TestSupport::ReadAll(BuildPaths::Shipped(u"pv.ini"));
         shipped.truncate(shipped.indexOf("[Startup]"));
         m_fixture = std::make_unique<TestSupport::MainWindowFixture>(shipped);
         frm().TTS1->SetOutput(TTTS::Output::SilentFast);

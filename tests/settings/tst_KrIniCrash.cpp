@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/KrIni.h"
+#include "support/BuildPaths.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -42,7 +43,7 @@ void TestKrIniCrash::killedWriterLeavesAWholeFile() {
     for (int round = 0; round < 25; ++round) {
         QVERIFY(TestSupport::WriteAll(path, filler));
         QProcess writer;
-        writer.start(QStringLiteral(PV_SETTINGS_WRITER), {path});
+        writer.start(BuildPaths::Build(u"" PV_SETTINGS_WRITER), {path});
         QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
         QVERIFY2(writer.waitForReadyRead(60000), writer.readAllStandardError().constData());
         QThread::usleep(random.bounded(20000));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/BuildPaths.h"
+
 // Runs the built pvdoc tool, as the tests of its commands do.
 
 #include <QByteArray>
@@ -20,7 +22,7 @@ struct Run {
 inline Run Pvdoc(const QStringList& args, const QString& folder = QString()) {
     QProcess p;
     p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(PV_APP_DIR "/pvdoc"), args);
+    p.start(BuildPaths::App(u"pvdoc"), args);
     Run r;
     if (!p.waitForFinished(60000))
         return r;

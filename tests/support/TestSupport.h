@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/BuildPaths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,7 +19,7 @@ namespace TestSupport {
 class TempAppFolder {
 public:
     TempAppFolder() {
-        const QString source = QStringLiteral(PV_SHIPPED_DIR);
+        const QString source = BuildPaths::Shipped();
         QDirIterator it(source, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();

@@ -2,6 +2,7 @@
 // parlavo-say from outside: what it makes of its input and where its sound
 // goes when the destination cannot take it.
 
+#include "support/BuildPaths.h"
 #include "support/PrivateSoundServer.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ struct Run {
 Run Say(const QStringList& arguments, const QByteArray& input, qint64 fileLimit = -1,
         const QStringList& environment = {}) {
     QProcess p;
-    p.setProgram(QStringLiteral(PV_PARLAVO_SAY));
+    p.setProgram(BuildPaths::App(u"" PV_PARLAVO_SAY));
     p.setEnvironment(QProcess::systemEnvironment() + environment);
     p.setArguments(arguments);
     if (fileLimit >= 0) {
@@ -193,7 +194,8 @@ void TestParlavoSay::soundServerLostMidReading() {
     QVERIFY(server.Start());
     QProcess say;
     say.setProcessEnvironment(server.Environment());
-    say.start(QStringLiteral(PV_PARLAVO_SAY), {QStringLiteral("--words"), QStringLiteral("-")});
+    say.start(BuildPaths::App(u"" PV_PARLAVO_SAY),
+              {QStringLiteral("--words"), QStringLiteral("-")});
     QStringList words;
     for (int i = 0; i < 40; ++i)
         words << QStringLiteral("Reading on and on until the server goes away.");
@@ -328,9 +330,9 @@ void TestParlavoSay::progressOnlyOnATerminal() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray("The walk begins at the gate. It ends by the river. ").repeated(20));
     file.close();
-    const QString command =
-        QStringLiteral("'%1' --out '%2' '%3'")
-            .arg(QStringLiteral(PV_PARLAVO_SAY), dir.filePath(QStringLiteral("walk.opus")), input);
+    const QString command = QStringLiteral("'%1' --out '%2' '%3'")
+                                .arg(BuildPaths::App(u"" PV_PARLAVO_SAY),
+                                     dir.filePath(QStringLiteral("walk.opus")), input);
     QProcess terminal;
     terminal.start(QStringLiteral("script"),
                    {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
@@ -349,7 +351,7 @@ void TestParlavoSay::progressOnlyOnATerminal() {
 // same words; the voices are listed; an unknown engine is refused.
 void TestParlavoSay::enginesListedAndChosen() {
     QProcess list;
-    list.start(QStringLiteral(PV_PARLAVO_SAY), {QStringLiteral("--list-voices")});
+    list.start(BuildPaths::App(u"" PV_PARLAVO_SAY), {QStringLiteral("--list-voices")});
     QVERIFY(list.waitForFinished(30000));
     QCOMPARE(list.exitCode(), 0);
     const QString voices = QString::fromUtf8(list.readAllStandardOutput());
@@ -369,7 +371,7 @@ void TestParlavoSay::enginesListedAndChosen() {
         if (*engine)
             arguments << QStringLiteral("--engine") << QLatin1String(engine);
         QProcess say;
-        say.start(QStringLiteral(PV_PARLAVO_SAY), arguments);
+        say.start(BuildPaths::App(u"" PV_PARLAVO_SAY), arguments);
         say.write(text);
         say.closeWriteChannel();
         QVERIFY(say.waitForFinished(60000));

@@ -3,6 +3,8 @@
 // and with the natural ones (which hand what is not English to the compact
 // ones): every word is reported once, at its offset, in its paragraph's
 // language.
+#include "support/BuildPaths.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,7 +26,7 @@ Said Say(QStringList arguments, const QString& text) {
     const QString wav = dir.filePath(QStringLiteral("out.wav"));
     arguments << QStringLiteral("--wav") << wav;
     QProcess p;
-    p.start(QStringLiteral(PV_PARLAVO_SAY), arguments);
+    p.start(BuildPaths::App(u"" PV_PARLAVO_SAY), arguments);
     p.write(text.toUtf8());
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
@@ -107,7 +109,7 @@ void TestSayLanguages::words_in_their_paragraphs_languages() {
 
 void TestSayLanguages::languages_listed_and_unknown_refused() {
     QProcess list;
-    list.start(QStringLiteral(PV_PARLAVO_SAY), {u"--list-languages"_s});
+    list.start(BuildPaths::App(u"" PV_PARLAVO_SAY), {u"--list-languages"_s});
     QVERIFY(list.waitForFinished(30000));
     QCOMPARE(list.exitCode(), 0);
     const QString languages = QString::fromUtf8(list.readAllStandardOutput());

@@ -8,6 +8,7 @@
 #include "app/MainControls.h"
 #include "platform/speech/VoiceModes.h"
 #include "platform/widgets/TAbDial.h"
+#include "support/BuildPaths.h"
 #include "voices/VoiceTable.h"
 
 #include <QLabel>
@@ -41,7 +42,7 @@ class tst_ShippedSettings : public QObject {
 private slots:
     void initTestCase() {
         const QString copy = m_dir.filePath(QStringLiteral("pv.ini"));
-        QVERIFY(QFile::copy(QStringLiteral(PV_SHIPPED_DIR "/pv.ini"), copy));
+        QVERIFY(QFile::copy(BuildPaths::Shipped(u"pv.ini"), copy));
         m_ini = std::make_unique<KrIni>(copy);
     }
 
@@ -110,7 +111,7 @@ private slots:
     // A first start over the shipped file restores the stored character
     // with no failure.
     void firstStart() {
-        Window w(TestSupport::ReadAll(QStringLiteral(PV_SHIPPED_DIR "/pv.ini")));
+        Window w(TestSupport::ReadAll(BuildPaths::Shipped(u"pv.ini")));
         w.Restore();
         const QString name = w.voices().CurrentVoice();
         QCOMPARE(w.c().voice.imgFace->toolTip(), name);

@@ -7,6 +7,7 @@
 #include "platform/base/ProgramModule.h"
 #include "platform/http/web/HttpClient.h"
 #include "platform/speech/SpeechEngine.h"
+#include "support/BuildPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,14 +91,14 @@ private slots:
                                  << "is damaged or is not a module of this program. Reinstall "
                                     "Parlavo 2000.";
         QTest::newRow("a module without the table")
-            << QByteArray() << QStringLiteral(PV_PROBE_PLAIN)
+            << QByteArray() << BuildPaths::Build(u"" PV_PROBE_PLAIN)
             << "is not a module of this version of Parlavo 2000. Reinstall Parlavo 2000.";
         QTest::newRow("an older version")
-            << QByteArray() << QStringLiteral(PV_CONTRACT_STALE)
+            << QByteArray() << BuildPaths::Build(u"" PV_CONTRACT_STALE)
             << "is from another version of Parlavo 2000 (it serves version 0 of parlavo.probe, "
                "this program needs version 1). Reinstall Parlavo 2000.";
         QTest::newRow("another interface")
-            << QByteArray() << QStringLiteral(PV_CONTRACT_STRANGER)
+            << QByteArray() << BuildPaths::Build(u"" PV_CONTRACT_STRANGER)
             << "is not the module it should be (it serves another.program, not parlavo.probe). "
                "Reinstall Parlavo 2000.";
     }
@@ -130,10 +131,10 @@ private slots:
     // A library the module needs is named, and so is its package when known.
     void missingLibraryIsNamed() {
         QString message;
-        QVERIFY(ProgramModule::Load<Probe>(QStringLiteral(PV_CONTRACT_CURRENT), kUnavailable,
+        QVERIFY(ProgramModule::Load<Probe>(BuildPaths::Build(u"" PV_CONTRACT_CURRENT), kUnavailable,
                                            &message));
-        QVERIFY(
-            !ProgramModule::Load<Probe>(QStringLiteral(PV_CONTRACT_NEEDY), kUnavailable, &message));
+        QVERIFY(!ProgramModule::Load<Probe>(BuildPaths::Build(u"" PV_CONTRACT_NEEDY), kUnavailable,
+                                            &message));
         QCOMPARE(message, kUnavailable + QStringLiteral(": libpv_probe_dependency.so could not "
                                                         "be loaded. Install the package that "
                                                         "provides it, or reinstall Parlavo 2000."));

@@ -2,6 +2,7 @@
 // A module is loaded from the one path the program names, whatever lies
 // around it: no subfolder the system's loader knows of, no "lib" name.
 #include "platform/base/ProgramModule.h"
+#include "support/BuildPaths.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -44,11 +45,11 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("parlavo-probe.so"));
         if (modulePresent)
-            QVERIFY(QFile::copy(QStringLiteral(PV_PROBE_MODULE), path));
+            QVERIFY(QFile::copy(BuildPaths::Build(u"" PV_PROBE_MODULE), path));
         for (const QString& decoy : decoys) {
             const QString at = folder.filePath(decoy);
             QVERIFY(QDir().mkpath(QFileInfo(at).path()));
-            QVERIFY(QFile::copy(QStringLiteral(PV_PROBE_DECOY), at));
+            QVERIFY(QFile::copy(BuildPaths::Build(u"" PV_PROBE_DECOY), at));
         }
 
         QString error;

@@ -4,13 +4,13 @@
 #include "platform/desktop/ApplicationActions.h"
 #include "platform/desktop/MediaPlayer.h"
 #include "platform/desktop/PrimarySelection.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -53,18 +53,15 @@ private:
     QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
                       const QString& method, const QVariantList& args = {});
 
-    QProcess m_daemon;
+    TestSupport::PrivateBus m_bus;
     QString m_address;
 };
 
 void TestDesktopBus::initTestCase() {
-    const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
-    if (daemon.isEmpty())
+    if (!TestSupport::PrivateBus::Installed())
         QSKIP("dbus-daemon is not installed (Debian package dbus-daemon)");
-    m_daemon.start(daemon, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address"_s});
-    QVERIFY(m_daemon.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 10000);
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    QVERIFY(m_bus.Start());
+    m_address = m_bus.Address();
     QVERIFY(QDBusConnection::connectToBus(m_address, u"program"_s).isConnected());
     QVERIFY(QDBusConnection::connectToBus(m_address, u"desktop"_s).isConnected());
 }
@@ -72,10 +69,7 @@ void TestDesktopBus::initTestCase() {
 void TestDesktopBus::cleanupTestCase() {
     QDBusConnection::disconnectFromBus(u"program"_s);
     QDBusConnection::disconnectFromBus(u"desktop"_s);
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
+    m_bus.Stop();
 }
 
 QDBusMessage TestDesktopBus::Call(const QString& service, const QString& path,

@@ -4,13 +4,14 @@
 // (fake_portal.py) that accepts, refuses, denies or never answers.
 #include "platform/desktop/GlobalShortcuts.h"
 #include "platform/desktop/KeyChord.h"
+#include "support/BuildPaths.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -31,26 +32,20 @@ private:
     bool StartPortal(const QString& mode);
     QDBusMessage CallPortal(const QString& method, const QVariantList& args = {});
 
-    QProcess m_daemon;
+    TestSupport::PrivateBus m_bus;
     QProcess m_portal;
     QString m_address;
 };
 
 void TestGlobalShortcuts::initTestCase() {
-    const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
-    if (daemon.isEmpty())
+    if (!TestSupport::PrivateBus::Installed())
         QSKIP("dbus-daemon is not installed (Debian package dbus-daemon)");
-    m_daemon.start(daemon, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address"_s});
-    QVERIFY(m_daemon.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 10000);
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    QVERIFY(m_bus.Start());
+    m_address = m_bus.Address();
 }
 
 void TestGlobalShortcuts::cleanupTestCase() {
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
+    m_bus.Stop();
 }
 
 void TestGlobalShortcuts::cleanup() {
@@ -67,7 +62,8 @@ bool TestGlobalShortcuts::StartPortal(const QString& mode) {
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_address);
     m_portal.setProcessEnvironment(env);
     m_portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_portal.start(QStringLiteral(PV_PORTAL_PYTHON), {QStringLiteral(PV_FAKE_PORTAL), mode});
+    m_portal.start(QStringLiteral(PV_PORTAL_PYTHON),
+                   {BuildPaths::Source(u"tests/platform/desktop/fake_portal.py"), mode});
     if (!m_portal.waitForStarted(5000) || !m_portal.waitForReadyRead(10000))
         return false;
     return m_portal.readLine().trimmed() == "ready" &&

@@ -2,6 +2,7 @@
 // How a speed in words per minute becomes a natural voice's duration stretch.
 #include "platform/flite/FliteVoices.h"
 #include "platform/speech/VoiceModes.h"
+#include "support/BuildPaths.h"
 
 #include <QSettings>
 #include <QtTest>
@@ -170,7 +171,7 @@ void TestFliteSpeed::shippedDefaultsAreTheVoicesOwnPace_data() {
 void TestFliteSpeed::shippedDefaultsAreTheVoicesOwnPace() {
     QFETCH(QString, character);
     QFETCH(QString, mode);
-    QSettings ini(QStringLiteral(PV_SHIPPED_DIR "/pv.ini"), QSettings::IniFormat);
+    QSettings ini(BuildPaths::Shipped(u"pv.ini"), QSettings::IniFormat);
     const int speed = ini.value(character + QStringLiteral("/DefSpeed"), 0).toInt();
     QVERIFY(speed > 0);
     QCOMPARE(StretchFor(mode, speed, speed), 1.0);

@@ -11,6 +11,7 @@
 #include "platform/richtext/DocumentFeed.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/richtext/DocumentLanguages.h"
+#include "support/BuildPaths.h"
 
 #include <QFile>
 #include <QFont>
@@ -28,7 +29,7 @@ Q_DECLARE_METATYPE(DocumentFormats::Kind)
 namespace {
 
 QString Fixture(const QString& name) {
-    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/formats/fixtures/") + name;
+    return BuildPaths::Source(u"tests/platform/formats/fixtures/") + name;
 }
 
 QByteArray ReadAll(const QString& path) {

@@ -6,6 +6,7 @@
 
 #include "platform/formats/DocumentFormats.h"
 #include "platform/formats/Readers.h"
+#include "support/BuildPaths.h"
 #include "support/Pvdoc.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ using TestSupport::Pvdoc;
 using TestSupport::Run;
 
 QString Fixture(const QString& name) {
-    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/formats/fixtures/") + name;
+    return BuildPaths::Source(u"tests/platform/formats/fixtures/") + name;
 }
 
 QByteArray ReadAll(const QString& path) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pvdoc command-line tool: text output, conversion, and its exit codes.
 
+#include "support/BuildPaths.h"
 #include "support/Pvdoc.h"
 
 #include <QDir>
@@ -17,8 +18,7 @@ using TestSupport::Pvdoc;
 using TestSupport::Run;
 
 QString Corpus(const char* name) {
-    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/richtext/corpus/") +
-           QString::fromUtf8(name);
+    return BuildPaths::Source(u"tests/platform/richtext/corpus/") + QString::fromUtf8(name);
 }
 
 } // namespace

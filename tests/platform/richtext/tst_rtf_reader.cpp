@@ -6,6 +6,7 @@
 #include "RichTextSupport.h"
 #include "platform/richtext/DocumentFile.h"
 #include "platform/richtext/RtfReader.h"
+#include "support/BuildPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ using RichTextSupport::TextWithoutDocument;
 namespace {
 
 QString CorpusDir() {
-    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/richtext/corpus");
+    return BuildPaths::Source(u"tests/platform/richtext/corpus");
 }
 
 QString ReadRtf(const QByteArray& rtf, bool withFonts = false) {

@@ -6,6 +6,7 @@
 #include "platform/richtext/DocumentFile.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
+#include "support/BuildPaths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -27,7 +28,7 @@ using RichTextSupport::Describe;
 namespace {
 
 QString CorpusDir() {
-    return QStringLiteral(PV_SOURCE_DIR "/tests/platform/richtext/corpus");
+    return BuildPaths::Source(u"tests/platform/richtext/corpus");
 }
 
 // Writes `doc` and reads it back.

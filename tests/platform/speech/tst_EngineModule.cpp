@@ -6,6 +6,7 @@
 #include "platform/base/Failure.h"
 #include "platform/speech/SpeechEngine.h"
 #include "platform/speech/TTTS.h"
+#include "support/BuildPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -269,7 +270,7 @@ void TestEngineModule::unusableModuleSaysWhy_data() {
     QTest::newRow("missing") << QString()
                              << "parlavo-speech.so is missing from %2. Reinstall Parlavo 2000.";
     QTest::newRow("an older version")
-        << QStringLiteral(PV_STALE_SPEECH_MODULE)
+        << BuildPaths::Build(u"" PV_STALE_SPEECH_MODULE)
         << QStringLiteral("%1 is from another version of Parlavo 2000 (it serves version 0 of "
                           "parlavo.speech-engine, this program needs version %3). Reinstall "
                           "Parlavo 2000.")

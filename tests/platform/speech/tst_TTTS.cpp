@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/base/Failure.h"
 #include "platform/speech/TTTS.h"
+#include "support/BuildPaths.h"
 #include "support/PrivateSoundServer.h"
 
 #include <QElapsedTimer>
@@ -580,7 +581,7 @@ void TestTTTS::wavSoundIsTheSameWithoutWordListeners() {
     text.close();
     auto say = [&](const QStringList& options, const QString& wav) {
         QProcess p;
-        p.start(QStringLiteral(PV_APP_DIR "/parlavo-say"),
+        p.start(BuildPaths::App(u"parlavo-say"),
                 options + QStringList{QStringLiteral("--wav"), wav, text.fileName()});
         p.waitForFinished(60000);
         QFile file(wav);
