@@ -56,16 +56,9 @@ qint64 ResidentKb() {
 
 // At least `bytes` bytes of Russian prose in UTF-8, in lines as Prose has.
 QByteArray RussianProse(qsizetype bytes) {
-    const QByteArray sentence =
-        QStringLiteral(u"Съешь же ещё этих мягких французских булок да выпей чаю. ").toUtf8();
-    QByteArray out;
-    out.reserve(bytes + sentence.size());
-    for (int n = 1; out.size() < bytes; ++n) {
-        out += sentence;
-        if (n % 4 == 0)
-            out += '\n';
-    }
-    return out;
+    return TestSupport::Prose(
+        bytes,
+        QStringLiteral(u"Съешь же ещё этих мягких французских булок да выпей чаю. ").toUtf8());
 }
 
 // The prose as RTF: each line a paragraph, "quick" in bold.

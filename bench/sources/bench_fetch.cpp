@@ -4,20 +4,13 @@
 // file loaded into the editor the way File > Open loads it. Time to the
 // document shown, and the process's peak memory during each.
 
-#include "areas/LaunchRequest.h"
-#include "areas/OptionsPanelAccess.h"
-#include "documents/DocumentArea.h"
-#include "sources/WebFetch.h"
+#include "platform/richtext/DocumentFeed.h"
 #include "support/BenchMain.h"
-#include "support/BuildPaths.h"
+#include "support/FetchEditor.h"
 #include "support/LocalServer.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QTemporaryDir>
-#include <QTextEdit>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -43,48 +36,9 @@ using BenchSupport::BodyServer;
 using BenchSupport::ResetPeak;
 using BenchSupport::StatusKiB;
 
-// The options panel as the fetch reads and drives it: the address alone.
-class AddressOnly : public OptionsDoor, public FetchSettings {
-public:
-    explicit AddressOnly(QString url) : m_url(std::move(url)) {}
-    void OpenPanel() override {}
-    void ClosePanel() override {}
-    void OpenPanelOn(QWidget*) override {}
-    QString Url() const override { return m_url; }
-    QString ProxyHost() const override { return {}; }
-    QString ProxyPort() const override { return {}; }
-    void SelectStartUrl() override {}
-
-private:
-    QString m_url;
-};
-
-// The editor, status bar and program folder the fetch and Open work on.
-struct Editor {
-    QTemporaryDir folder;
-    QWidget window;
-    QTextEdit* memo = new QTextEdit(&window);
-    QLabel* status = new QLabel(&window);
-    QWidget* panOptions = new QWidget(&window);
-    QWidget* panMemo = new QWidget(&window);
-    QWidget* btnPlay = new QWidget(&window);
-    QString appFolder = folder.path() + QLatin1Char('/');
-    DocumentArea documents{{*memo,
-                            *status,
-                            appFolder,
-                            appFolder + QStringLiteral("MyReadings"),
-                            nullptr,
-                            nullptr,
-                            {}}};
-    LaunchRequest launch;
-
-    Editor() {
-        QDir().mkpath(appFolder + QStringLiteral("Help"));
-        QFile::copy(BuildPaths::Source(u"dist/Help/pvURLClear.rtf"),
-                    appFolder + QStringLiteral("Help/pvURLClear.rtf"));
-        window.resize(640, 480);
-        memo->setGeometry(0, 0, 600, 400);
-    }
+// The editor the fetch and Open work on, the fetch of `options.url` into it.
+struct Editor : BenchSupport::FetchEditor {
+    Editor() : FetchEditor(640, 440) {}
 };
 
 void Measure(benchmark::State& state, Editor& editor, const std::function<void()>& run) {
@@ -97,6 +51,9 @@ void Measure(benchmark::State& state, Editor& editor, const std::function<void()
         before = StatusKiB("VmRSS");
         state.ResumeTiming();
         run();
+        // A big document goes in while the event loop runs.
+        while (DocumentFeed::Running(*editor.memo->document()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         peak = std::max(peak, StatusKiB("VmHWM"));
         if (editor.memo->document()->characterCount() < kDocumentBytes / 2) {
             state.SkipWithError("the document did not arrive");
@@ -114,18 +71,8 @@ void BM_FetchIntoEditor(benchmark::State& state) {
     BodyServer server;
     server.SetBody(MakeDocument(kDocumentBytes));
     const QString url = QStringLiteral("http://127.0.0.1:%1/big.txt").arg(server.Port());
-    AddressOnly options(url);
-    WebFetch fetch({*editor.memo,
-                    editor.documents,
-                    editor.launch,
-                    options,
-                    options,
-                    editor.appFolder + QStringLiteral("pvURLFile.pvs"),
-                    *editor.panOptions,
-                    *editor.panMemo,
-                    *editor.btnPlay,
-                    {}});
-    Measure(state, editor, [&] { fetch.FetchWebDocument(WebFetch::Variant::Test); });
+    editor.options.url = url;
+    Measure(state, editor, [&] { editor.fetch.FetchWebDocument(WebFetch::Variant::Test); });
 }
 
 void BM_OpenIntoEditor(benchmark::State& state) {

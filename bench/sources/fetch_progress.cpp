@@ -14,40 +14,28 @@
 // percentile). Medians of the rounds. FETCH_STALLS=1 lists every gap over
 // 50 ms. Run with QT_QPA_PLATFORM=offscreen.
 
-#include "areas/LaunchRequest.h"
-#include "areas/OptionsPanelAccess.h"
-#include "documents/DocumentArea.h"
 #include "platform/richtext/DocumentFeed.h"
-#include "sources/WebFetch.h"
-#include "support/BuildPaths.h"
+#include "support/FetchEditor.h"
+#include "support/LocalServer.h"
 #include "support/Prose.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QLabel>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <netinet/in.h>
-#include <pthread.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -64,76 +52,6 @@ double ProcessCpu() {
     getrusage(RUSAGE_SELF, &usage);
     return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
-
-// Answers every connection with a 200, the Content-Type and the body, then
-// closes, from a thread of its own whose CPU time it keeps.
-class Server {
-public:
-    Server() {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listener, 4) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            std::abort();
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-        pthread_getcpuclockid(m_thread.native_handle(), &m_clock);
-    }
-    ~Server() {
-        shutdown(m_listener, SHUT_RDWR);
-        close(m_listener);
-        m_thread.join();
-    }
-    // Set between requests only.
-    void Set(QByteArray type, QByteArray body) {
-        m_type = std::move(type);
-        m_body = std::move(body);
-    }
-    int Port() const { return m_port; }
-    double Cpu() const {
-        timespec t{};
-        clock_gettime(m_clock, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-    }
-
-private:
-    void Serve() {
-        for (;;) {
-            const int client = accept(m_listener, nullptr, nullptr);
-            if (client < 0)
-                return;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t n = read(client, buffer, sizeof buffer);
-                if (n <= 0)
-                    break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
-            const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: " + m_type + "\r\n\r\n";
-            bool ok = write(client, head.data(), static_cast<size_t>(head.size())) == head.size();
-            for (qsizetype sent = 0; ok && sent < m_body.size();) {
-                const auto chunk = std::min<qsizetype>(m_body.size() - sent, 64 * 1024);
-                const ssize_t n =
-                    write(client, m_body.constData() + sent, static_cast<size_t>(chunk));
-                ok = n > 0;
-                sent += n;
-            }
-            close(client);
-        }
-    }
-
-    int m_listener = -1;
-    int m_port = 0;
-    QByteArray m_type;
-    QByteArray m_body;
-    clockid_t m_clock{};
-    std::thread m_thread;
-};
 
 struct Answer {
     QByteArray type;
@@ -163,57 +81,9 @@ Answer MakeAnswer(const QString& kind, qsizetype bytes) {
     return {"text/html", body, QStringLiteral("Heading")};
 }
 
-// The options panel as the fetch reads and drives it: the address alone.
-class AddressOnly : public OptionsDoor, public FetchSettings {
-public:
-    void OpenPanel() override {}
-    void ClosePanel() override {}
-    void OpenPanelOn(QWidget*) override {}
-    QString Url() const override { return url; }
-    QString ProxyHost() const override { return {}; }
-    QString ProxyPort() const override { return {}; }
-    void SelectStartUrl() override {}
-    QString url;
-};
-
-// The editor, status bar and program folder the fetch works on.
-struct Window {
-    QTemporaryDir folder;
-    QWidget window;
-    QTextEdit* memo = new QTextEdit(&window);
-    QLabel* status = new QLabel(&window);
-    QWidget* panOptions = new QWidget(&window);
-    QWidget* panMemo = new QWidget(&window);
-    QWidget* btnPlay = new QWidget(&window);
-    QString appFolder = folder.path() + QLatin1Char('/');
-    DocumentArea documents{{*memo,
-                            *status,
-                            appFolder,
-                            appFolder + QStringLiteral("MyReadings"),
-                            nullptr,
-                            nullptr,
-                            {}}};
-    LaunchRequest launch;
-    AddressOnly options;
-    WebFetch fetch{{*memo,
-                    documents,
-                    launch,
-                    options,
-                    options,
-                    appFolder + QStringLiteral("pvURLFile.pvs"),
-                    *panOptions,
-                    *panMemo,
-                    *btnPlay,
-                    {}}};
-
-    Window() {
-        QDir().mkpath(appFolder + QStringLiteral("Help"));
-        QFile::copy(BuildPaths::Source(u"dist/Help/pvURLClear.rtf"),
-                    appFolder + QStringLiteral("Help/pvURLClear.rtf"));
-        window.resize(800, 600);
-        memo->setGeometry(0, 0, 760, 560);
-        window.show();
-    }
+// The fetch into a shown editor.
+struct Window : BenchSupport::FetchEditor {
+    Window() : FetchEditor(800, 600) { window.show(); }
 };
 
 struct Figures {
@@ -246,7 +116,7 @@ Figures Curl(const QString& curl, const QString& url, const QString& out) {
     return f;
 }
 
-Figures Fetch(Window& w, const Server& server, const Answer& answer) {
+Figures Fetch(Window& w, const BenchSupport::BodyServer& server, const Answer& answer) {
     QTextDocument& doc = *w.memo->document();
     w.memo->setPlainText(QStringLiteral("small"));
     QTest::qWait(200);
@@ -326,7 +196,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Server server;
+    BenchSupport::BodyServer server;
     Window w;
     const QString url = QStringLiteral("http://127.0.0.1:%1/doc").arg(server.Port());
     w.options.url = url;
@@ -334,7 +204,8 @@ int main(int argc, char** argv) {
                 rounds, Load());
     for (const QString& kind : kinds) {
         const Answer answer = MakeAnswer(kind, megabytes << 20);
-        server.Set(answer.type, answer.body);
+        server.SetType(answer.type);
+        server.SetBody(answer.body);
         std::map<std::string, std::vector<double>> figures;
         for (int round = 0; round < rounds; ++round) {
             const Figures c = Curl(curl, url, w.folder.filePath(QStringLiteral("curl.out")));

@@ -7,8 +7,10 @@
 #include <QByteArray>
 #include <arpa/inet.h>
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
@@ -18,9 +20,10 @@
 
 namespace BenchSupport {
 
-// Answers every connection with a 200 and a body, then closes: the bytes
-// given to SetBody, or SetBodySize bytes of filler made block by block (so a
-// body of gigabytes costs the server no memory).
+// Answers every connection with a 200, the Content-Type and a body, then
+// closes: the bytes given to SetBody, or SetBodySize bytes of filler made
+// block by block (so a body of gigabytes costs the server no memory). Its
+// thread's CPU time is kept, to be told apart from the client's.
 class BodyServer {
 public:
     BodyServer() {
@@ -35,6 +38,7 @@ public:
             throw std::runtime_error("cannot listen on 127.0.0.1");
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { Serve(); });
+        pthread_getcpuclockid(m_thread.native_handle(), &m_clock);
     }
     ~BodyServer() {
         m_stop = true;
@@ -48,7 +52,14 @@ public:
     // Set before the first request: the server thread reads them unlocked.
     void SetBody(QByteArray body) { m_body = std::move(body); }
     void SetBodySize(long long size) { m_size = size; }
+    void SetType(QByteArray type) { m_type = std::move(type); }
     int Port() const { return m_port; }
+    // The server thread's CPU time, in seconds.
+    double Cpu() const {
+        timespec t{};
+        clock_gettime(m_clock, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    }
 
 private:
     void Serve() {
@@ -65,8 +76,8 @@ private:
                     break;
                 request.append(buffer, static_cast<size_t>(n));
             }
-            const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
-            bool ok = write(client, head.data(), head.size()) == static_cast<ssize_t>(head.size());
+            const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: " + m_type + "\r\n\r\n";
+            bool ok = write(client, head.data(), static_cast<size_t>(head.size())) == head.size();
             const bool filled = m_body.isEmpty();
             const long long total = filled ? m_size.load() : m_body.size();
             for (long long sent = 0; ok && sent < total;) {
@@ -82,6 +93,8 @@ private:
     }
 
     QByteArray m_body;
+    QByteArray m_type = "text/plain";
+    clockid_t m_clock{};
     int m_listener = -1;
     int m_port = 0;
     std::atomic<long long> m_size{0};

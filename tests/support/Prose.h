@@ -8,12 +8,12 @@
 
 namespace TestSupport {
 
-// At least `bytes` bytes of lines of about 70 characters, with a line feed
-// after every fourth sentence, so paragraphs are a few hundred characters
-// long.
-inline QByteArray Prose(qsizetype bytes) {
-    const QByteArray sentence =
-        "The quick brown fox jumps over the lazy dog and keeps running far away. ";
+// At least `bytes` bytes of `sentence` over and over, with a line feed after
+// every fourth, so paragraphs are a few hundred characters long.
+inline QByteArray
+Prose(qsizetype bytes,
+      const QByteArray& sentence =
+          "The quick brown fox jumps over the lazy dog and keeps running far away. ") {
     QByteArray out;
     out.reserve(bytes + sentence.size());
     for (int n = 1; out.size() < bytes; ++n) {

@@ -194,17 +194,25 @@ std::vector<Glyph> LineGlyphs(const TextLine& line, Looks& looks, bool leftToRig
     return read;
 }
 
-// Whether the page's text is mostly left to right (Poppler's count).
-bool PageLeftToRight(const TextFlow* flows) {
-    int count = 0;
+// Calls `f` with each character of the page's words, in Poppler's order,
+// until it returns false.
+template <typename F> void ForEachChar(const TextFlow* flows, F f) {
     for (const TextFlow* flow = flows; flow; flow = flow->getNext())
         for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
             for (const TextLine* line = block->getLines(); line; line = line->getNext())
                 for (const TextWord* word = line->getWords(); word; word = word->getNext())
-                    for (int i = 0; i < word->getLength(); ++i) {
-                        const Unicode c = *word->getChar(i);
-                        count += LeftToRight(c) ? 1 : RightToLeft(c) ? -1 : 0;
-                    }
+                    for (int i = 0; i < word->getLength(); ++i)
+                        if (!f(*word->getChar(i)))
+                            return;
+}
+
+// Whether the page's text is mostly left to right (Poppler's count).
+bool PageLeftToRight(const TextFlow* flows) {
+    int count = 0;
+    ForEachChar(flows, [&](Unicode c) {
+        count += LeftToRight(c) ? 1 : RightToLeft(c) ? -1 : 0;
+        return true;
+    });
     return count >= 0;
 }
 
@@ -328,16 +336,12 @@ void ReadLines(const TextFlow* flows, int number, Order order, Looks& looks,
 
 // Whether a page holds a character of a right-to-left script.
 bool HasRightToLeft(const TextFlow* flows) {
-    for (const TextFlow* flow = flows; flow; flow = flow->getNext())
-        for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext())
-            for (const TextLine* line = block->getLines(); line; line = line->getNext())
-                for (const TextWord* word = line->getWords(); word; word = word->getNext())
-                    for (int i = 0; i < word->getLength(); ++i) {
-                        const Unicode c = *word->getChar(i);
-                        if (c >= 0x590 && RightToLeft(c))
-                            return true;
-                    }
-    return false;
+    bool found = false;
+    ForEachChar(flows, [&](Unicode c) {
+        found = c >= 0x590 && RightToLeft(c);
+        return !found;
+    });
+    return found;
 }
 
 // Adds the lines of one page to `lines`, in reading order.

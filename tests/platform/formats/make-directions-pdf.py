@@ -11,6 +11,8 @@ to 0x9A.
 """
 import sys
 
+from pdfobjects import write_pdf
+
 # Hebrew letters (U+05D0..U+05EA) as the font's codes.
 def hebrew(text):
     return bytes(0x80 + ord(c) - 0x5D0 for c in text)
@@ -69,19 +71,7 @@ def main(path):
                        b"/Resources << /Font << /F0 3 0 R >> >> /Contents %d 0 R >>"
                        % (len(objects) + 2))
         objects.append(b"<< /Length %d >>\nstream\n%sendstream" % (len(stream), stream))
-    out = bytearray(b"%PDF-1.4\n")
-    offsets = []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n%s\nendobj\n" % (number, body)
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for offset in offsets:
-        out += b"%010d 00000 n \n" % offset
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (
-        len(objects) + 1, xref)
-    with open(path, "wb") as f:
-        f.write(out)
+    write_pdf(path, objects)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,8 @@ random prefix happens to spell "BOLD".
 """
 import sys
 
+from pdfobjects import write_pdf
+
 FONTS = ["Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Times-BoldItalic",
          "Arial-Black", "ABOLDX+Helvetica"]
 # Lines from the top, each a list of (font number, text).
@@ -45,19 +47,7 @@ def main(path):
     resources = b" ".join(b"/F%d %d 0 R" % (i, n) for i, n in enumerate(fonts))
     objects[2] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
                   b"/Resources << /Font << %s >> >> /Contents 4 0 R >>" % resources)
-    out = bytearray(b"%PDF-1.4\n")
-    offsets = []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n%s\nendobj\n" % (number, body)
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for offset in offsets:
-        out += b"%010d 00000 n \n" % offset
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (
-        len(objects) + 1, xref)
-    with open(path, "wb") as f:
-        f.write(out)
+    write_pdf(path, objects)
 
 
 if __name__ == "__main__":
