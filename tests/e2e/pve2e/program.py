@@ -73,6 +73,13 @@ class Program:
     def path(self, *parts):
         return os.path.join(self.folder, *parts)
 
+    def write_document(self, name, text):
+        """Writes a text document into MyReadings and returns its path."""
+        path = self.path("MyReadings", name)
+        with open(path, "w", encoding="latin-1") as f:
+            f.write(text)
+        return path
+
     def write_ini(self, text):
         """Replaces pv.ini before a start, for a start with a saved state."""
         with open(self.path("pv.ini"), "w", encoding="latin-1", newline="\r\n") as f:

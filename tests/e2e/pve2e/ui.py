@@ -247,6 +247,13 @@ def dump(root):
     return "\n".join(lines) + "\n"
 
 
+def status_text(window):
+    """All the status bar says: its name, description and parts."""
+    bar = find(window, role=Role.STATUS_BAR)
+    return " ".join([name(bar), bar.get_description() or ""] +
+                    [name(a) for a, _ in walk(bar)])
+
+
 def editor(window):
     """The main window's editor: its one editable text that is shown."""
     return find(window, role=Role.TEXT,

@@ -17,9 +17,7 @@ DOCUMENT = "A letter that must survive an empty clipboard."
 
 def run(ctx):
     program = Program(ctx)
-    letter = program.path("MyReadings", "letter.txt")
-    with open(letter, "w", encoding="latin-1") as f:
-        f.write(DOCUMENT)
+    letter = program.write_document("letter.txt", DOCUMENT)
     program.start(letter)
     editor = ui.editor(program.window())
     wait_until("the document in the editor", lambda: ui.text(editor).strip() == DOCUMENT, 20)

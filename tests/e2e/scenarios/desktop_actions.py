@@ -46,9 +46,7 @@ def status(ctx):
 
 def run(ctx):
     program = Program(ctx)
-    note = program.path("MyReadings", "note.txt")
-    with open(note, "w", encoding="latin-1") as f:
-        f.write(DOCUMENT)
+    note = program.write_document("note.txt", DOCUMENT)
     program.start(note)
     editor = ui.editor(program.window())
     wait_until("the document in the editor", lambda: ui.text(editor).strip() == DOCUMENT, 20)

@@ -29,9 +29,7 @@ def wait_status(ctx, wanted, timeout=10):
 
 def run(ctx):
     program = Program(ctx)
-    letter = program.path("MyReadings", "media-keys.txt")
-    with open(letter, "w", encoding="latin-1") as f:
-        f.write(DOCUMENT)
+    letter = program.write_document("media-keys.txt", DOCUMENT)
     recording = Recording(ctx).start()
     program.start()
     window = program.window()

@@ -37,12 +37,6 @@ def open_story(program, window):
     return editor
 
 
-def status_text(window):
-    bar = ui.find(window, role=ui.Role.STATUS_BAR)
-    return " ".join([ui.name(bar), bar.get_description() or ""] +
-                    [ui.name(a) for a, _ in ui.walk(bar)])
-
-
 def run(ctx):
     program = Program(ctx)
     with open(program.path("MyReadings", "story.txt"), "w") as f:
@@ -72,7 +66,7 @@ def run(ctx):
     window = program.window()
     editor = open_story(program, window)
     wait_until("the offer in the status bar",
-                       lambda: OFFER in status_text(window), 10)
+                       lambda: OFFER in ui.status_text(window), 10)
     ctx.screenshot("offered", wait=True)
     ui.press(ui.find(window, role=ui.Role.PUSH_BUTTON, name="Play"))
     first = wait_until("the reading's first word", lambda: ui.selection(editor), 30, 0.02)
@@ -81,5 +75,5 @@ def run(ctx):
         raise Failed(f"Play read on from {first}, not from the third sentence ({third})")
     # The offer is taken back and the document's name shown again.
     wait_until("the document's name back in the status bar",
-               lambda: OFFER not in status_text(window) and "story.txt" in status_text(window),
+               lambda: OFFER not in ui.status_text(window) and "story.txt" in ui.status_text(window),
                10)

@@ -16,17 +16,9 @@ DOCUMENT = "A note that stays in the editor."
 MESSAGE = "The program holding the selection does not answer"
 
 
-def status_text(window):
-    bar = ui.find(window, role=ui.Role.STATUS_BAR)
-    return " ".join([ui.name(bar), bar.get_description() or ""] +
-                    [ui.name(a) for a, _ in ui.walk(bar)])
-
-
 def run(ctx):
     program = Program(ctx)
-    note = program.path("MyReadings", "note.txt")
-    with open(note, "w", encoding="latin-1") as f:
-        f.write(DOCUMENT)
+    note = program.write_document("note.txt", DOCUMENT)
     program.start(note)
     window = program.window()
     editor = ui.editor(window)
@@ -41,7 +33,7 @@ def run(ctx):
         code = program.launch_again("-sel")
         if code != 0:
             raise Failed(f"the launch with -sel ended with status {code}")
-        wait_until("the status bar's message", lambda: MESSAGE in status_text(window), 10)
+        wait_until("the status bar's message", lambda: MESSAGE in ui.status_text(window), 10)
         ctx.log(f"message after {time.monotonic() - started:.2f} s")
         # The window answers while the other program still holds the
         # selection.
